@@ -1,0 +1,71 @@
+// Everything the settings window edits and turns into the caption page URL and
+// the browser command line: three caption lines with a style each, and the
+// settings shared by all lines.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace rvx {
+
+// 0x00BBGGRR: red in the lowest byte. A top byte of 0xFF names a system colour;
+// values from the settings file are kept whatever they hold.
+using Color = std::int32_t;
+
+// The style of one caption line. The window shows one line at a time on a shared
+// set of controls; these groups hold all three.
+struct LineStyle {
+  std::int32_t language = 43;       // index into LanguageTable
+  std::int32_t fontIndex = 0;       // position in the window's font list
+  std::string fontName;             // list entry, or its URL form after Show/Copy
+  std::string size = "20";          // handed on as typed
+  std::string weight = "900";       // handed on as typed; Show/Copy bound the box
+  std::string outlineWidth = "2";   // handed on as typed
+  Color textColor = 0;
+  Color outlineColor = 0;
+};
+
+// The Windows build's browser path; the Linux build asks the platform for the
+// first installed Chrome-family browser instead.
+inline constexpr const char* kWindowsDefaultChromePath =
+    "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
+
+struct CaptionSettings {
+  // Line 1 is the recognised speech, line 2 the first translation, line 3 the
+  // second translation; lines[0] is line 1.
+  std::array<LineStyle, 3> lines{LineStyle{.language = 43}, LineStyle{.language = 20},
+                                 LineStyle{.language = 14}};
+  Color cl1 = 65280;     // page background, lime
+  std::string baseurl;   // main caption page address, set at window creation
+
+  std::string GoogleChrome;  // browser path; the platform's default when not stored
+  std::string GASKey;
+  std::string ChromeWidth = "800";
+  std::string ChromeHeight = "500";
+  std::string ChromeTop = "100";   // the browser window's x, despite the name
+  std::string ChromeLeft = "100";  // the browser window's y, despite the name
+  std::int32_t WordPos = 1;        // 0 left, 1 center, 2 right, -1 none selected
+  std::int32_t WordTop = 0;        // 0 bottom, 1 top, -1 none selected
+  bool Translate = false;
+  bool UseAppMode = false;
+  bool Translate2 = false;
+  bool Bouyomi = false;
+  bool NGWORD = false;
+  bool UseURL = false;
+  std::string CompleteURL;
+  std::string RemoveWord;
+  std::string DelimiteWord = "750";
+
+  // Line 1..3 by number.
+  LineStyle& line(int number) { return lines.at(number - 1); }
+  const LineStyle& line(int number) const { return lines.at(number - 1); }
+};
+
+// The line a tab of the window stands for: tab 0 is line 1. Any other tab
+// index stands for no line.
+inline LineStyle* LineOfTab(CaptionSettings& settings, int tabIndex) {
+  return tabIndex >= 0 && tabIndex < 3 ? &settings.lines[tabIndex] : nullptr;
+}
+
+}  // namespace rvx

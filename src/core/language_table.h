@@ -1,0 +1,22 @@
+// The languages the caption page knows: the text the window's language box
+// shows and the code the page receives. The model keeps the row index.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace rvx {
+
+struct Language {
+  const char* listText;  // UTF-8, as the language box shows it
+  const char* code;      // as the caption page takes it
+};
+
+inline constexpr int kLanguageCount = 109;
+extern const std::array<Language, kLanguageCount> LanguageTable;
+
+// Code of a row; below 0 gives "ja", past the last row the empty text.
+std::string GetLangCode(std::int32_t index);
+
+}  // namespace rvx

@@ -1,0 +1,56 @@
+#include "platform/app_paths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+namespace rvx {
+namespace fs = std::filesystem;
+
+std::string ExecutablePath() {
+  std::error_code error;
+  fs::path path = fs::read_symlink("/proc/self/exe", error);
+  if (error)
+    throw std::runtime_error("Cannot find the path of the running program (/proc/self/exe): " +
+                             error.message());
+  return path.string();
+}
+
+static std::string WithSeparator(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string DataFolder() {
+  const fs::path executableFolder = fs::path(ExecutablePath()).parent_path();
+  if (access(executableFolder.c_str(), W_OK) == 0) return WithSeparator(executableFolder.string());
+
+  // Installed system-wide: keep settings and profile with the user's configuration.
+  fs::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
+    config = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    config = fs::path(home) / ".config";
+  else
+    throw std::runtime_error("Cannot choose a folder for the settings: " + executableFolder.string() +
+                             " is not writable and HOME is not set");
+  // Created by the first save; reading a missing folder gives the defaults.
+  return WithSeparator((config / "RVX").string());
+}
+
+std::string SettingsFilePath() {
+  return DataFolder() + fs::path(ExecutablePath()).stem().string() + ".ini";
+}
+
+std::string DefaultChromePath() {
+  static const char* const candidates[] = {"/usr/bin/google-chrome-stable", "/usr/bin/google-chrome",
+                                           "/usr/bin/chromium", "/usr/bin/chromium-browser"};
+  for (const char* candidate : candidates)
+    if (access(candidate, X_OK) == 0) return candidate;
+  return candidates[0];
+}
+
+}  // namespace rvx
