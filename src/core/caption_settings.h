@@ -32,10 +32,18 @@ inline constexpr const char* kWindowsDefaultChromePath =
     "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
 
 struct CaptionSettings {
+  // Japanese speech, translated into English and Traditional Chinese.
+  static std::array<LineStyle, 3> DefaultLines() {
+    std::array<LineStyle, 3> lines;
+    lines[0].language = 43;
+    lines[1].language = 20;
+    lines[2].language = 14;
+    return lines;
+  }
+
   // Line 1 is the recognised speech, line 2 the first translation, line 3 the
   // second translation; lines[0] is line 1.
-  std::array<LineStyle, 3> lines{LineStyle{.language = 43}, LineStyle{.language = 20},
-                                 LineStyle{.language = 14}};
+  std::array<LineStyle, 3> lines = DefaultLines();
   Color cl1 = 65280;     // page background, lime
   std::string baseurl;   // main caption page address, set at window creation
 
