@@ -1,0 +1,99 @@
+// Starting the browser on the caption page: closing the caption windows of
+// earlier starts, composing the browser's switches and starting it. The
+// sequences live here; the window system and the process start are behind the
+// small interfaces below, which src/platform implements.
+//
+// A caller's launch, in this order:
+//   CloseCaptionWindows(*OpenCaptionWindowSystem(), variant, DataFolder());
+//   ... compose the URL ...
+//   StartChrome(*MakeProgramStarter(), chromePath, url, appMode,
+//               BuildChromeArgs(variant, DataFolder(), width, height, x, y));
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rvx {
+
+// Which caller launches: the settings window's Show action or the "-auto" run.
+enum class LaunchVariant { Window, Unattended };
+
+// How the platform writes paths: '/' folders, or Windows' '\' with drive colons.
+enum class PathStyle { Posix, Windows };
+
+// The window system as CloseCaptionWindows needs it.
+class CaptionWindowSystem {
+ public:
+  using WindowId = std::uint64_t;
+  virtual ~CaptionWindowSystem() = default;
+
+  // A top-level browser window titled exactly titles[0], else titles[1], ...; none if no title matches.
+  virtual std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) = 0;
+  // Queues a close request to the window and returns at once.
+  virtual void RequestClose(WindowId window) = 0;
+  // Whether a running browser still holds this profile folder.
+  virtual bool ProfileInUse(const std::string& profileFolder) = 0;
+  // A monotonic clock and a pause on it, so the wait can be tested without waiting.
+  virtual std::chrono::steady_clock::time_point Now() = 0;
+  virtual void Pause(std::chrono::milliseconds duration) = 0;
+};
+
+// Starting an outside program.
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+
+  // Starts program with these arguments (after the program's own name) in workingFolder (empty: the
+  // current folder), without waiting for it; throws std::runtime_error naming the program and the
+  // system's reason when it cannot be started.
+  virtual void Start(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& workingFolder) = 0;
+  // How the working folder is derived from the program's path on this platform.
+  virtual PathStyle pathStyle() const = 0;
+};
+
+// How long CloseCaptionWindows waits for windows to close and the profile to be released, in all.
+inline constexpr std::chrono::milliseconds kCaptionCloseBound{5000};
+// The pause between two searches while waiting.
+inline constexpr std::chrono::milliseconds kCaptionPollPause{10};
+
+// The caption window titles the variant closes, in search order.
+std::vector<std::string> CaptionTitles(LaunchVariant variant);
+
+// The browser profile folder inside dataFolder (which ends in its path separator).
+std::string ProfileFolder(std::string_view dataFolder);
+
+// Asks every caption window of the variant to close and waits, at most `bound`, until they are gone
+// and no browser holds the profile in dataFolder; then returns, closed or not.
+void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
+                         std::string_view dataFolder,
+                         std::chrono::milliseconds bound = kCaptionCloseBound);
+
+// The browser's switches for the variant, one element per switch; dataFolder ends in its separator.
+std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
+                                         std::string_view width, std::string_view height,
+                                         std::string_view x, std::string_view y);
+
+// The browser's arguments: the URL (as "--app=" in app mode), then the switches; a URL that would
+// read as a switch goes last, behind "--", so it stays an address.
+std::vector<std::string> ChromeArguments(std::string_view url, bool appMode,
+                                         const std::vector<std::string>& switches);
+
+// The same command as one Windows parameter text: the quoted URL, a blank, the switches joined by
+// blanks; a switch holding a blank, tab or double quote is quoted as CommandLineToArgvW reads it.
+std::string WindowsParameterText(std::string_view url, bool appMode,
+                                 const std::vector<std::string>& switches);
+
+// The folder the browser starts in: chromePath up to its last separator (empty when it has none).
+std::string ChromeFolder(std::string_view chromePath, PathStyle style);
+
+// Starts the browser at chromePath on url with the switches in the browser's folder and returns at
+// once; throws std::runtime_error with the path and the system's reason when it cannot start.
+void StartChrome(ProgramStarter& starter, const std::string& chromePath, std::string_view url,
+                 bool appMode, const std::vector<std::string>& switches);
+
+}  // namespace rvx
