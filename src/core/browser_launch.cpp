@@ -1,0 +1,143 @@
+// Closing earlier caption windows, composing the browser's command and starting
+// it, over the window system and program starter the platform supplies.
+#include "core/browser_launch.h"
+
+#include <algorithm>
+
+namespace rvx {
+
+std::vector<std::string> CaptionTitles(LaunchVariant variant) {
+  if (variant == LaunchVariant::Unattended) return {"pikorukaText"};
+  // Chromium puts its own name where Chrome puts "Google Chrome".
+  return {"pikorukaText", "pikorukaText - Google Chrome", "pikorukaText - Chromium"};
+}
+
+std::string ProfileFolder(std::string_view dataFolder) {
+  return std::string(dataFolder) + "Profile";
+}
+
+void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
+                         std::string_view dataFolder, std::chrono::milliseconds bound) {
+  const std::vector<std::string> titles = CaptionTitles(variant);
+  const auto deadline = windows.Now() + bound;
+  // Waits one short pause unless the bound is reached; false once it is.
+  auto pauseWithinBound = [&] {
+    const auto left = deadline - windows.Now();
+    if (left <= std::chrono::milliseconds::zero()) return false;
+    windows.Pause(std::min(kCaptionPollPause,
+                           std::chrono::ceil<std::chrono::milliseconds>(left)));
+    return true;
+  };
+
+  std::optional<CaptionWindowSystem::WindowId> window = windows.FindBrowserWindow(titles);
+  if (!window) return;
+  // A close request is only queued, so a closing window is found and asked again until it is gone.
+  while (window) {
+    windows.RequestClose(*window);
+    if (!pauseWithinBound()) return;
+    window = windows.FindBrowserWindow(titles);
+  }
+
+  // A browser that still holds the profile would take the new start over and lose it while it
+  // shuts down, or open the new window with the old size.
+  const std::string profile = ProfileFolder(dataFolder);
+  while (windows.ProfileInUse(profile))
+    if (!pauseWithinBound()) return;
+}
+
+std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
+                                         std::string_view width, std::string_view height,
+                                         std::string_view x, std::string_view y) {
+  std::vector<std::string> args;
+  if (variant == LaunchVariant::Window)
+    args.emplace_back("--disable-features=CalculateNativeWinOcclusion");
+  for (const char* fixed : {"--disable-extensions", "--disable-gpu", "--content-shell-hide-toolbar",
+                            "--content-shell"})
+    args.emplace_back(fixed);
+  args.push_back("--user-data-dir=" + ProfileFolder(dataFolder));
+  args.push_back("--window-size=" + std::string(width) + "," + std::string(height));
+  args.push_back("--window-position=" + std::string(x) + "," + std::string(y));
+  return args;
+}
+
+// A plain URL (not app mode) that the browser would read as one of its switches.
+static bool UrlReadsAsSwitch(std::string_view url, bool appMode, PathStyle style) {
+  if (appMode || url.empty()) return false;
+  return url.front() == '-' || (style == PathStyle::Windows && url.front() == '/');
+}
+
+static std::string UrlArgument(std::string_view url, bool appMode) {
+  return appMode ? "--app=" + std::string(url) : std::string(url);
+}
+
+std::vector<std::string> ChromeArguments(std::string_view url, bool appMode,
+                                         const std::vector<std::string>& switches) {
+  std::vector<std::string> args;
+  const bool urlLast = UrlReadsAsSwitch(url, appMode, PathStyle::Posix);
+  if (!urlLast) args.push_back(UrlArgument(url, appMode));
+  args.insert(args.end(), switches.begin(), switches.end());
+  if (urlLast) {
+    args.emplace_back("--");
+    args.emplace_back(url);
+  }
+  return args;
+}
+
+// One argument as CommandLineToArgvW reads it back: quoted when it holds a blank, tab or double
+// quote, is empty, or `always`; inside quotes, backslashes are doubled only before a double quote.
+static std::string QuoteWindowsArgument(std::string_view arg, bool always) {
+  if (!always && !arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string_view::npos)
+    return std::string(arg);
+  std::string quoted = "\"";
+  size_t backslashes = 0;
+  for (char c : arg) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (c == '"') backslashes = backslashes * 2 + 1;
+    quoted.append(backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, '\\');
+  quoted += '"';
+  return quoted;
+}
+
+std::string WindowsParameterText(std::string_view url, bool appMode,
+                                 const std::vector<std::string>& switches) {
+  std::string text;
+  auto append = [&text](std::string_view arg, bool always) {
+    if (!text.empty()) text += ' ';
+    text += QuoteWindowsArgument(arg, always);
+  };
+  const bool urlLast = UrlReadsAsSwitch(url, appMode, PathStyle::Windows);
+  if (!urlLast) append(UrlArgument(url, appMode), true);
+  for (const std::string& option : switches) append(option, false);
+  if (urlLast) {
+    append("--", false);
+    append(url, true);
+  }
+  return text;
+}
+
+std::string ChromeFolder(std::string_view chromePath, PathStyle style) {
+  const bool windows = style == PathStyle::Windows;
+  const size_t last = chromePath.find_last_of(windows ? "\\:" : "/");
+  if (last == std::string_view::npos) return {};
+  const char separator = windows ? '\\' : '/';
+  auto isDelimiter = [&](char c) { return c == separator || (windows && c == ':'); };
+  size_t length = last + 1;
+  // A root ("C:\", "\", "/") keeps its separator.
+  if (chromePath[last] == separator && last > 0 && !isDelimiter(chromePath[last - 1])) --length;
+  return std::string(chromePath.substr(0, length));
+}
+
+void StartChrome(ProgramStarter& starter, const std::string& chromePath, std::string_view url,
+                 bool appMode, const std::vector<std::string>& switches) {
+  starter.Start(chromePath, ChromeArguments(url, appMode, switches),
+                ChromeFolder(chromePath, starter.pathStyle()));
+}
+
+}  // namespace rvx
