@@ -62,7 +62,7 @@ class SettingsFile {
     std::unordered_map<std::string, std::size_t> keyIndex;  // folded key -> first entry
   };
 
-  SettingsFile(std::string path, const CodePage& codePage, std::optional<std::string_view> bytes);
+  SettingsFile(std::string path, const CodePage& codePage, std::string_view bytes);
   void Parse(std::string_view bytes);
   const Line* FindEntry(std::string_view section, std::string_view key) const;
   Section& SectionForWrite(std::string_view section);

@@ -1,0 +1,117 @@
+// Code pages through iconv; the ANSI code page of Linux is UTF-8.
+#include "platform/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace rvx {
+namespace {
+
+class Utf8CodePage final : public CodePage {
+ public:
+  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
+  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
+};
+
+// Length of the valid UTF-8 sequence at the start of `text`, or 0.
+std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
+  const unsigned char lead = text[0];
+  std::size_t length;
+  char32_t min;
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, min = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, min = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, min = 0x10000;
+  else return 0;
+  if (size < length) return 0;
+  char32_t code = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((text[i] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (text[i] & 0x3F);
+  }
+  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+class IconvCodePage final : public CodePage {
+ public:
+  explicit IconvCodePage(std::string name) : name_(std::move(name)) {
+    Open("UTF-8", name_.c_str());  // fails early for an unknown name
+  }
+
+  std::string ToUtf8(std::string_view bytes) const override {
+    return Convert(bytes, "UTF-8", name_.c_str(), "\xEF\xBF\xBD", false);
+  }
+  std::string FromUtf8(std::string_view text) const override {
+    return Convert(text, name_.c_str(), "UTF-8", "?", true);
+  }
+
+ private:
+  iconv_t Open(const char* to, const char* from) const {
+    const iconv_t cd = ::iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error("Cannot convert text from " + std::string(from) + " to " + to +
+                               ": " + std::strerror(errno));
+    return cd;
+  }
+
+  // Converts everything it can; each input it cannot becomes `replacement`:
+  // one per byte when decoding, one per character when encoding UTF-8.
+  std::string Convert(std::string_view input, const char* to, const char* from,
+                      std::string_view replacement, bool inputIsUtf8) const {
+    const iconv_t cd = Open(to, from);
+    const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> closer(cd, ::iconv_close);
+    std::string out;
+    char buffer[4096];
+    char* in = const_cast<char*>(input.data());
+    std::size_t inLeft = input.size();
+    while (inLeft > 0) {
+      char* next = buffer;
+      std::size_t outLeft = sizeof buffer;
+      const std::size_t result = ::iconv(cd, &in, &inLeft, &next, &outLeft);
+      const int error = errno;
+      out.append(buffer, next - buffer);
+      if (result != static_cast<std::size_t>(-1) || error == E2BIG) continue;
+      // EILSEQ or EINVAL: input that cannot be converted.
+      std::size_t skip = 1;
+      if (inputIsUtf8) {
+        const std::size_t length =
+            Utf8SequenceLength(reinterpret_cast<const unsigned char*>(in), inLeft);
+        if (length > 0) skip = length;
+      }
+      out.append(replacement);
+      in += skip;
+      inLeft -= skip;
+      ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    }
+    // Ends any shift state the encoding keeps.
+    for (;;) {
+      char* next = buffer;
+      std::size_t outLeft = sizeof buffer;
+      const std::size_t result = ::iconv(cd, nullptr, nullptr, &next, &outLeft);
+      const int error = errno;
+      out.append(buffer, next - buffer);
+      if (result != static_cast<std::size_t>(-1) || error != E2BIG) break;
+    }
+    return out;
+  }
+
+  std::string name_;
+};
+
+}  // namespace
+
+const CodePage& AnsiCodePage() {
+  static const Utf8CodePage codePage;
+  return codePage;
+}
+
+std::unique_ptr<CodePage> OpenCodePage(const std::string& name) {
+  return std::make_unique<IconvCodePage>(name);
+}
+
+}  // namespace rvx
