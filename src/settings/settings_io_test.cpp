@@ -1,0 +1,2 @@
+#include "settings/settings_io.h"
+#include <gtest/gtest.h>
