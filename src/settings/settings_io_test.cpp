@@ -1,2 +1,237 @@
 #include "settings/settings_io.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/temporary_folder_for_tests.h"
+
+namespace rvx {
+namespace {
+
+using ::testing::AllOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+std::string Bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::string Fixture(const std::string& name) {
+  return Bytes(std::string(RVX_SETTINGS_TESTDATA) + "/" + name);
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The window's side of a load, recording what the load asks of it.
+struct FakeWindow {
+  std::vector<std::string> events;
+  WindowSide side;
+
+  FakeWindow() {
+    side.fontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
+    side.position = {120, 340};
+    side.showFirstRunMessage = [this] { events.push_back("first-run message"); };
+    side.moveWindow = [this](WindowPosition at) {
+      events.push_back("move to " + std::to_string(at.top) + "," + std::to_string(at.left));
+    };
+  }
+};
+
+CaptionSettings FreshSettings() {
+  CaptionSettings settings;
+  settings.GoogleChrome = "/usr/bin/chromium";
+  return settings;
+}
+
+TEST(SettingsIo, WithoutAFileTheWindowOpensOnDefaultsAndItsCloseWritesTheWholeFile) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  FakeWindow window;
+  CaptionSettings settings = FreshSettings();
+  const PageAddresses pages = LoadSettingsFile(path, settings, window.side);
+
+  EXPECT_THAT(window.events, ElementsAre("first-run message", "move to 120,340"));
+  EXPECT_EQ(settings.baseurl, PageAddresses{}.mainPage);
+  EXPECT_EQ(pages.howToPage, PageAddresses{}.howToPage);
+  for (const LineStyle& line : settings.lines) EXPECT_EQ(line.fontName, "DejaVu Sans");
+  EXPECT_EQ(settings.GoogleChrome, "/usr/bin/chromium");
+  EXPECT_EQ(settings.cl1, 65280);
+
+  SaveSettingsFile(path, settings, {120, 340}, "DejaVu Sans");
+  EXPECT_EQ(Bytes(path), Fixture("defaults.expected.ini"));
+}
+
+TEST(SettingsIo, LoadsEveryStoredValue) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, Fixture("stored.ini"));
+  FakeWindow window;
+  CaptionSettings s = FreshSettings();
+  const PageAddresses pages = LoadSettingsFile(path, s, window.side);
+
+  EXPECT_THAT(window.events, ElementsAre("move to -5,2000"));
+  EXPECT_EQ(s.lines[0].language, 12);
+  EXPECT_EQ(s.lines[1].language, -1);
+  EXPECT_EQ(s.lines[2].language, 500);
+  EXPECT_EQ(s.GoogleChrome, "/opt/chrome dir/chrome");
+  EXPECT_EQ(s.lines[0].textColor, 255);
+  EXPECT_EQ(s.lines[1].textColor, -1);
+  EXPECT_EQ(s.lines[2].textColor, 0);  // "12px" gives the default
+  EXPECT_EQ(s.lines[2].outlineColor, 16777215);
+  EXPECT_EQ(s.lines[1].size, "abc");
+  EXPECT_EQ(s.lines[2].weight, "");
+  EXPECT_EQ(s.lines[0].outlineWidth, "3");
+  EXPECT_EQ(s.GASKey, "AKfy=x");
+  EXPECT_EQ(s.ChromeWidth, "");    // present but empty
+  EXPECT_EQ(s.ChromeHeight, "500");  // missing
+  EXPECT_EQ(s.ChromeTop, "-10");
+  EXPECT_EQ(s.WordPos, 2);   // stored 5
+  EXPECT_EQ(s.WordTop, -1);  // stored -3
+  EXPECT_EQ(s.RemoveWord, "3000");   // from "Auto", not "Settings"
+  EXPECT_EQ(s.DelimiteWord, "750");  // "Auto" has none
+  EXPECT_TRUE(s.Translate);    // 2
+  EXPECT_FALSE(s.UseAppMode);  // true: not an integer
+  EXPECT_TRUE(s.Translate2);   // -1
+  EXPECT_FALSE(s.Bouyomi);     // 0
+  EXPECT_TRUE(s.NGWORD);       // 0x1
+  EXPECT_FALSE(s.UseURL);      // missing
+  EXPECT_EQ(s.CompleteURL, "https://captions.example/p?a=1&b=2");
+  EXPECT_EQ(s.cl1, 255);
+  EXPECT_EQ(s.baseurl, "https://mirror.example/main.html");
+  EXPECT_EQ(pages.mainPage, "https://mirror.example/main.html");
+  EXPECT_EQ(pages.textHost, PageAddresses{}.textHost);  // stored empty
+  EXPECT_EQ(pages.howToPage, "https://mirror.example/howto.html");
+  const int fontIndexes[] = {2, 3, -1};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.lines[i].fontIndex, fontIndexes[i]);
+  EXPECT_EQ(s.lines[0].fontName, "Noto Sans CJK JP");
+  EXPECT_EQ(s.lines[1].fontName, "");  // the list's length
+  EXPECT_EQ(s.lines[2].fontName, "");
+}
+
+TEST(SettingsIo, LowerCaseNamesAreRewrittenInPlace) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "[settings]\r\nbgcolor = 255\r\n");
+  FakeWindow window;
+  CaptionSettings settings = FreshSettings();
+  LoadSettingsFile(path, settings, window.side);
+  EXPECT_EQ(settings.cl1, 255);
+  SaveSettingsFile(path, settings, {0, 0}, "");
+  const std::string saved = Bytes(path);
+  EXPECT_TRUE(saved.starts_with("[settings]\r\nbgcolor=255\r\nFontColor1=0\r\n")) << saved;
+  EXPECT_EQ(saved.find("[Settings]"), std::string::npos);
+  EXPECT_EQ(saved.find("BGColor=2"), std::string::npos);
+}
+
+TEST(SettingsIo, TheGroupsOfChoicesAreClampedAndWrittenInBothForms) {
+  const struct {
+    const char* stored;
+    std::int32_t wordPos, wordTop;
+    const char* savedSettings;
+    const char* wordPosL;  // null: not written
+    const char* wordPosT;
+  } cases[] = {
+      {"WordPos=5\nWordTop=3", 2, 1, "WordPos=2\r\nWordTop=1\r\n", "right", "top"},
+      {"WordPos=-3\nWordTop=-1", -1, -1, "WordPos=-1\r\nWordTop=-1\r\n", nullptr, nullptr},
+      {"WordPos=0\nWordTop=0", 0, 0, "WordPos=0\r\nWordTop=0\r\n", "left", "bottom"},
+      {"WordPos=1\nWordTop=x", 1, 0, "WordPos=1\r\nWordTop=0\r\n", "center", "bottom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    SettingsFile file = SettingsFile::FromBytes(std::string("[Settings]\n") + c.stored);
+    CaptionSettings settings = FreshSettings();
+    LoadSettingsFile(file, settings, FakeWindow().side);
+    EXPECT_EQ(settings.WordPos, c.wordPos);
+    EXPECT_EQ(settings.WordTop, c.wordTop);
+    WriteSettings(file, settings, {0, 0}, "");
+    EXPECT_THAT(file.ToBytes(), HasSubstr(c.savedSettings));
+    EXPECT_EQ(file.ReadString("Auto", "WordPosL", "none"), c.wordPosL ? c.wordPosL : "none");
+    EXPECT_EQ(file.ReadString("Auto", "WordPosT", "none"), c.wordPosT ? c.wordPosT : "none");
+  }
+}
+
+TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
+  SettingsFile file = SettingsFile::FromBytes("");
+  CaptionSettings s = FreshSettings();
+  s.cl1 = -16777201;
+  s.lines[0].language = -1;
+  s.lines[2].language = 109;
+  s.lines[0].fontName = "MS Gothic\\x";
+  s.lines[1].fontName = "MS%20GOTHIC";  // already in its URL form
+  s.lines[2].fontName = "";
+  WriteSettings(file, s, {0, 0}, "A+B \xE3\x83\xA1");
+  const struct {
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"BGColor", "#0F0000"},  // a system colour keeps only its number
+      {"Font", "A%2BB+%E3%83%A1"},
+      {"SourceLang", "ja"},
+      {"DestLang", "en"},
+      {"DestLang2", ""},
+      {"Fonts1", "MS%20Gothic%5Cx"},
+      {"Fonts2", "MS%20GOTHIC"},
+      {"Fonts3", ""},
+      {"GoogleChrome", "/usr/bin/chromium"},
+      {"UseURL", "0"},
+      {"DelimiteWord", "750"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(file.ReadString("Auto", c.key, "none"), c.value) << c.key;
+  // Read by the unattended run, written by nobody: it always gets its defaults.
+  for (const char* key : {"FontColor", "BorderColor", "FontSize", "FontWidth", "BorderWidth", "WordPos"})
+    EXPECT_EQ(file.ReadString("Auto", key, "none"), "none") << key;
+}
+
+TEST(SettingsIo, AFileThatCannotBeReadStopsTheLoadBeforeAnyRead) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  std::filesystem::create_directory(path);
+  FakeWindow window;
+  CaptionSettings settings = FreshSettings();
+  EXPECT_THROW(LoadSettingsFile(path, settings, window.side), std::runtime_error);
+  EXPECT_TRUE(window.events.empty());
+  EXPECT_EQ(settings.lines[0].fontName, "");
+  EXPECT_EQ(settings.baseurl, "");
+}
+
+TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  const std::string old = Fixture("stored.ini");
+  WriteBytes(path, old);
+  // The file size limit stops the write after its first bytes.
+  rlimit saved;
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  const sighandler_t savedSignal = ::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = saved;
+  limit.rlim_cur = old.size() / 2;
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  std::string error = "no error";
+  try {
+    SaveSettingsFile(path, FreshSettings(), {0, 0}, "");
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, savedSignal);
+
+  EXPECT_THAT(error, AllOf(HasSubstr(path), HasSubstr("File too large")));
+  EXPECT_EQ(Bytes(path), old);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+}  // namespace
+}  // namespace rvx
