@@ -40,7 +40,7 @@ std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
 class IconvCodePage final : public CodePage {
  public:
   explicit IconvCodePage(std::string name) : name_(std::move(name)) {
-    Open("UTF-8", name_.c_str());  // fails early for an unknown name
+    ::iconv_close(Open("UTF-8", name_.c_str()));  // fails early for an unknown name
   }
 
   std::string ToUtf8(std::string_view bytes) const override {
