@@ -1,0 +1,114 @@
+#include "platform/caption_windows.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "platform/profile_lock.h"
+#include "platform/testing/child_process.h"
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+
+// Starts a fake browser window and waits until it is on the screen.
+std::unique_ptr<ChildProcess> OpenFakeWindow(std::vector<std::string> options) {
+  options.insert(options.begin(), testing::HelperFolder() + "rvx-fake-browser-window");
+  auto window = std::make_unique<ChildProcess>(options);
+  EXPECT_EQ(window->ReadLine(30s), "ready");
+  return window;
+}
+
+class CaptionWindowsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+    char pattern[] = "/tmp/rvx-caption-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dataFolder_ = std::string(pattern) + "/";
+    fs::create_directory(dataFolder_ + "Profile");
+  }
+  void TearDown() override {
+    if (!dataFolder_.empty()) fs::remove_all(dataFolder_);
+  }
+
+  std::string dataFolder_;
+};
+
+TEST_F(CaptionWindowsTest, ClosesExactlyTheVariantsBrowserWindows) {
+  struct FakeWindow {
+    std::vector<std::string> options;
+    bool closedByWindow, closedByUnattended;
+  };
+  const FakeWindow fakes[] = {
+      {{"--class", "Chromium", "--title", "pikorukaText"}, true, true},
+      {{"--class", "Google-chrome", "--title", "pikorukaText", "--wm-name-only", "--framed"}, true, true},
+      {{"--class", "Google-chrome", "--title", "pikorukaText - Google Chrome"}, true, false},
+      {{"--class", "Chromium", "--title", "pikorukaText - Chromium", "--framed"}, true, false},
+      {{"--class", "Chromium", "--title", "pikorukaText - Mozilla Firefox"}, false, false},
+      {{"--class", "Chromium", "--title", "pikorukaText "}, false, false},
+      {{"--class", "Chromium", "--title", "字幕 pikorukaText"}, false, false},
+      {{"--class", "firefox", "--title", "pikorukaText"}, false, false},
+      {{"--class", "Chrome_WidgetWin_1", "--title", "pikorukaText"}, false, false},
+  };
+  for (const LaunchVariant variant : {LaunchVariant::Window, LaunchVariant::Unattended}) {
+    SCOPED_TRACE(variant == LaunchVariant::Window ? "Window" : "Unattended");
+    std::vector<std::unique_ptr<ChildProcess>> windows;
+    for (const FakeWindow& fake : fakes) windows.push_back(OpenFakeWindow(fake.options));
+
+    CloseCaptionWindows(*OpenCaptionWindowSystem(), variant, dataFolder_);
+    for (size_t i = 0; i < windows.size(); ++i) {
+      const bool closes = variant == LaunchVariant::Window ? fakes[i].closedByWindow
+                                                            : fakes[i].closedByUnattended;
+      EXPECT_EQ(windows[i]->Exited(closes ? 10s : 300ms), closes)
+          << fakes[i].options[1] << " \"" << fakes[i].options[3] << "\"";
+    }
+  }
+}
+
+TEST_F(CaptionWindowsTest, WaitsForASlowWindowAndThenForTheProfile) {
+  auto window = OpenFakeWindow({"--title", "pikorukaText", "--close-delay", "300", "--lock",
+                                dataFolder_ + "Profile", "--linger", "500"});
+  ASSERT_TRUE(BrowserHoldsProfile(dataFolder_ + "Profile"));
+  CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Unattended, dataFolder_);
+  EXPECT_FALSE(BrowserHoldsProfile(dataFolder_ + "Profile"));
+  EXPECT_TRUE(window->Exited(10s));
+}
+
+TEST_F(CaptionWindowsTest, AWindowThatIgnoresTheRequestStaysAndTheWaitEndsAtTheBound) {
+  auto window = OpenFakeWindow({"--title", "pikorukaText", "--ignore-close"});
+  const auto start = std::chrono::steady_clock::now();
+  CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Window, dataFolder_, 1s);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(waited, 1s);
+  EXPECT_LT(waited, 20s);
+  EXPECT_FALSE(window->Exited(0ms));
+  EXPECT_TRUE(OpenCaptionWindowSystem()->FindBrowserWindow({"pikorukaText"}));
+}
+
+TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {
+  const char* saved = std::getenv("DISPLAY");
+  const std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;
+  for (const char* value : {static_cast<const char*>(nullptr), ":4711"}) {
+    if (value) setenv("DISPLAY", value, 1);
+    else unsetenv("DISPLAY");
+    auto system = OpenCaptionWindowSystem();
+    EXPECT_FALSE(system->FindBrowserWindow({"pikorukaText"}));
+    EXPECT_NO_THROW(system->RequestClose(1));
+    EXPECT_NO_THROW(CloseCaptionWindows(*system, LaunchVariant::Window, "/nonexistent/"));
+  }
+  if (display) setenv("DISPLAY", display->c_str(), 1);
+  else unsetenv("DISPLAY");
+}
+
+}  // namespace
+}  // namespace rvx

@@ -1,0 +1,202 @@
+// Caption windows on an X11 desktop: Chrome-family browser windows found by
+// class and exact title, asked to close the way a window manager asks.
+#include "platform/caption_windows.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+
+#include "platform/profile_lock.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace rvx {
+namespace {
+
+// The WM_CLASS class names of Chrome and Chromium. The instance part changes with the profile
+// folder and app mode, so it is not looked at.
+constexpr std::array<std::string_view, 2> kBrowserClasses{"Google-chrome", "Chromium"};
+
+// Windows may vanish between listing and reading them; their errors are expected and must not
+// reach Xlib's default handler, which ends the process.
+class IgnoreErrors {
+ public:
+  explicit IgnoreErrors(Display* display) : display_(display) {
+    previous_ = XSetErrorHandler(&IgnoreErrors::Handle);
+    active_ = display;
+  }
+  ~IgnoreErrors() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+    active_ = nullptr;
+  }
+  IgnoreErrors(const IgnoreErrors&) = delete;
+  IgnoreErrors& operator=(const IgnoreErrors&) = delete;
+
+ private:
+  static int Handle(Display* display, XErrorEvent* event) {
+    if (display == active_ || !previous_) return 0;
+    return previous_(display, event);
+  }
+
+  Display* display_;
+  static inline XErrorHandler previous_ = nullptr;
+  static inline Display* active_ = nullptr;
+};
+
+class X11CaptionWindowSystem : public CaptionWindowSystem {
+ public:
+  X11CaptionWindowSystem() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) return;
+    wmState_ = XInternAtom(display_, "WM_STATE", False);
+    wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
+    wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+  }
+  ~X11CaptionWindowSystem() override {
+    if (display_) XCloseDisplay(display_);
+  }
+  X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
+  X11CaptionWindowSystem& operator=(const X11CaptionWindowSystem&) = delete;
+
+  std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
+    if (!display_) return std::nullopt;
+    IgnoreErrors ignore(display_);
+    // One pass over the desktop; the best match is the one whose title comes first in `titles`.
+    std::optional<WindowId> found;
+    size_t foundRank = titles.size();
+    for (int screen = 0; screen < ScreenCount(display_) && foundRank > 0; ++screen) {
+      for (const Window topLevel : Children(RootWindow(display_, screen))) {
+        const Window client = ClientWindow(topLevel);
+        if (!IsBrowser(client)) continue;
+        const std::optional<std::string> title = Title(client);
+        if (!title) continue;
+        const size_t rank = std::find(titles.begin(), titles.end(), *title) - titles.begin();
+        if (rank < foundRank) {
+          found = client;
+          foundRank = rank;
+          if (rank == 0) break;
+        }
+      }
+    }
+    return found;
+  }
+
+  void RequestClose(WindowId window) override {
+    if (!display_) return;
+    IgnoreErrors ignore(display_);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = wmProtocols_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
+  }
+
+  bool ProfileInUse(const std::string& profileFolder) override {
+    return BrowserHoldsProfile(profileFolder);
+  }
+
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+
+  void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+
+ private:
+  std::vector<Window> Children(Window parent) {
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, parent, &root, &parentOfParent, &children, &count)) return {};
+    std::vector<Window> result(children, children + count);
+    if (children) XFree(children);
+    return result;
+  }
+
+  bool HasProperty(Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display_, window, property, 0, 0, False, AnyPropertyType,
+                                          &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return status == Success && type != None;
+  }
+
+  // The application's own window: behind a reparenting window manager the descendant that carries
+  // WM_STATE, without one the top-level window itself.
+  Window ClientWindow(Window topLevel) {
+    if (HasProperty(topLevel, wmState_)) return topLevel;
+    const Window client = DescendantWithState(topLevel);
+    return client ? client : topLevel;
+  }
+
+  Window DescendantWithState(Window parent) {
+    const std::vector<Window> children = Children(parent);
+    for (const Window child : children)
+      if (HasProperty(child, wmState_)) return child;
+    for (const Window child : children)
+      if (const Window found = DescendantWithState(child)) return found;
+    return 0;
+  }
+
+  bool IsBrowser(Window window) {
+    XClassHint hint{};
+    if (!XGetClassHint(display_, window, &hint)) return false;
+    const bool browser =
+        hint.res_class && std::find(kBrowserClasses.begin(), kBrowserClasses.end(),
+                                    std::string_view(hint.res_class)) != kBrowserClasses.end();
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return browser;
+  }
+
+  // _NET_WM_NAME as UTF-8, else WM_NAME converted to UTF-8.
+  std::optional<std::string> Title(Window window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, netWmName_, 0, 4096, False, utf8String_, &type,
+                           &format, &items, &after, &data) == Success &&
+        type == utf8String_ && format == 8) {
+      std::string title(reinterpret_cast<const char*>(data), items);
+      XFree(data);
+      return title;
+    }
+    if (data) XFree(data);
+
+    XTextProperty name{};
+    if (!XGetWMName(display_, window, &name) || !name.value) return std::nullopt;
+    std::optional<std::string> title;
+    if (name.encoding == utf8String_ && name.format == 8) {
+      title.emplace(reinterpret_cast<const char*>(name.value), name.nitems);
+    } else {
+      char** list = nullptr;
+      int count = 0;
+      if (Xutf8TextPropertyToTextList(display_, &name, &list, &count) >= Success && count > 0)
+        title.emplace(list[0]);
+      if (list) XFreeStringList(list);
+    }
+    XFree(name.value);
+    return title;
+  }
+
+  Display* display_;
+  Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
+       utf8String_ = None;
+};
+
+}  // namespace
+
+std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem() {
+  return std::make_unique<X11CaptionWindowSystem>();
+}
+
+}  // namespace rvx

@@ -1,0 +1,34 @@
+// Reading the lock a Chrome-family browser keeps in its profile folder while it runs.
+#include "platform/profile_lock.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+namespace rvx {
+
+bool BrowserHoldsProfile(const std::string& profileFolder) {
+  char target[PATH_MAX];
+  const std::string lock = profileFolder + "/SingletonLock";
+  const ssize_t length = readlink(lock.c_str(), target, sizeof target - 1);
+  if (length <= 0) return false;
+  const std::string_view holder(target, static_cast<size_t>(length));
+
+  // Host names may hold dashes; the pid follows the last one.
+  const size_t dash = holder.rfind('-');
+  if (dash == std::string_view::npos) return false;
+  pid_t pid = 0;
+  const std::string_view pidText = holder.substr(dash + 1);
+  const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
+  if (error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return false;
+
+  char host[HOST_NAME_MAX + 1] = {};
+  if (gethostname(host, sizeof host - 1) != 0 || holder.substr(0, dash) != host) return false;
+  return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+}  // namespace rvx

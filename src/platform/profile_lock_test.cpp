@@ -1,0 +1,51 @@
+#include "platform/profile_lock.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(BrowserHoldsProfileTest, OnlyALiveHolderOnThisHostCounts) {
+  char pattern[] = "/tmp/rvx-profile-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path profile = pattern;
+  char hostName[256] = {};
+  ASSERT_EQ(gethostname(hostName, sizeof hostName - 1), 0);
+  const std::string host = hostName;
+
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+
+  struct Case {
+    std::string holder;  // empty: no lock
+    bool held;
+  };
+  const Case cases[] = {
+      {"", false},
+      {host + "-" + std::to_string(getpid()), true},
+      {host + "-1", true},  // another user's live process still holds it
+      {host + "-" + std::to_string(ended), false},
+      {"other-host.example-" + std::to_string(getpid()), false},
+      {host + "-", false},
+      {host + "-12x", false},
+      {host, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.holder);
+    fs::remove(profile / "SingletonLock");
+    if (!c.holder.empty()) fs::create_symlink(c.holder, profile / "SingletonLock");
+    EXPECT_EQ(BrowserHoldsProfile(profile.string()), c.held);
+  }
+  EXPECT_FALSE(BrowserHoldsProfile((profile / "missing").string()));
+  fs::remove_all(profile);
+}
+
+}  // namespace
+}  // namespace rvx

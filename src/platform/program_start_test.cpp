@@ -1,0 +1,170 @@
+#include "platform/program_start.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "platform/testing/child_process.h"
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Recording {
+  std::string workingFolder;
+  pid_t parent = 0;
+  std::vector<std::string> argv;
+};
+
+// A scratch folder and a record file for the argv recorder, removed afterwards.
+class ProgramStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/rvx-start-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    scratch_ = pattern;
+    recordFile_ = scratch_ / "record";
+    setenv("RVX_RECORD_FILE", recordFile_.c_str(), 1);
+    unsetenv("RVX_RECORD_HOLD_UNTIL");
+  }
+  void TearDown() override {
+    unsetenv("RVX_RECORD_FILE");
+    unsetenv("RVX_RECORD_HOLD_UNTIL");
+    fs::remove_all(scratch_);
+  }
+
+  Recording WaitForRecording() {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists(recordFile_) && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(10ms);
+    std::ifstream file(recordFile_, std::ios::binary);
+    Recording recording;
+    std::getline(file, recording.workingFolder);
+    file >> recording.parent;
+    file.ignore();
+    size_t length = 0;
+    while (file >> length && file.ignore()) {
+      std::string argument(length, '\0');
+      file.read(argument.data(), static_cast<std::streamsize>(length));
+      file.ignore();
+      recording.argv.push_back(argument);
+    }
+    return recording;
+  }
+
+  const std::string recorder_ = testing::HelperFolder() + "rvx-argv-recorder";
+  fs::path scratch_;
+  fs::path recordFile_;
+};
+
+TEST_F(ProgramStartTest, ValuesReachTheBrowserAsDataInTheirOwnArguments) {
+  struct Case {
+    const char* name;
+    std::string url;
+    bool appMode;
+    std::string width;
+  };
+  const Case cases[] = {
+      {"plain", "https://captions.example/main.html?a=1&b=%23FF", false, "800"},
+      {"quotes and blanks", "https://a.example/?q=\"x y\" 'z'", false, "800 --incognito"},
+      {"leading dashes", "--remote-debugging-port=9222", false, "--kiosk"},
+      {"app mode", "--evil \"x\"", true, "\"800\""},
+      {"empty and non-ASCII", "", false, "字幕\n2"},
+  };
+  auto starter = MakeProgramStarter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(recordFile_);
+    const auto switches =
+        BuildChromeArgs(LaunchVariant::Window, "/data dir/", c.width, "500", "-100", "$HOME");
+    StartChrome(*starter, recorder_, c.url, c.appMode, switches);
+    std::vector<std::string> expected{recorder_};
+    for (const std::string& argument : ChromeArguments(c.url, c.appMode, switches))
+      expected.push_back(argument);
+    EXPECT_EQ(WaitForRecording().argv, expected);
+  }
+}
+
+TEST_F(ProgramStartTest, RunsInTheBrowserFolderWhateverThePathForm) {
+  const fs::path helpers = testing::HelperFolder();
+  const fs::path original = fs::current_path();
+  struct Case {
+    fs::path runFrom;
+    std::string path;
+    fs::path expectedFolder;
+  };
+  const Case cases[] = {
+      {scratch_, recorder_, helpers.parent_path()},
+      {helpers.parent_path().parent_path(),
+       helpers.parent_path().filename().string() + "/rvx-argv-recorder", helpers.parent_path()},
+      {helpers, "rvx-argv-recorder", helpers.parent_path()},
+  };
+  auto starter = MakeProgramStarter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    fs::remove(recordFile_);
+    fs::current_path(c.runFrom);
+    EXPECT_NO_THROW(starter->Start(c.path, {"u"}, ChromeFolder(c.path, PathStyle::Posix)));
+    fs::current_path(original);
+    const Recording recording = WaitForRecording();
+    EXPECT_EQ(recording.workingFolder, c.expectedFolder.string());
+    EXPECT_EQ(recording.argv, (std::vector<std::string>{c.path, "u"}));
+  }
+}
+
+TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoChildBehind) {
+  const fs::path release = scratch_ / "release";
+  setenv("RVX_RECORD_HOLD_UNTIL", release.c_str(), 1);
+  MakeProgramStarter()->Start(recorder_, {}, "");
+  // The started program is still running here, yet it is no child of ours to wait for.
+  const Recording recording = WaitForRecording();
+  errno = 0;
+  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_NE(recording.parent, getpid());
+  std::ofstream{release};
+}
+
+TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {
+  const fs::path notExecutable = scratch_ / "chrome plain";
+  std::ofstream(notExecutable) << "#!/bin/sh\n";
+  fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path folder = scratch_ / "folder";
+  fs::create_directory(folder);
+  struct Case {
+    std::string path;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {(scratch_ / "missing").string(), std::strerror(ENOENT)},
+      {notExecutable.string(), std::strerror(EACCES)},
+      {folder.string(), std::strerror(EACCES)},
+      {(scratch_ / "gone" / "chrome").string(), std::strerror(ENOENT)},
+  };
+  auto starter = MakeProgramStarter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    try {
+      StartChrome(*starter, c.path, "https://a.example/", false, {});
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_FALSE(fs::exists(recordFile_));
+}
+
+}  // namespace
+}  // namespace rvx

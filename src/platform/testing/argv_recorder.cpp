@@ -1,0 +1,37 @@
+// A stand-in for the browser in tests: writes what it was started with to the
+// file named by RVX_RECORD_FILE, one field per line:
+// the working folder, the parent process id, then every argument (argv[0] first),
+// each preceded by its length so blanks, quotes and line breaks survive.
+// With RVX_RECORD_HOLD_UNTIL set, it then stays until that file exists (at most 60 s).
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+  const char* out = std::getenv("RVX_RECORD_FILE");
+  if (!out) return 2;
+  const std::string partial = std::string(out) + ".partial";
+  {
+    std::ofstream file(partial, std::ios::binary);
+    file << std::filesystem::current_path().string() << '\n' << getppid() << '\n';
+    for (int i = 0; i < argc; ++i) {
+      const std::string argument = argv[i];
+      file << argument.size() << ':' << argument << '\n';
+    }
+  }
+  // Appears whole or not at all for the test that polls for it.
+  std::filesystem::rename(partial, out);
+
+  if (const char* hold = std::getenv("RVX_RECORD_HOLD_UNTIL")) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(hold) && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return 0;
+}
