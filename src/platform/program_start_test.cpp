@@ -134,6 +134,9 @@ TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoChildBehind) {
   EXPECT_EQ(errno, ECHILD);
   EXPECT_NE(recording.parent, getpid());
   std::ofstream{release};
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (fs::exists(release) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(10ms);
 }
 
 TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {

@@ -2,7 +2,8 @@
 // file named by RVX_RECORD_FILE, one field per line:
 // the working folder, the parent process id, then every argument (argv[0] first),
 // each preceded by its length so blanks, quotes and line breaks survive.
-// With RVX_RECORD_HOLD_UNTIL set, it then stays until that file exists (at most 60 s).
+// With RVX_RECORD_HOLD_UNTIL set, it then stays until that file exists (at most
+// 60 s) and removes it to say it has gone.
 #include <unistd.h>
 
 #include <chrono>
@@ -29,9 +30,13 @@ int main(int argc, char** argv) {
   std::filesystem::rename(partial, out);
 
   if (const char* hold = std::getenv("RVX_RECORD_HOLD_UNTIL")) {
+    // Holding the test runner's output open would make it wait for us.
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!std::filesystem::exists(hold) && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::filesystem::remove(hold);
   }
   return 0;
 }
