@@ -96,8 +96,8 @@ void SettingsFile::Parse(std::string_view bytes) {
 
   Section* current = nullptr;  // null before the first header and in a repeated block
   for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = Trim(text.substr(start, end - start));
     start = end;
     if (start < text.size() && text[start++] == '\r' && start < text.size() && text[start] == '\n')
