@@ -1,0 +1,16 @@
+// The window's font list, into which the stored font indexes point.
+#pragma once
+
+#include <QStringList>
+
+namespace rvx {
+
+// The installed font families as the platform lists them.
+QStringList ScreenFontFamilies();
+
+// The families plus "Default", one entry per name, sorted without regard to
+// case in the user's locale, less the vertical-writing variants whose names
+// begin with "@".
+QStringList BuildFontList(QStringList families);
+
+}  // namespace rvx
