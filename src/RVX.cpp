@@ -1,13 +1,40 @@
 // Program entry: "-auto" as the first argument launches the captions from the
 // stored settings without a window; anything else opens the settings window.
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "auto/auto_launch.h"
+#include "platform/module_loader.h"
+
+namespace {
+
+// The settings window is a module of its own, loaded only here, so that the
+// unattended run never loads the GUI libraries and runs where none are installed.
+int RunWindow(int argc, char** argv) {
+  using WindowEntry = int (*)(int, char**);
+  const auto runWindow =
+      reinterpret_cast<WindowEntry>(rvx::LoadModuleFunction("rvx-window", "RvxRunWindow"));
+  return runWindow(argc, argv);
+}
+
+int ReportFailure(const char* message) {
+  std::fprintf(stderr, "RVX: %s\n", message);
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "-auto") == 0) {
-    std::fputs("RVX: the unattended launch is not built yet\n", stderr);
-    return 1;
+  // The whole first argument, letter case and blanks included; later ones do not count.
+  const bool unattended = argc > 1 && std::string_view(argv[1]) == "-auto";
+  try {
+    if (!unattended) return RunWindow(argc, argv);
+    rvx::RunAutoLaunch();
+    return 0;
+  } catch (const std::exception& error) {
+    return ReportFailure(error.what());
+  } catch (...) {
+    return ReportFailure("the program stopped on an unknown failure");
   }
-  std::fputs("RVX: the settings window is not built yet\n", stderr);
-  return 1;
 }

@@ -1,0 +1,288 @@
+// Tests of the built program: a copy of RVX in a folder of its own, a fixture
+// RVX.ini beside it and a recorder in place of the browser.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "core/page_addresses.h"
+#include "platform/app_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using Strings = std::vector<std::string>;
+
+// A child that could not set up the isolated run; the test is then skipped.
+constexpr int kCannotIsolate = 77;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+struct Outcome {
+  int status = -1;
+  std::string errors;  // what the program wrote to stderr
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/rvx-program-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    // A blank in the program's folder must not split the profile switch.
+    app = root / "my app";
+    browserFolder = root / "browser";
+    fs::create_directories(app);
+    fs::create_directories(browserFolder);
+    fs::copy_file(RVX_PROGRAM, app / "RVX");
+    fs::copy_file(RVX_BROWSER_RECORDER, browserFolder / "GoogleChrome");
+    record = root / "record";
+    setenv("RVX_RECORD_FILE", record.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  fs::path SettingsPath() const { return app / "RVX.ini"; }
+  std::string Browser() const { return (browserFolder / "GoogleChrome").string(); }
+
+  // The fixture with @BROWSER@ standing for the recorder's path.
+  void WriteSettings(std::string text) {
+    ReplaceAll(text, "@BROWSER@", Browser());
+    std::ofstream(SettingsPath(), std::ios::binary) << text;
+  }
+
+  // Runs the program with these arguments; with `browserOverlay`, in a mount
+  // namespace of its own where the recorder covers that file.
+  Outcome Start(const Strings& arguments, const std::string& browserOverlay = {}) {
+    fs::remove(record);
+    const fs::path errorsPath = root / "stderr";
+    const std::string program = (app / "RVX").string();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const std::string recorder = Browser();
+
+    const pid_t child = fork();
+    if (child == 0) {
+      if (!browserOverlay.empty() &&
+          (unshare(CLONE_NEWNS) != 0 ||
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+           mount(recorder.c_str(), browserOverlay.c_str(), nullptr, MS_BIND, nullptr) != 0))
+        _exit(kCannotIsolate);
+      const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (errors < 0 || dup2(errors, STDERR_FILENO) < 0) _exit(126);
+      execv(program.c_str(), argv.data());
+      _exit(127);
+    }
+    Outcome run;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = ReadFile(errorsPath);
+    fs::remove(errorsPath);
+    return run;
+  }
+
+  // The recorded working folder and arguments, once the browser has started.
+  std::optional<Strings> Recorded() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(record)) {
+      if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Strings items;
+    std::string item;
+    for (char c : ReadFile(record)) {
+      if (c != '\0') {
+        item += c;
+        continue;
+      }
+      items.push_back(item);
+      item.clear();
+    }
+    return items;
+  }
+
+  // Every file under the program's folder with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(app))
+      files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+    return files;
+  }
+
+  // What the browser should record: its folder, its path, the page and the switches.
+  Strings Expected(const std::string& query, const std::string& size, const std::string& position,
+                   bool appMode = false, const std::string& host = rvx::PageAddresses{}.textHost,
+                   const std::string& browser = {}) const {
+    const std::string chrome = browser.empty() ? Browser() : browser;
+    const std::string url = "https://" + host + "/pikorukaText/text.html?" + query;
+    return {fs::path(chrome).parent_path().string(),
+            chrome,
+            appMode ? "--app=" + url : url,
+            "--disable-extensions",
+            "--disable-gpu",
+            "--content-shell-hide-toolbar",
+            "--content-shell",
+            "--user-data-dir=" + app.string() + "/Profile",
+            "--window-size=" + size,
+            "--window-position=" + position};
+  }
+
+  fs::path root, app, browserFolder, record;
+};
+
+const std::string kDefaultQuery =
+    "recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White&st_color=Red"
+    "&st_width=2&speech_text_font=MS GOTHIC&v_align=Bottom";
+
+// What the settings window writes when it closes.
+const std::string kWindowFile =
+    "[Form]\r\nTop=120\r\nLeft=340\r\n\r\n"
+    "[Settings]\r\nFirst=1\r\nSourceLang=43\r\nDestLang=20\r\nDestLang2=14\r\n"
+    "GoogleChrome=/usr/bin/other\r\nFontColor1=16777215\r\nFontSize1=32\r\nFontWidth1=700\r\n"
+    "BorderWidth1=4\r\nChromeWidth=1024\r\nWordPos=2\r\nWordTop=1\r\nTranslate=1\r\n"
+    "BGColor=65280\r\nFonts1=3\r\n\r\n"
+    "[Auto]\r\nBGColor=#00FF00\r\nFontColor1=#FFFFFF\r\nFontColor2=#FFFF00\r\n"
+    "FontColor3=#00FFFF\r\nBorderColor1=#000000\r\nBorderColor2=#000080\r\n"
+    "BorderColor3=#800000\r\nFont=Noto+Sans+CJK+JP\r\nSourceLang=ja\r\nDestLang=ko\r\n"
+    "DestLang2=zh-TW\r\nGoogleChrome=@BROWSER@\r\nFonts1=Noto%20Sans%20CJK%20JP\r\n"
+    "Fonts2=DejaVu%20Sans\r\nFonts3=C%5CFont\r\nFontSize1=32\r\nFontSize2=24\r\nFontSize3=24\r\n"
+    "FontWidth1=700\r\nFontWidth2=400\r\nFontWidth3=400\r\nBorderWidth1=4\r\n"
+    "BorderWidth2=3\r\nBorderWidth3=3\r\nGASKey=AKfy-deploy\r\nChromeWidth=1024\r\n"
+    "ChromeHeight=240\r\nChromeTop=-100\r\nChromeLeft=50\r\nCompleteURL=\r\nUseURL=0\r\n"
+    "WordPosL=right\r\nWordPosT=top\r\nTranslate=1\r\nUseAppMode=0\r\nTranslate2=1\r\n"
+    "Bouyomi=0\r\nNGWORD=1\r\nRemoveWord=\r\nDelimiteWord=750\r\n\r\n";
+
+TEST_F(ProgramTest, AutoStartsTheBrowserFromTheStoredSettings) {
+  const std::string onlyBrowser = "[Auto]\r\nGoogleChrome=@BROWSER@\r\n";
+  const std::string d = kDefaultQuery;
+  const struct {
+    const char* name;
+    std::string file;
+    Strings expected;
+  } cases[] = {
+      {"every default but the browser", onlyBrowser, Expected(d, "800,500", "100,100")},
+      {"the window's file", kWindowFile,
+       Expected("recog=ja&trans=ko&bgcolor=#00FF00&size=20&weight=900&color=White&st_color=Red"
+                "&st_width=2&speech_text_font=Noto%20Sans%20CJK%20JP&v_align=Bottom"
+                "&trans_text_font=DejaVu%20Sans&gas_key=AKfy-deploy&trans_text2_font=C%5CFont",
+                "1024,240", "-100,50")},
+      {"no translation", onlyBrowser + "Translate=0\r\nTranslate2=0\r\n",
+       Expected(d, "800,500", "100,100")},
+      {"first translation", onlyBrowser + "Translate=1\r\nTranslate2=0\r\n",
+       Expected(d + "&trans_text_font=MS GOTHIC&gas_key=", "800,500", "100,100")},
+      {"second translation only", onlyBrowser + "Translate=0\r\nTranslate2=1\r\n",
+       Expected(d + "&trans_text2_font=MS GOTHIC", "800,500", "100,100")},
+      {"both translations", onlyBrowser + "Translate=1\r\nTranslate2=1\r\nGASKey=k\r\n",
+       Expected(d + "&trans_text_font=MS GOTHIC&gas_key=k&trans_text2_font=MS GOTHIC", "800,500",
+                "100,100")},
+      {"app mode", onlyBrowser + "UseAppMode=1\r\n", Expected(d, "800,500", "100,100", true)},
+      {"empty values", onlyBrowser + "ChromeWidth=\r\nChromeLeft=\r\nWordPos=\r\n",
+       Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
+                "&st_color=Red&st_width=2&speech_text_font=MS GOTHIC&v_align=",
+                ",500", "100,")},
+      {"values with blanks", onlyBrowser + "ChromeWidth=800 --incognito\r\nFonts1=A  \"B\" C\r\n",
+       Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
+                "&st_color=Red&st_width=2&speech_text_font=A  \"B\" C&v_align=Bottom",
+                "800 --incognito,500", "100,100")},
+      {"the user's text page host", onlyBrowser + "[Pages]\r\nTextHost=text.example.org\r\n",
+       Expected(d, "800,500", "100,100", false, "text.example.org")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings(c.file);
+    const auto before = Contents();
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(Recorded(), c.expected);
+    EXPECT_EQ(Contents(), before);
+  }
+}
+
+TEST_F(ProgramTest, AutoWithoutAFileStartsTheDefaultBrowserAndCreatesNothing) {
+  const std::string browser = rvx::DefaultChromePath();
+  const auto before = Contents();
+  if (access(browser.c_str(), X_OK) == 0) {
+    // Cover the installed browser with the recorder, seen by this run only.
+    const Outcome run = Start({"-auto"}, browser);
+    if (run.status == kCannotIsolate) GTEST_SKIP() << "cannot mount over " << browser;
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100", false,
+                                   rvx::PageAddresses{}.textHost, browser));
+  } else {
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr(browser));
+  }
+  EXPECT_EQ(Contents(), before);
+}
+
+TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
+  WriteSettings("[Auto]\r\nGoogleChrome=" + (root / "no browser").string() + "\r\n");
+  Outcome run = Start({"-auto"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, AllOf(HasSubstr(root / "no browser"), HasSubstr("No such file")));
+
+  // A settings file that cannot be read starts no browser.
+  fs::remove(SettingsPath());
+  fs::create_directory(SettingsPath());
+  run = Start({"-auto"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, HasSubstr(SettingsPath().string()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(fs::exists(record));
+}
+
+TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
+  WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
+  const struct {
+    Strings arguments;
+    bool unattended;
+  } cases[] = {
+      {{"-auto"}, true},     {{"-auto", "x", "-y"}, true}, {{}, false},
+      {{"-AUTO"}, false},    {{"/auto"}, false},           {{"auto"}, false},
+      {{"--auto"}, false},   {{"-auto2"}, false},          {{"-Auto"}, false},
+      {{" -auto"}, false},   {{"-auto "}, false},          {{""}, false},
+      {{"x", "-auto"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    const Outcome run = Start(c.arguments);
+    if (c.unattended) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      EXPECT_TRUE(Recorded());
+    } else {
+      // The copy has no window module beside it, so the window run says so.
+      EXPECT_NE(run.status, 0);
+      EXPECT_THAT(run.errors, HasSubstr((app / "librvx-window.so").string()));
+      EXPECT_FALSE(fs::exists(record));
+    }
+  }
+}
+
+}  // namespace

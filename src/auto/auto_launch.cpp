@@ -1,0 +1,30 @@
+#include "auto/auto_launch.h"
+
+#include "auto/auto_launch_settings.h"
+#include "auto/legacy_page_url.h"
+#include "platform/app_paths.h"
+#include "platform/caption_windows.h"
+#include "platform/program_start.h"
+#include "settings/settings_file.h"
+#include "settings/settings_io.h"
+
+namespace rvx {
+
+void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
+                   const AutoLaunchPlaces& places) {
+  // Closed before the file is read, so a window still closing cannot race the new start.
+  CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
+  const SettingsFile file(places.settingsFile);
+  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
+  const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
+  StartChrome(starter, settings.GoogleChrome, url, settings.UseAppMode,
+              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.ChromeWidth,
+                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft));
+}
+
+void RunAutoLaunch() {
+  const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
+  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), places);
+}
+
+}  // namespace rvx
