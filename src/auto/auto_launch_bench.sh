@@ -1,7 +1,7 @@
 #!/bin/sh
 # Times `RVX -auto` starting /bin/true against spawn_baseline starting it with
 # the same arguments, and prints both and their ratio (goal: at most 1.5).
-# Usage: auto_launch_bench.sh RVX SPAWN_BASELINE [TEXT_PAGE_HOST]
+# Usage: [RUNS=n] auto_launch_bench.sh RVX SPAWN_BASELINE [TEXT_PAGE_HOST]
 set -eu
 rvx=$1
 baseline=$2
@@ -17,13 +17,15 @@ url="https://$host/pikorukaText/text.html?recog=ja&trans=en&bgcolor=Lightgreen&s
 switches="--disable-extensions --disable-gpu --content-shell-hide-toolbar --content-shell --user-data-dir=$folder/Profile --window-size=800,500 --window-position=100,100"
 
 echo "X display: ${DISPLAY:-none} (RVX looks for caption windows on it)"
-hyperfine --shell=none --warmup 30 --runs 500 --export-csv "$folder/times.csv" \
+hyperfine --shell=none --warmup 30 --runs ${RUNS:-500} --export-csv "$folder/times.csv" \
   "$folder/RVX -auto" \
   "$baseline /bin /bin/true '$url' $switches"
 
-# Columns: command, mean, stddev, median, user, system, min, max (seconds).
-awk -F, 'NR == 2 { rvx = $4; rvxMean = $2 } NR == 3 { base = $4; baseMean = $2 }
+# Columns: command, mean, stddev, median, user, system, min, max (seconds); the
+# command may hold commas, so the figures are counted from the end.
+awk -F, 'NR == 2 { rvx = $(NF - 4); rvxMean = $(NF - 6) }
+  NR == 3 { base = $(NF - 4); baseMean = $(NF - 6) }
   END {
-    printf "median: RVX -auto %.3f ms, spawn alone %.3f ms, ratio %.2f\n", rvx * 1000, base * 1000, rvx / base
-    printf "mean:   RVX -auto %.3f ms, spawn alone %.3f ms, ratio %.2f\n", rvxMean * 1000, baseMean * 1000, rvxMean / baseMean
+    printf "median: RVX -auto %.2f ms, spawn alone %.2f ms, ratio %.2f\n", rvx * 1000, base * 1000, rvx / base
+    printf "mean:   RVX -auto %.2f ms, spawn alone %.2f ms, ratio %.2f\n", rvxMean * 1000, baseMean * 1000, rvxMean / baseMean
   }' "$folder/times.csv"
