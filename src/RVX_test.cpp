@@ -113,15 +113,18 @@ class ProgramTest : public ::testing::Test {
       if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    Strings items;
-    std::string item;
-    for (char c : ReadFile(record)) {
-      if (c != '\0') {
-        item += c;
-        continue;
-      }
-      items.push_back(item);
-      item.clear();
+    // The recorder's lines: folder, parent process, then each argument as length:text.
+    std::istringstream lines(ReadFile(record));
+    std::string folder, parent;
+    std::getline(lines, folder);
+    std::getline(lines, parent);
+    Strings items{folder};
+    std::size_t length;
+    while (lines >> length && lines.get() == ':') {
+      std::string argument(length, '\0');
+      lines.read(argument.data(), static_cast<std::streamsize>(length));
+      lines.get();
+      items.push_back(argument);
     }
     return items;
   }
