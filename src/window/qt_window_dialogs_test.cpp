@@ -1,0 +1,87 @@
+#include "window/qt_window_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace rvx {
+namespace {
+
+// Each dialog is answered from inside its own modal loop.
+class RealDialogs : public ::testing::Test {
+ protected:
+  template <typename Dialog, typename Answer>
+  void WhenOpen(const char* name, Answer answer) {
+    auto* dialog = owner.findChild<Dialog*>(name);
+    ASSERT_NE(dialog, nullptr) << name;
+    QTimer::singleShot(0, dialog, [dialog, answer] { answer(*dialog); });
+  }
+
+  QWidget owner;
+  QtWindowDialogs dialogs{&owner};
+};
+
+TEST_F(RealDialogs, ColourDialogOpensOnTheGivenColourAndReturnsTheChoiceOnOkOnly) {
+  QColor shown;
+  Color color = 0x0000FF;  // red
+  WhenOpen<QColorDialog>("cd1", [&](QColorDialog& cd1) {
+    shown = cd1.currentColor();
+    cd1.setCurrentColor(QColor(0x40, 0x80, 0xC0));
+    cd1.accept();
+  });
+  EXPECT_TRUE(dialogs.ExecuteColor(color));
+  EXPECT_EQ(shown, QColor(Qt::red));
+  EXPECT_EQ(color, 0xC08040);
+
+  WhenOpen<QColorDialog>("cd1", [](QColorDialog& cd1) {
+    cd1.setCurrentColor(Qt::green);
+    cd1.reject();
+  });
+  EXPECT_FALSE(dialogs.ExecuteColor(color));
+  EXPECT_EQ(color, 0xC08040);
+}
+
+TEST_F(RealDialogs, FontDialogOpensOnTheFaceAndPointSizeAndReturnsTheChoice) {
+  const QString face = QFontDatabase::families().first();
+  QFont shown;
+  FontChoice font{face, 20};
+  WhenOpen<QFontDialog>("fd", [&](QFontDialog& fd) {
+    shown = fd.currentFont();
+    QFont chosen = shown;
+    chosen.setPointSize(36);
+    fd.setCurrentFont(chosen);
+    fd.accept();
+  });
+  EXPECT_TRUE(dialogs.ExecuteFont(font));
+  EXPECT_EQ(shown.family(), face);
+  EXPECT_EQ(shown.pointSize(), 20);
+  EXPECT_EQ(font.face, face);
+  EXPECT_EQ(font.pointSize, 36);
+
+  WhenOpen<QFontDialog>("fd", [](QFontDialog& fd) { fd.reject(); });
+  FontChoice cancelled{face, 12};
+  EXPECT_FALSE(dialogs.ExecuteFont(cancelled));
+  EXPECT_EQ(cancelled.pointSize, 12);
+}
+
+TEST_F(RealDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {
+  QString title, text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  dialogs.ShowError("文字サイズ: '12.5' is not a valid integer value");
+  EXPECT_EQ(title, QString::fromUtf8("ピコルカ設定ツール"));
+  EXPECT_EQ(text, QString::fromUtf8("文字サイズ: '12.5' is not a valid integer value"));
+}
+
+}  // namespace
+}  // namespace rvx
