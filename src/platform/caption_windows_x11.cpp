@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <thread>
+#include <unordered_map>
 
 #include "platform/profile_lock.h"
 
@@ -69,20 +70,23 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     // One pass over the desktop; the best match is the one whose title comes first in `titles`.
     std::optional<WindowId> found;
     size_t foundRank = titles.size();
-    for (int screen = 0; screen < ScreenCount(display_) && foundRank > 0; ++screen) {
+    std::unordered_map<Window, TopLevel> seen;
+    for (int screen = 0; screen < ScreenCount(display_); ++screen) {
       for (const Window topLevel : Children(RootWindow(display_, screen))) {
-        const Window client = ClientWindow(topLevel);
-        if (!IsBrowser(client)) continue;
-        const std::optional<std::string> title = Title(client);
+        const TopLevel window = Examine(topLevel);
+        if (window.settled) seen.emplace(topLevel, window);
+        if (!window.browser || foundRank == 0) continue;
+        const std::optional<std::string> title = Title(window.client);
         if (!title) continue;
         const size_t rank = std::find(titles.begin(), titles.end(), *title) - titles.begin();
         if (rank < foundRank) {
-          found = client;
+          found = window.client;
           foundRank = rank;
-          if (rank == 0) break;
         }
       }
     }
+    // Forget windows that are gone, so a reused id is examined afresh.
+    known_ = std::move(seen);
     return found;
   }
 
@@ -108,6 +112,30 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 
  private:
+  // A top-level window as far as the search cares. Once its client carries a class, its client and
+  // class no longer change, so repeated searches while waiting only read titles.
+  struct TopLevel {
+    Window client = 0;
+    bool browser = false;
+    bool settled = false;
+  };
+
+  TopLevel Examine(Window topLevel) {
+    if (const auto known = known_.find(topLevel); known != known_.end()) return known->second;
+    TopLevel window;
+    window.client = ClientWindow(topLevel);
+    XClassHint hint{};
+    if (XGetClassHint(display_, window.client, &hint)) {
+      window.settled = true;
+      window.browser = hint.res_class && std::find(kBrowserClasses.begin(), kBrowserClasses.end(),
+                                                   std::string_view(hint.res_class)) !=
+                                             kBrowserClasses.end();
+      if (hint.res_name) XFree(hint.res_name);
+      if (hint.res_class) XFree(hint.res_class);
+    }
+    return window;
+  }
+
   std::vector<Window> Children(Window parent) {
     Window root = 0, parentOfParent = 0;
     Window* children = nullptr;
@@ -146,17 +174,6 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     return 0;
   }
 
-  bool IsBrowser(Window window) {
-    XClassHint hint{};
-    if (!XGetClassHint(display_, window, &hint)) return false;
-    const bool browser =
-        hint.res_class && std::find(kBrowserClasses.begin(), kBrowserClasses.end(),
-                                    std::string_view(hint.res_class)) != kBrowserClasses.end();
-    if (hint.res_name) XFree(hint.res_name);
-    if (hint.res_class) XFree(hint.res_class);
-    return browser;
-  }
-
   // _NET_WM_NAME as UTF-8, else WM_NAME converted to UTF-8.
   std::optional<std::string> Title(Window window) {
     Atom type = None;
@@ -189,6 +206,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   }
 
   Display* display_;
+  std::unordered_map<Window, TopLevel> known_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;
 };

@@ -14,6 +14,7 @@
 #include "platform/caption_windows.h"
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
+#include "platform/testing/child_process.h"
 
 #include <X11/Xlib.h>
 
@@ -68,7 +69,7 @@ class ChromiumLaunchTest : public ::testing::Test {
       std::ifstream log(dataFolder_ + "chromium.log");
       std::cerr << "chromium.log:\n" << log.rdbuf() << '\n';
     }
-    fs::remove_all(dataFolder_, error);
+    testing::RemoveScratchFolder(dataFolder_);
   }
 
   // Waits for the browser's window with one of the titles to show the given size; gives its size.

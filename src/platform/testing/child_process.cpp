@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -20,6 +21,14 @@ namespace rvx::testing {
 std::string HelperFolder() {
   std::string path = ExecutablePath();
   return path.substr(0, path.rfind('/') + 1);
+}
+
+void RemoveScratchFolder(const std::string& folder) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::error_code error;
+  while (std::filesystem::remove_all(folder, error), error &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {

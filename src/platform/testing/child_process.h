@@ -13,6 +13,10 @@ namespace rvx::testing {
 // The folder that holds the test helpers (the running program's own folder), ending in '/'.
 std::string HelperFolder();
 
+// Removes a scratch folder. A browser still writes into its profile for a moment after it has let go
+// of it, so this tries again for a while.
+void RemoveScratchFolder(const std::string& folder);
+
 class ChildProcess {
  public:
   // Starts argv[0] with the arguments; throws std::runtime_error when it cannot.
