@@ -6,7 +6,16 @@
 
 namespace rvx {
 
-QStringList ScreenFontFamilies() { return QFontDatabase::families(); }
+// A family that several foundries supply is listed once per foundry as
+// "Family [Foundry]"; the list and the caption page know the family only.
+QStringList ScreenFontFamilies() {
+  QStringList families = QFontDatabase::families();
+  for (QString& family : families) {
+    const qsizetype foundry = family.lastIndexOf(" [");
+    if (foundry > 0 && family.endsWith(']')) family.truncate(foundry);
+  }
+  return families;
+}
 
 QStringList BuildFontList(QStringList families) {
   families.append("Default");

@@ -5,7 +5,7 @@
 
 namespace rvx {
 
-// The installed font families as the platform lists them.
+// The names of the installed font families, each once per foundry.
 QStringList ScreenFontFamilies();
 
 // The families plus "Default", one entry per name, sorted without regard to

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 namespace rvx {
 namespace {
 
@@ -14,6 +16,13 @@ TEST(BuildFontList, SortsWithoutRegardToCaseAddsDefaultAndDropsVerticalFaces) {
 TEST(BuildFontList, KeepsOneEntryPerNameAndDefaultAlone) {
   EXPECT_EQ(BuildFontList({"Default", "b", "b"}), QStringList({"b", "Default"}));
   EXPECT_EQ(BuildFontList({}), QStringList({"Default"}));
+}
+
+TEST(ScreenFontFamilies, NamesFamiliesWithoutTheirFoundry) {
+  const QStringList list = BuildFontList(ScreenFontFamilies());
+  EXPECT_TRUE(list.contains("Default"));
+  for (const QString& name : list) EXPECT_FALSE(name.endsWith(']')) << name.toStdString();
+  EXPECT_EQ(list.size(), QSet<QString>(list.begin(), list.end()).size());
 }
 
 }  // namespace
