@@ -249,6 +249,52 @@ bool TRVXSetting::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TRVXSetting::ShowControlSettings() {
+  const CaptionSettings& s = settings_;
+  const auto text = [](QLineEdit* edit, const std::string& value) {
+    edit->setText(QString::fromStdString(value));
+  };
+  text(Edit1, s.GoogleChrome);
+  text(Edit5, s.GASKey);
+  text(Edit6, s.ChromeWidth);
+  text(Edit7, s.ChromeHeight);
+  text(Edit8, s.ChromeTop);
+  text(Edit9, s.ChromeLeft);
+  RadioGroup1->setItemIndex(s.WordPos);
+  RadioGroup2->setItemIndex(s.WordTop);
+  CheckBox1->setChecked(s.Translate);
+  CheckBox2->setChecked(s.UseAppMode);
+  CheckBox3->setChecked(s.Translate2);
+  CheckBox4->setChecked(s.Bouyomi);
+  CheckBox5->setChecked(s.NGWORD);
+  CheckBox6->setChecked(s.UseURL);
+  text(LabeledEdit3, s.CompleteURL);
+  text(LabeledEdit1, s.RemoveWord);
+  text(LabeledEdit2, s.DelimiteWord);
+}
+
+void TRVXSetting::TakeControlSettings() {
+  CaptionSettings& s = settings_;
+  const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
+  s.GoogleChrome = text(Edit1);
+  s.GASKey = text(Edit5);
+  s.ChromeWidth = text(Edit6);
+  s.ChromeHeight = text(Edit7);
+  s.ChromeTop = text(Edit8);
+  s.ChromeLeft = text(Edit9);
+  s.WordPos = RadioGroup1->itemIndex();
+  s.WordTop = RadioGroup2->itemIndex();
+  s.Translate = CheckBox1->isChecked();
+  s.UseAppMode = CheckBox2->isChecked();
+  s.Translate2 = CheckBox3->isChecked();
+  s.Bouyomi = CheckBox4->isChecked();
+  s.NGWORD = CheckBox5->isChecked();
+  s.UseURL = CheckBox6->isChecked();
+  s.CompleteURL = text(LabeledEdit3);
+  s.RemoveWord = text(LabeledEdit1);
+  s.DelimiteWord = text(LabeledEdit2);
+}
+
 LineStyle* TRVXSetting::ShownLine() { return LineOfTab(settings_, tab1->tabIndex()); }
 
 QString TRVXSetting::FontListEntry(int index) const {

@@ -40,6 +40,12 @@ class TRVXSetting : public QWidget {
   CaptionSettings& settings() { return settings_; }
   const QStringList& fontList() const { return fontList_; }
 
+  // Puts the settings that live in controls (browser path and window, deploy
+  // ID, alignment, switches, URL, timings) from settings() into their controls.
+  void ShowControlSettings();
+  // Reads those controls back into settings(), as they stand.
+  void TakeControlSettings();
+
   // Copies the line controls into the fields of the line whose tab is shown.
   void StoreShownLine();
   // Puts the fields of line 1..3 into the line controls, raising no event.

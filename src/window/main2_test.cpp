@@ -319,6 +319,52 @@ TEST_F(SettingWindow, FontDialogRefusesASizeThatIsNoInteger) {
   EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(SettingWindow, SettingsHeldByControlsGoBothWays) {
+  CaptionSettings& s = form.settings();
+  s.GoogleChrome = "/opt/chrome/chrome";
+  s.GASKey = "AKfy";
+  s.ChromeWidth = "12345";  // longer than the box takes by typing
+  s.ChromeHeight = "abc";
+  s.ChromeTop = "-20";
+  s.ChromeLeft = "30";
+  s.WordPos = 7;
+  s.WordTop = -5;
+  s.Translate = s.Translate2 = s.NGWORD = true;
+  s.UseAppMode = s.Bouyomi = s.UseURL = false;
+  s.CompleteURL = "https://captions.example/?a=1";
+  s.RemoveWord = "3000";
+  s.DelimiteWord = "";
+  form.ShowControlSettings();
+  const QStringList edits{"Edit1", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "LabeledEdit3",
+                          "LabeledEdit1", "LabeledEdit2"};
+  QStringList shown;
+  for (const QString& name : edits) shown << Get<QLineEdit>(name.toUtf8())->text();
+  EXPECT_EQ(shown, QStringList({"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30",
+                                "https://captions.example/?a=1", "3000", ""}));
+  EXPECT_EQ(Get<RadioGroup>("RadioGroup1")->itemIndex(), 2);
+  EXPECT_EQ(Get<RadioGroup>("RadioGroup2")->itemIndex(), -1);
+  QString checks;
+  for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"})
+    checks += Get<QCheckBox>(box)->isChecked() ? '1' : '0';
+  EXPECT_EQ(checks, "101010");
+
+  Get<QLineEdit>("Edit8")->setText("5");
+  Get<QLineEdit>("LabeledEdit2")->setText("750");
+  Get<QCheckBox>("CheckBox6")->setChecked(true);
+  Get<QCheckBox>("CheckBox1")->setChecked(false);
+  Get<RadioGroup>("RadioGroup2")->setItemIndex(1);
+  const CaptionSettings before = s;
+  form.TakeControlSettings();
+  EXPECT_EQ(std::tie(s.GoogleChrome, s.GASKey, s.ChromeWidth, s.ChromeHeight, s.ChromeTop, s.ChromeLeft,
+                     s.CompleteURL, s.RemoveWord, s.DelimiteWord),
+            std::make_tuple("/opt/chrome/chrome", "AKfy", "12345", "abc", "5", "30",
+                            "https://captions.example/?a=1", "3000", "750"));
+  EXPECT_EQ(std::tie(s.WordPos, s.WordTop), std::make_tuple(2, 1));
+  EXPECT_EQ(std::tie(s.Translate, s.UseAppMode, s.Translate2, s.Bouyomi, s.NGWORD, s.UseURL),
+            std::make_tuple(false, false, true, false, true, true));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fields(s.lines[i]), Fields(before.lines[i])) << i;
+}
+
 TEST_F(SettingWindow, ClosingStoresTheShownLine) {
   ClickTab(2);
   Type("Edit3", "500");
