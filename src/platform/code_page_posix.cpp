@@ -23,10 +23,14 @@ std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
   std::size_t length;
   char32_t min;
   if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2, min = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, min = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, min = 0x10000;
-  else return 0;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    length = 2, min = 0x80;
+  else if (lead >= 0xE0 && lead <= 0xEF)
+    length = 3, min = 0x800;
+  else if (lead >= 0xF0 && lead <= 0xF4)
+    length = 4, min = 0x10000;
+  else
+    return 0;
   if (size < length) return 0;
   char32_t code = lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {
@@ -36,6 +40,8 @@ std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
   if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
   return length;
 }
+
+using IconvCloser = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)>;
 
 class IconvCodePage final : public CodePage {
  public:
@@ -64,7 +70,7 @@ class IconvCodePage final : public CodePage {
   std::string Convert(std::string_view input, const char* to, const char* from,
                       std::string_view replacement, bool inputIsUtf8) const {
     const iconv_t cd = Open(to, from);
-    const std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)> closer(cd, ::iconv_close);
+    const IconvCloser closer(cd, ::iconv_close);
     std::string out;
     char buffer[4096];
     char* in = const_cast<char*>(input.data());

@@ -23,9 +23,16 @@ TEST(OpenCodePage, Cp932ConvertsJapaneseBothWays) {
 TEST(OpenCodePage, WhatCannotBeConvertedIsReplacedAndTheRestKept) {
   const auto cp932 = OpenCodePage("CP932");
   // 0xA0 is no character; 0x81 starts a pair that the end cuts off.
-  EXPECT_EQ(cp932->ToUtf8("a\xA0" "b\x81"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(cp932->ToUtf8("a\xA0"
+                          "b\x81"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
   // "é" and an emoji have no CP932 form; 0xFF is not UTF-8.
-  EXPECT_EQ(cp932->FromUtf8("a\xC3\xA9" "b\xF0\x9F\x98\x80" "c\xFF" "d"), "a?b?c?d");
+  EXPECT_EQ(cp932->FromUtf8("a\xC3\xA9"
+                            "b\xF0\x9F\x98\x80"
+                            "c\xFF"
+                            "d"),
+            "a?b?c?d");
 }
 
 TEST(OpenCodePage, AnUnknownNameIsAnError) {

@@ -62,9 +62,9 @@ TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& 
   static std::atomic<unsigned> counter{0};
   const fs::path target(path);
   for (int attempt = 0;; ++attempt) {
-    std::string name = (target.parent_path() / ("." + target.filename().string() + "." +
-                                                std::to_string(::getpid()) + "." +
-                                                std::to_string(counter++) + ".tmp"))
+    std::string name = (target.parent_path() /
+                        ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
+                         std::to_string(counter++) + ".tmp"))
                            .string();
     // The mode before the umask, as for any newly created file.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -106,8 +106,9 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   if (!folder.empty()) {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error) throw std::runtime_error("Cannot save " + path + ": cannot create the folder " +
-                                        folder.string() + ": " + error.message());
+    if (error)
+      throw std::runtime_error("Cannot save " + path + ": cannot create the folder " +
+                               folder.string() + ": " + error.message());
   }
 
   TemporaryFile temporary = CreateTemporaryBeside(target, path);

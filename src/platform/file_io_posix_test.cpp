@@ -2,14 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_size_limit_for_tests.h"
 #include "platform/temporary_folder_for_tests.h"
 
 namespace rvx {
@@ -130,33 +130,13 @@ TEST(ReplaceFileAtomically, AnUnwritableFolderLeavesTheOldFile) {
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
 }
 
-// A file size limit makes the write fail after its first bytes, like a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    savedSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, savedSignal_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t savedSignal_;
-};
-
 TEST(ReplaceFileAtomically, AWriteThatFailsMidwayLeavesTheOldFile) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, "old");
   std::string error;
   {
-    FileSizeLimit limit(100);
+    FileSizeLimitForTests limit(100);
     error = ErrorOf([&] { ReplaceFileAtomically(path, std::string(1000, 'n')); });
   }
   EXPECT_THAT(error, AllOf(HasSubstr("Cannot save " + path), HasSubstr("File too large")));

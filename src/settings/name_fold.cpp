@@ -56,7 +56,9 @@ std::string FoldName(std::string_view name) {
     }
     // Only two- and three-byte characters have a mapping; anything else,
     // valid or not, is copied a byte at a time.
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                               : lead >= 0xE0 && lead <= 0xEF ? 3
+                                                              : 0;
     bool valid = length > 0 && i + length <= name.size();
     char32_t c = lead & (length == 2 ? 0x1F : 0x0F);
     for (std::size_t k = 1; valid && k < length; ++k) {

@@ -66,8 +66,16 @@ void LoadAndSaveInMemory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 
-BENCHMARK(LoadAndSaveOnDisk)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LoadAndSaveInMemory)->Arg(10 << 10)->Arg(100 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadAndSaveOnDisk)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadAndSaveInMemory)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace rvx

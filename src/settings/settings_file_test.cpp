@@ -75,10 +75,9 @@ TEST(SettingsFile, ReadsIntegersAndFlagsWithTheirDefaults) {
     bool flagWithDefaultOff;
     bool flagWithDefaultOn;
   } cases[] = {
-      {"Two", 2, true, true},           {"Minus", -1, true, true},
-      {"Zero", 0, false, false},        {"Word", 99, false, true},
-      {"Empty", 99, false, true},       {"Missing", 99, false, true},
-      {"Hex", 16, true, true},          {"Blanks", 255, true, true},
+      {"Two", 2, true, true},    {"Minus", -1, true, true},   {"Zero", 0, false, false},
+      {"Word", 99, false, true}, {"Empty", 99, false, true},  {"Missing", 99, false, true},
+      {"Hex", 16, true, true},   {"Blanks", 255, true, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(file.ReadInteger("S", c.key, 99), c.integer) << c.key;
@@ -102,14 +101,9 @@ TEST(SettingsFile, ReadsTextsAsTheLineSyntaxSplitsAndTrimsThem) {
     const char* key;
     std::string value;
   } cases[] = {
-      {"Empty", ""},
-      {"Equals", "a=b=c"},
-      {"Padded", "both ends \x7F x"},
-      {"NoValue", "default"},
-      {"TWICE", "first"},
-      {"Nul", "a\0b"s},
-      {"Last", "no line end"},
-      {"Missing", "default"},
+      {"Empty", ""},           {"Equals", "a=b=c"},    {"Padded", "both ends \x7F x"},
+      {"NoValue", "default"},  {"TWICE", "first"},     {"Nul", "a\0b"s},
+      {"Last", "no line end"}, {"Missing", "default"},
   };
   for (const auto& c : cases) EXPECT_EQ(file.ReadString("s", c.key, "default"), c.value) << c.key;
   EXPECT_EQ(file.ReadString("Other", "Empty", "default"), "default");
@@ -145,7 +139,8 @@ TEST(SettingsFile, FixturesWriteBackExactly) {
     file.WriteInteger("Settings", "BGColor", 65280);
   };
   const auto addKey = [](SettingsFile& file) {
-    EXPECT_EQ(file.ReadString("Settings", "GoogleChrome", ""), "/opt/\xE6\x97\xA5\xE6\x9C\xAC/chrome");
+    EXPECT_EQ(file.ReadString("Settings", "GoogleChrome", ""),
+              "/opt/\xE6\x97\xA5\xE6\x9C\xAC/chrome");
     file.WriteString("Settings", "GASKey", "\xE3\x82\xAD\xE3\x83\xBC");
   };
   const struct {
@@ -175,8 +170,7 @@ TEST(SettingsFile, FixturesWriteBackExactly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SettingsFile file =
-        SettingsFile::FromBytes(Fixture(c.name + ".ini"s), "unused", c.codePage);
+    SettingsFile file = SettingsFile::FromBytes(Fixture(c.name + ".ini"s), "unused", c.codePage);
     c.change(file);
     EXPECT_EQ(file.ToBytes(), Fixture(c.name + ".expected.ini"s));
   }

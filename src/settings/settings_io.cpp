@@ -33,9 +33,9 @@ std::int32_t ClampChoice(std::int32_t stored, std::int32_t count) {
 
 PageAddresses ReadPageAddresses(const SettingsFile& file) {
   PageAddresses pages;
-  for (auto [key, address] : {std::pair{"MainPage", &pages.mainPage},
-                              std::pair{"TextHost", &pages.textHost},
-                              std::pair{"HowToPage", &pages.howToPage}}) {
+  for (auto [key, address] :
+       {std::pair{"MainPage", &pages.mainPage}, std::pair{"TextHost", &pages.textHost},
+        std::pair{"HowToPage", &pages.howToPage}}) {
     std::string stored = file.ReadString(kPages, key, "");
     if (!stored.empty()) *address = std::move(stored);
   }
@@ -62,7 +62,8 @@ PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
   s.GoogleChrome = file.ReadString(kSettings, "GoogleChrome",
                                    s.GoogleChrome.empty() ? DefaultChromePath() : s.GoogleChrome);
   for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].textColor = file.ReadInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
+    s.lines[i].textColor =
+        file.ReadInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
   for (std::size_t i = 0; i < 3; ++i)
     s.lines[i].outlineColor =
         file.ReadInteger(kSettings, LineKey("BorderColor", i), s.lines[i].outlineColor);
@@ -85,10 +86,10 @@ PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
   s.RemoveWord = file.ReadString(kAuto, "RemoveWord", s.RemoveWord);
   s.DelimiteWord = file.ReadString(kAuto, "DelimiteWord", s.DelimiteWord);
 
-  for (auto [key, flag] : {std::pair{"Translate", &s.Translate},
-                           std::pair{"UseAppMode", &s.UseAppMode},
-                           std::pair{"Translate2", &s.Translate2}, std::pair{"Bouyomi", &s.Bouyomi},
-                           std::pair{"NGWORD", &s.NGWORD}, std::pair{"UseURL", &s.UseURL}})
+  for (auto [key, flag] :
+       {std::pair{"Translate", &s.Translate}, std::pair{"UseAppMode", &s.UseAppMode},
+        std::pair{"Translate2", &s.Translate2}, std::pair{"Bouyomi", &s.Bouyomi},
+        std::pair{"NGWORD", &s.NGWORD}, std::pair{"UseURL", &s.UseURL}})
     *flag = file.ReadBool(kSettings, key, *flag);
   s.CompleteURL = file.ReadString(kSettings, "CompleteURL", s.CompleteURL);
 
@@ -99,8 +100,8 @@ PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
   for (std::size_t i = 0; i < 3; ++i) {
     LineStyle& line = s.lines[i];
     line.fontIndex = file.ReadInteger(kSettings, LineKey("Fonts", i), line.fontIndex);
-    const bool listed = line.fontIndex >= 0 &&
-                        static_cast<std::size_t>(line.fontIndex) < window.fontList.size();
+    const bool listed =
+        line.fontIndex >= 0 && static_cast<std::size_t>(line.fontIndex) < window.fontList.size();
     line.fontName = listed ? window.fontList[line.fontIndex] : std::string();
   }
   return pages;
@@ -169,8 +170,10 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
   file.WriteString(kAuto, "ChromeLeft", s.ChromeLeft);
   file.WriteString(kAuto, "CompleteURL", s.CompleteURL);
   file.WriteBool(kAuto, "UseURL", s.UseURL);
-  if (s.WordPos >= 0 && s.WordPos < 3) file.WriteString(kAuto, "WordPosL", kWordPosNames[s.WordPos]);
-  if (s.WordTop >= 0 && s.WordTop < 2) file.WriteString(kAuto, "WordPosT", kWordTopNames[s.WordTop]);
+  if (s.WordPos >= 0 && s.WordPos < 3)
+    file.WriteString(kAuto, "WordPosL", kWordPosNames[s.WordPos]);
+  if (s.WordTop >= 0 && s.WordTop < 2)
+    file.WriteString(kAuto, "WordPosT", kWordTopNames[s.WordTop]);
   file.WriteBool(kAuto, "Translate", s.Translate);
   file.WriteBool(kAuto, "UseAppMode", s.UseAppMode);
   file.WriteBool(kAuto, "Translate2", s.Translate2);

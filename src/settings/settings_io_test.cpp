@@ -2,12 +2,11 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <fstream>
 #include <sstream>
 
+#include "platform/file_size_limit_for_tests.h"
 #include "platform/temporary_folder_for_tests.h"
 
 namespace rvx {
@@ -93,19 +92,19 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
   EXPECT_EQ(s.lines[2].weight, "");
   EXPECT_EQ(s.lines[0].outlineWidth, "3");
   EXPECT_EQ(s.GASKey, "AKfy=x");
-  EXPECT_EQ(s.ChromeWidth, "");    // present but empty
+  EXPECT_EQ(s.ChromeWidth, "");      // present but empty
   EXPECT_EQ(s.ChromeHeight, "500");  // missing
   EXPECT_EQ(s.ChromeTop, "-10");
-  EXPECT_EQ(s.WordPos, 2);   // stored 5
-  EXPECT_EQ(s.WordTop, -1);  // stored -3
+  EXPECT_EQ(s.WordPos, 2);           // stored 5
+  EXPECT_EQ(s.WordTop, -1);          // stored -3
   EXPECT_EQ(s.RemoveWord, "3000");   // from "Auto", not "Settings"
   EXPECT_EQ(s.DelimiteWord, "750");  // "Auto" has none
-  EXPECT_TRUE(s.Translate);    // 2
-  EXPECT_FALSE(s.UseAppMode);  // true: not an integer
-  EXPECT_TRUE(s.Translate2);   // -1
-  EXPECT_FALSE(s.Bouyomi);     // 0
-  EXPECT_TRUE(s.NGWORD);       // 0x1
-  EXPECT_FALSE(s.UseURL);      // missing
+  EXPECT_TRUE(s.Translate);          // 2
+  EXPECT_FALSE(s.UseAppMode);        // true: not an integer
+  EXPECT_TRUE(s.Translate2);         // -1
+  EXPECT_FALSE(s.Bouyomi);           // 0
+  EXPECT_TRUE(s.NGWORD);             // 0x1
+  EXPECT_FALSE(s.UseURL);            // missing
   EXPECT_EQ(s.CompleteURL, "https://captions.example/p?a=1&b=2");
   EXPECT_EQ(s.cl1, 255);
   EXPECT_EQ(s.baseurl, "https://mirror.example/main.html");
@@ -189,7 +188,8 @@ TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
   };
   for (const auto& c : cases) EXPECT_EQ(file.ReadString("Auto", c.key, "none"), c.value) << c.key;
   // Read by the unattended run, written by nobody: it always gets its defaults.
-  for (const char* key : {"FontColor", "BorderColor", "FontSize", "FontWidth", "BorderWidth", "WordPos"})
+  for (const char* key :
+       {"FontColor", "BorderColor", "FontSize", "FontWidth", "BorderWidth", "WordPos"})
     EXPECT_EQ(file.ReadString("Auto", key, "none"), "none") << key;
 }
 
@@ -210,21 +210,13 @@ TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {
   const std::string path = folder.File("RVX.ini");
   const std::string old = Fixture("stored.ini");
   WriteBytes(path, old);
-  // The file size limit stops the write after its first bytes.
-  rlimit saved;
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  const sighandler_t savedSignal = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = saved;
-  limit.rlim_cur = old.size() / 2;
-  ::setrlimit(RLIMIT_FSIZE, &limit);
   std::string error = "no error";
   try {
+    FileSizeLimitForTests limit(old.size() / 2);
     SaveSettingsFile(path, FreshSettings(), {0, 0}, "");
   } catch (const std::runtime_error& e) {
     error = e.what();
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, savedSignal);
 
   EXPECT_THAT(error, AllOf(HasSubstr(path), HasSubstr("File too large")));
   EXPECT_EQ(Bytes(path), old);

@@ -29,9 +29,15 @@ TEST(DecodeText, TheMarkDecidesTheEncoding) {
 
 TEST(DecodeText, Utf16SurrogatesPairUpAndLoneOnesSurviveTheRoundTrip) {
   // U+1F600 as a pair, then a lone high and a lone low surrogate.
-  const std::string bytes = "\xFF\xFE\x3D\xD8\x00\xDE" "a\0\x3D\xD8" "b\0\x00\xDE"s;
+  const std::string bytes =
+      "\xFF\xFE\x3D\xD8\x00\xDE"
+      "a\0\x3D\xD8"
+      "b\0\x00\xDE"s;
   const DecodedText decoded = DecodeText(bytes, AnsiCodePage());
-  EXPECT_EQ(decoded.text, "\xF0\x9F\x98\x80" "a\xED\xA0\xBD" "b\xED\xB8\x80");
+  EXPECT_EQ(decoded.text,
+            "\xF0\x9F\x98\x80"
+            "a\xED\xA0\xBD"
+            "b\xED\xB8\x80");
   EXPECT_EQ(EncodeText(decoded.text, decoded.encoding, AnsiCodePage()), bytes);
 }
 
@@ -40,8 +46,12 @@ TEST(DecodeText, AnOddLastUtf16ByteBecomesAReplacementCharacter) {
 }
 
 TEST(EncodeText, BytesThatAreNotUtf8BecomeOneReplacementEachInUtf16) {
-  EXPECT_EQ(EncodeText("a\xFF\xC3" "b", TextEncoding::Utf16LeBom, AnsiCodePage()),
-            "\xFF\xFE" "a\0\xFD\xFF\xFD\xFF" "b\0"s);
+  EXPECT_EQ(EncodeText("a\xFF\xC3"
+                       "b",
+                       TextEncoding::Utf16LeBom, AnsiCodePage()),
+            "\xFF\xFE"
+            "a\0\xFD\xFF\xFD\xFF"
+            "b\0"s);
   EXPECT_EQ(EncodeText("\xF0\x9F\x98\x80", TextEncoding::Utf16BeBom, AnsiCodePage()),
             "\xFE\xFF\xD8\x3D\xDE\x00"s);
 }
