@@ -22,10 +22,15 @@ hyperfine --shell=none --warmup 30 --runs ${RUNS:-500} --export-csv "$folder/tim
   "$baseline /bin /bin/true '$url' $switches"
 
 # Columns: command, mean, stddev, median, user, system, min, max (seconds); the
-# command may hold commas, so the figures are counted from the end.
-awk -F, 'NR == 2 { rvx = $(NF - 4); rvxMean = $(NF - 6) }
-  NR == 3 { base = $(NF - 4); baseMean = $(NF - 6) }
+# command may hold commas, so the figures are counted from the end. CPU time
+# (user + system) varies least on a busy machine.
+awk -F, 'function show(what, a, b) {
+           printf "%-19s RVX -auto %6.2f ms, spawn alone %6.2f ms, ratio %.2f\n", what, a * 1000, b * 1000, a / b
+         }
+  NR == 2 { for (i = 0; i < 7; i++) r[i] = $(NF - 6 + i) }
+  NR == 3 { for (i = 0; i < 7; i++) b[i] = $(NF - 6 + i) }
   END {
-    printf "median: RVX -auto %.2f ms, spawn alone %.2f ms, ratio %.2f\n", rvx * 1000, base * 1000, rvx / base
-    printf "mean:   RVX -auto %.2f ms, spawn alone %.2f ms, ratio %.2f\n", rvxMean * 1000, baseMean * 1000, rvxMean / baseMean
+    show("median wall time:", r[2], b[2])
+    show("mean wall time:", r[0], b[0])
+    show("mean CPU time:", r[3] + r[4], b[3] + b[4])
   }' "$folder/times.csv"
