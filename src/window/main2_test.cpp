@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <tuple>
@@ -93,6 +94,22 @@ TEST_F(SettingWindow, OpensOnLineOneWithItsCaptionsAndDefaults) {
   EXPECT_EQ(Get<QLabel>("Label13")->buddy(), Get("Edit2"));
   EXPECT_EQ(Get<QLabel>("LabeledEdit3Label")->buddy(), Get("LabeledEdit3"));
   EXPECT_EQ(Get<QLabel>("LabeledEdit3Label")->text(), QString::fromUtf8("ピコルカのURL"));
+}
+
+TEST_F(SettingWindow, TabKeyVisitsTheControlsInTheFormsOrder) {
+  QStringList order;
+  QWidget* first = Get("Edit1");
+  for (QWidget* widget = first; order.size() < 100; widget = widget->nextInFocusChain()) {
+    if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
+      order << (qobject_cast<QRadioButton*>(widget) ? qobject_cast<QRadioButton*>(widget)->text()
+                                                      : widget->objectName());
+    if (widget->nextInFocusChain() == first) break;
+  }
+  EXPECT_EQ(order.join(' '),
+            QString::fromUtf8("Edit1 Button2 Edit5 Button3 Button6 Button4 Button1 LabeledEdit1 LabeledEdit2 "
+                              "tabs Button5 ComboBox1 Edit2 Edit3 Edit4 fobox CheckBox2 Button7 Button8 "
+                              "Button9 CheckBox1 CheckBox3 Edit6 Edit7 Edit8 Edit9 左 中央 右 下 上 CheckBox4 "
+                              "CheckBox5 LabeledEdit3 CheckBox6"));
 }
 
 TEST_F(SettingWindow, TabChangeStoresTheOldLineAndLoadsTheNewOne) {
