@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <exception>
+#include <string>
 
 #include "core/language_table.h"
 #include "core/value_encoders.h"
@@ -64,8 +65,7 @@ QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, int
 QLineEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* caption, const QString& text,
                            int x, int y, int width, int height) {
   QLineEdit* edit = MakeEdit(parent, name, text, x, y, width, height);
-  QLabel* label = MakeLabel(parent, "", caption, x, 0, edit);
-  label->setObjectName(QString(name) + "Label");
+  QLabel* label = MakeLabel(parent, (std::string(name) + "Label").c_str(), caption, x, 0, edit);
   label->move(x, y - label->height() - 3);
   return edit;
 }
