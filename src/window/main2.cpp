@@ -11,12 +11,19 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <exception>
+#include <filesystem>
+#include <limits>
 #include <string>
 
+#include "core/browser_launch.h"
+#include "core/chrome_browse.h"
 #include "core/language_table.h"
+#include "core/page_url.h"
 #include "core/value_encoders.h"
 #include "platform/app_paths.h"
+#include "settings/settings_file.h"
 #include "window/integer_text.h"
+#include "window/qt_desktop_services.h"
 #include "window/numeric_key_filter.h"
 #include "window/qt_window_dialogs.h"
 #include "window/radio_group.h"
@@ -70,7 +77,38 @@ QLineEdit* MakeLabeledEdit(QWidget* parent, const char* name, const char* captio
   return edit;
 }
 
+// Stands for a window position the settings file does not hold: the window
+// stays where the system puts it when it shows.
+constexpr std::int32_t kUnplaced = std::numeric_limits<std::int32_t>::min();
+
+const char* const kFirstRunMessage =
+    "実際に表示ボタンを押してChromeが表示されない場合は\n"
+    "Profileフォルダを削除してください。\n"
+    "\n"
+    "このメッセージは初回のみ表示されます。";
+
+// "The settings file could not be saved. Close without saving?"
+const char* const kCloseWithoutSaving = "設定ファイルを保存できませんでした。\n保存せずに閉じますか？";
+
+bool IsExistingFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+bool IsExistingFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
 }  // namespace
+
+TRVXSetting::TRVXSetting(const WindowFiles& files, DesktopServices* desktop, WindowDialogs* dialogs,
+                         const QStringList& fontFamilies, QWidget* parent)
+    : TRVXSetting(dialogs, fontFamilies, parent) {
+  files_ = files;
+  desktop_ = desktop;
+  FormCreate();
+}
 
 TRVXSetting::TRVXSetting(WindowDialogs* dialogs, const QStringList& fontFamilies, QWidget* parent)
     : QWidget(parent),
@@ -213,6 +251,10 @@ void TRVXSetting::Connect() {
   connect(Button7, &QPushButton::clicked, this, [this] { Guarded([&] { Button7Click(); }); });
   connect(Button8, &QPushButton::clicked, this, [this] { Guarded([&] { Button8Click(); }); });
   connect(Button9, &QPushButton::clicked, this, [this] { Guarded([&] { Button9Click(); }); });
+  connect(Button1, &QPushButton::clicked, this, [this] { Guarded([&] { Button1Click(); }); });
+  connect(Button6, &QPushButton::clicked, this, [this] { Guarded([&] { Button6Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, [this] { Guarded([&] { Button2Click(); }); });
+  connect(Button3, &QPushButton::clicked, this, [this] { Guarded([&] { Button3Click(); }); });
   for (QLineEdit* edit : {Edit2, Edit3, Edit4}) edit->installEventFilter(this);
 }
 
@@ -232,7 +274,10 @@ void TRVXSetting::showEvent(QShowEvent* event) {
 
 void TRVXSetting::closeEvent(QCloseEvent* event) {
   Guarded([&] { FormCloseQuery(); });
-  event->accept();
+  if (FormClose())
+    event->accept();
+  else
+    event->ignore();
 }
 
 // An edit box is left when the focus moves to another control of the window;
@@ -413,5 +458,145 @@ void TRVXSetting::Button9Click() {
   }
   RefreshSample();
 }
+
+DesktopServices& TRVXSetting::desktop() {
+  if (!desktop_) {
+    ownDesktop_ = std::make_unique<QtDesktopServices>(this);
+    desktop_ = ownDesktop_.get();
+  }
+  return *desktop_;
+}
+
+std::string TRVXSetting::DataFolderOfRun() const { return files_ ? files_->dataFolder : DataFolder(); }
+
+// Runs before the window is visible. An unreadable settings file is reported and
+// the window opens with the values a missing file gives, so it stays usable.
+void TRVXSetting::FormCreate() {
+  WindowSide side;
+  for (const QString& entry : fontList_) side.fontList.push_back(entry.toStdString());
+  side.position = {kUnplaced, kUnplaced};
+  side.showFirstRunMessage = [this] { desktop().ShowInformation(QString::fromUtf8(kFirstRunMessage)); };
+  side.moveWindow = [this](WindowPosition stored) { MoveToStoredPosition(stored); };
+  CaptionSettings loaded = settings_;
+  try {
+    pages_ = LoadSettingsFile(files_->settingsPath, loaded, side);
+  } catch (const std::exception& error) {
+    dialogs_.ShowError(QString::fromUtf8(error.what()));
+    loaded = settings_;
+    side.showFirstRunMessage = nullptr;
+    side.moveWindow = nullptr;
+    pages_ = LoadSettingsFile(SettingsFile::FromBytes({}), loaded, side);
+  }
+  settings_ = loaded;
+  ShowSharedSettings(settings_);
+}
+
+void TRVXSetting::MoveToStoredPosition(WindowPosition stored) {
+  if (stored.top == kUnplaced && stored.left == kUnplaced) return;
+  move(stored.left == kUnplaced ? x() : stored.left, stored.top == kUnplaced ? y() : stored.top);
+}
+
+// A failed save keeps the window open with the reason shown; the user then
+// chooses whether to close without saving, so a folder that stays unwritable
+// cannot keep them from closing, and nothing is lost without their word.
+bool TRVXSetting::FormClose() {
+  if (!files_) return true;
+  try {
+    SaveSettingsFile(files_->settingsPath, SettingsFromControls(), WindowPosition{y(), x()},
+                     fobox->currentText().toStdString());
+    return true;
+  } catch (const std::exception& error) {
+    dialogs_.ShowError(QString::fromUtf8(error.what()));
+    return desktop().AskYesNo(QString::fromUtf8(kCloseWithoutSaving));
+  }
+}
+
+CaptionSettings TRVXSetting::SettingsFromControls() const {
+  CaptionSettings settings = settings_;
+  settings.GoogleChrome = Edit1->text().toStdString();
+  settings.GASKey = Edit5->text().toStdString();
+  settings.ChromeWidth = Edit6->text().toStdString();
+  settings.ChromeHeight = Edit7->text().toStdString();
+  settings.ChromeTop = Edit8->text().toStdString();
+  settings.ChromeLeft = Edit9->text().toStdString();
+  settings.WordPos = RadioGroup1->itemIndex();
+  settings.WordTop = RadioGroup2->itemIndex();
+  settings.Translate = CheckBox1->isChecked();
+  settings.UseAppMode = CheckBox2->isChecked();
+  settings.Translate2 = CheckBox3->isChecked();
+  settings.Bouyomi = CheckBox4->isChecked();
+  settings.NGWORD = CheckBox5->isChecked();
+  settings.UseURL = CheckBox6->isChecked();
+  settings.CompleteURL = LabeledEdit3->text().toStdString();
+  settings.RemoveWord = LabeledEdit1->text().toStdString();
+  settings.DelimiteWord = LabeledEdit2->text().toStdString();
+  return settings;
+}
+
+void TRVXSetting::ShowSharedSettings(const CaptionSettings& settings) {
+  Edit1->setText(QString::fromStdString(settings.GoogleChrome));
+  Edit5->setText(QString::fromStdString(settings.GASKey));
+  Edit6->setText(QString::fromStdString(settings.ChromeWidth));
+  Edit7->setText(QString::fromStdString(settings.ChromeHeight));
+  Edit8->setText(QString::fromStdString(settings.ChromeTop));
+  Edit9->setText(QString::fromStdString(settings.ChromeLeft));
+  RadioGroup1->setItemIndex(settings.WordPos);
+  RadioGroup2->setItemIndex(settings.WordTop);
+  CheckBox1->setChecked(settings.Translate);
+  CheckBox2->setChecked(settings.UseAppMode);
+  CheckBox3->setChecked(settings.Translate2);
+  CheckBox4->setChecked(settings.Bouyomi);
+  CheckBox5->setChecked(settings.NGWORD);
+  CheckBox6->setChecked(settings.UseURL);
+  LabeledEdit3->setText(QString::fromStdString(settings.CompleteURL));
+  LabeledEdit1->setText(QString::fromStdString(settings.RemoveWord));
+  LabeledEdit2->setText(QString::fromStdString(settings.DelimiteWord));
+}
+
+// A text that is no whole number stops the action here, before anything changes.
+void TRVXSetting::BoundWeightBox() {
+  const int weight = IntegerOfText(Edit3->text(), QString::fromUtf8("文字の大きさ(100～900)"));
+  if (weight < 100)
+    Edit3->setText("100");
+  else if (weight > 900)
+    Edit3->setText("900");
+}
+
+// The steps show and copy share. The shown line's controls reach its fields
+// before the URL is composed, so the page gets the bounded weight and the
+// language the user sees. Font names keep their URL form from then on; it
+// encodes to itself, so a second action composes the same URL.
+CaptionSettings TRVXSetting::SettingsForPage() {
+  BoundWeightBox();
+  StoreShownLine();
+  for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);
+  return SettingsFromControls();
+}
+
+void TRVXSetting::Button1Click() {
+  const CaptionSettings settings = SettingsForPage();
+  const std::string dataFolder = DataFolderOfRun();
+  CloseCaptionWindows(desktop().CaptionWindows(), LaunchVariant::Window, dataFolder);
+  const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
+  StartChrome(desktop().Programs(), settings.GoogleChrome, url, settings.UseAppMode,
+              BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.ChromeWidth,
+                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft));
+}
+
+void TRVXSetting::Button6Click() {
+  const CaptionSettings settings = SettingsForPage();
+  desktop().SetClipboardText(QString::fromStdString(BuildPageUrl(settings, UrlPurpose::Copy)));
+}
+
+void TRVXSetting::Button2Click() {
+  const PathStyle style = desktop().Programs().pathStyle();
+  const std::string folder =
+      BrowseStartFolder(Edit1->text().toStdString(), style, IsExistingFile, IsExistingFolder);
+  const std::optional<QString> chosen =
+      desktop().ExecuteOpen(QString::fromStdString(folder), ChromeProgramFilter(style));
+  if (chosen && IsExistingFile(chosen->toStdString())) Edit1->setText(*chosen);
+}
+
+void TRVXSetting::Button3Click() { desktop().OpenUrl(QString::fromStdString(pages_.howToPage)); }
 
 }  // namespace rvx

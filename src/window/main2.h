@@ -7,8 +7,13 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "core/caption_settings.h"
+#include "core/page_addresses.h"
+#include "settings/settings_io.h"
+#include "window/desktop_services.h"
 #include "window/font_list.h"
 #include "window/window_dialogs.h"
 
@@ -25,14 +30,26 @@ class RadioGroup;
 class SamplePanel;
 class TabControl;
 
+// Where a run of the window keeps what outlives it.
+struct WindowFiles {
+  std::string settingsPath;  // read at creation, written at close
+  std::string dataFolder;    // holds the browser profile; ends in its separator
+};
+
 class TRVXSetting : public QWidget {
   Q_OBJECT
 
  public:
-  // `dialogs` answers the window's dialogs; null gives the real ones. The font
-  // list is built from `fontFamilies`.
+  // The window with its controls' defaults; it reads and writes no settings
+  // file. `dialogs` answers the window's dialogs; null gives the real ones. The
+  // font list is built from `fontFamilies`.
   explicit TRVXSetting(WindowDialogs* dialogs = nullptr,
                        const QStringList& fontFamilies = ScreenFontFamilies(), QWidget* parent = nullptr);
+  // The window of a run: creation reads the settings file, possibly showing the
+  // first-run message, and the close writes it. The actions reach the desktop
+  // through `desktop`; null gives the real one.
+  TRVXSetting(const WindowFiles& files, DesktopServices* desktop = nullptr, WindowDialogs* dialogs = nullptr,
+              const QStringList& fontFamilies = ScreenFontFamilies(), QWidget* parent = nullptr);
   ~TRVXSetting() override;
 
   // The per-line fields, the background colour and the page address. The
@@ -72,8 +89,15 @@ class TRVXSetting : public QWidget {
   void StoreLine(LineStyle& line);
   QString FontListEntry(int index) const;
 
+  void FormCreate();
   void FormShow();
   void FormCloseQuery();
+  // Whether the close goes ahead.
+  bool FormClose();
+  void Button1Click();
+  void Button6Click();
+  void Button2Click();
+  void Button3Click();
   void tab1Changing(int oldTab);
   void tab1Change();
   void Edit2Exit();
@@ -86,6 +110,19 @@ class TRVXSetting : public QWidget {
   void Button8Click();
   void Button9Click();
 
+  DesktopServices& desktop();
+  std::string DataFolderOfRun() const;
+  void MoveToStoredPosition(WindowPosition stored);
+  // The settings with the shared ones as their controls hold them, and back.
+  CaptionSettings SettingsFromControls() const;
+  void ShowSharedSettings(const CaptionSettings& settings);
+  void BoundWeightBox();
+  CaptionSettings SettingsForPage();
+
+  std::optional<WindowFiles> files_;
+  std::unique_ptr<DesktopServices> ownDesktop_;
+  DesktopServices* desktop_ = nullptr;
+  PageAddresses pages_;
   std::unique_ptr<WindowDialogs> ownDialogs_;
   WindowDialogs& dialogs_;
   CaptionSettings settings_;

@@ -5,13 +5,14 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/app_paths.h"
 #include "window/main2.h"
 
 extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromUtf8("ピコルカ設定ツール"));
   try {
-    rvx::TRVXSetting RVXSetting;
+    rvx::TRVXSetting RVXSetting(rvx::WindowFiles{rvx::SettingsFilePath(), rvx::DataFolder()});
     RVXSetting.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
