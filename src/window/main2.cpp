@@ -488,7 +488,7 @@ void TRVXSetting::FormCreate() {
     pages_ = LoadSettingsFile(SettingsFile::FromBytes({}), loaded, side);
   }
   settings_ = loaded;
-  ShowSharedSettings(settings_);
+  ShowControlSettings();
 }
 
 void TRVXSetting::MoveToStoredPosition(WindowPosition stored) {
@@ -502,55 +502,14 @@ void TRVXSetting::MoveToStoredPosition(WindowPosition stored) {
 bool TRVXSetting::FormClose() {
   if (!files_) return true;
   try {
-    SaveSettingsFile(files_->settingsPath, SettingsFromControls(), WindowPosition{y(), x()},
+    TakeControlSettings();
+    SaveSettingsFile(files_->settingsPath, settings_, WindowPosition{y(), x()},
                      fobox->currentText().toStdString());
     return true;
   } catch (const std::exception& error) {
     dialogs_.ShowError(QString::fromUtf8(error.what()));
     return desktop().AskYesNo(QString::fromUtf8(kCloseWithoutSaving));
   }
-}
-
-CaptionSettings TRVXSetting::SettingsFromControls() const {
-  CaptionSettings settings = settings_;
-  settings.GoogleChrome = Edit1->text().toStdString();
-  settings.GASKey = Edit5->text().toStdString();
-  settings.ChromeWidth = Edit6->text().toStdString();
-  settings.ChromeHeight = Edit7->text().toStdString();
-  settings.ChromeTop = Edit8->text().toStdString();
-  settings.ChromeLeft = Edit9->text().toStdString();
-  settings.WordPos = RadioGroup1->itemIndex();
-  settings.WordTop = RadioGroup2->itemIndex();
-  settings.Translate = CheckBox1->isChecked();
-  settings.UseAppMode = CheckBox2->isChecked();
-  settings.Translate2 = CheckBox3->isChecked();
-  settings.Bouyomi = CheckBox4->isChecked();
-  settings.NGWORD = CheckBox5->isChecked();
-  settings.UseURL = CheckBox6->isChecked();
-  settings.CompleteURL = LabeledEdit3->text().toStdString();
-  settings.RemoveWord = LabeledEdit1->text().toStdString();
-  settings.DelimiteWord = LabeledEdit2->text().toStdString();
-  return settings;
-}
-
-void TRVXSetting::ShowSharedSettings(const CaptionSettings& settings) {
-  Edit1->setText(QString::fromStdString(settings.GoogleChrome));
-  Edit5->setText(QString::fromStdString(settings.GASKey));
-  Edit6->setText(QString::fromStdString(settings.ChromeWidth));
-  Edit7->setText(QString::fromStdString(settings.ChromeHeight));
-  Edit8->setText(QString::fromStdString(settings.ChromeTop));
-  Edit9->setText(QString::fromStdString(settings.ChromeLeft));
-  RadioGroup1->setItemIndex(settings.WordPos);
-  RadioGroup2->setItemIndex(settings.WordTop);
-  CheckBox1->setChecked(settings.Translate);
-  CheckBox2->setChecked(settings.UseAppMode);
-  CheckBox3->setChecked(settings.Translate2);
-  CheckBox4->setChecked(settings.Bouyomi);
-  CheckBox5->setChecked(settings.NGWORD);
-  CheckBox6->setChecked(settings.UseURL);
-  LabeledEdit3->setText(QString::fromStdString(settings.CompleteURL));
-  LabeledEdit1->setText(QString::fromStdString(settings.RemoveWord));
-  LabeledEdit2->setText(QString::fromStdString(settings.DelimiteWord));
 }
 
 // A text that is no whole number stops the action here, before anything changes.
@@ -566,15 +525,16 @@ void TRVXSetting::BoundWeightBox() {
 // before the URL is composed, so the page gets the bounded weight and the
 // language the user sees. Font names keep their URL form from then on; it
 // encodes to itself, so a second action composes the same URL.
-CaptionSettings TRVXSetting::SettingsForPage() {
+const CaptionSettings& TRVXSetting::SettingsForPage() {
   BoundWeightBox();
   StoreShownLine();
   for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);
-  return SettingsFromControls();
+  TakeControlSettings();
+  return settings_;
 }
 
 void TRVXSetting::Button1Click() {
-  const CaptionSettings settings = SettingsForPage();
+  const CaptionSettings& settings = SettingsForPage();
   const std::string dataFolder = DataFolderOfRun();
   CloseCaptionWindows(desktop().CaptionWindows(), LaunchVariant::Window, dataFolder);
   const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
@@ -584,7 +544,7 @@ void TRVXSetting::Button1Click() {
 }
 
 void TRVXSetting::Button6Click() {
-  const CaptionSettings settings = SettingsForPage();
+  const CaptionSettings& settings = SettingsForPage();
   desktop().SetClipboardText(QString::fromStdString(BuildPageUrl(settings, UrlPurpose::Copy)));
 }
 

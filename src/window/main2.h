@@ -113,11 +113,8 @@ class TRVXSetting : public QWidget {
   DesktopServices& desktop();
   std::string DataFolderOfRun() const;
   void MoveToStoredPosition(WindowPosition stored);
-  // The settings with the shared ones as their controls hold them, and back.
-  CaptionSettings SettingsFromControls() const;
-  void ShowSharedSettings(const CaptionSettings& settings);
   void BoundWeightBox();
-  CaptionSettings SettingsForPage();
+  const CaptionSettings& SettingsForPage();
 
   std::optional<WindowFiles> files_;
   std::unique_ptr<DesktopServices> ownDesktop_;
