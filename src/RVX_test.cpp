@@ -212,6 +212,11 @@ TEST_F(ProgramTest, AutoStartsTheBrowserFromTheStoredSettings) {
        Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
                 "&st_color=Red&st_width=2&speech_text_font=A  \"B\" C&v_align=Bottom",
                 "800 --incognito,500", "100,100")},
+      {"a UTF-8 file with its mark",
+       "\xEF\xBB\xBF" + onlyBrowser + "Fonts1=ＭＳ ゴシック\r\n",
+       Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
+                "&st_color=Red&st_width=2&speech_text_font=ＭＳ ゴシック&v_align=Bottom",
+                "800,500", "100,100")},
       {"the user's text page host", onlyBrowser + "[Pages]\r\nTextHost=text.example.org\r\n",
        Expected(d, "800,500", "100,100", false, "text.example.org")},
   };

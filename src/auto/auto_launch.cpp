@@ -12,7 +12,6 @@ namespace rvx {
 
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const AutoLaunchPlaces& places) {
-  // Closed before the file is read, so a window still closing cannot race the new start.
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
