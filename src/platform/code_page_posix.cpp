@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <type_traits>
 
 namespace rvx {
 namespace {
@@ -41,23 +40,34 @@ std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
   return length;
 }
 
-using IconvCloser = std::unique_ptr<std::remove_pointer_t<iconv_t>, int (*)(iconv_t)>;
-
+// Keeps its two conversion descriptors for its whole life; they carry state
+// during a conversion, so one code page serves one thread at a time.
 class IconvCodePage final : public CodePage {
  public:
-  explicit IconvCodePage(std::string name) : name_(std::move(name)) {
-    ::iconv_close(Open("UTF-8", name_.c_str()));  // fails early for an unknown name
+  explicit IconvCodePage(const std::string& name) : decoder_(Open("UTF-8", name.c_str())) {
+    try {
+      encoder_ = Open(name.c_str(), "UTF-8");
+    } catch (...) {
+      ::iconv_close(decoder_);
+      throw;
+    }
   }
+  ~IconvCodePage() override {
+    ::iconv_close(decoder_);
+    ::iconv_close(encoder_);
+  }
+  IconvCodePage(const IconvCodePage&) = delete;
+  IconvCodePage& operator=(const IconvCodePage&) = delete;
 
   std::string ToUtf8(std::string_view bytes) const override {
-    return Convert(bytes, "UTF-8", name_.c_str(), "\xEF\xBF\xBD", false);
+    return Convert(decoder_, bytes, "\xEF\xBF\xBD", false);
   }
   std::string FromUtf8(std::string_view text) const override {
-    return Convert(text, name_.c_str(), "UTF-8", "?", true);
+    return Convert(encoder_, text, "?", true);
   }
 
  private:
-  iconv_t Open(const char* to, const char* from) const {
+  static iconv_t Open(const char* to, const char* from) {
     const iconv_t cd = ::iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
       throw std::runtime_error("Cannot convert text from " + std::string(from) + " to " + to +
@@ -67,10 +77,9 @@ class IconvCodePage final : public CodePage {
 
   // Converts everything it can; each input it cannot becomes `replacement`:
   // one per byte when decoding, one per character when encoding UTF-8.
-  std::string Convert(std::string_view input, const char* to, const char* from,
-                      std::string_view replacement, bool inputIsUtf8) const {
-    const iconv_t cd = Open(to, from);
-    const IconvCloser closer(cd, ::iconv_close);
+  static std::string Convert(iconv_t cd, std::string_view input, std::string_view replacement,
+                             bool inputIsUtf8) {
+    ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out;
     char buffer[4096];
     char* in = const_cast<char*>(input.data());
@@ -106,7 +115,8 @@ class IconvCodePage final : public CodePage {
     return out;
   }
 
-  std::string name_;
+  iconv_t decoder_;
+  iconv_t encoder_;
 };
 
 }  // namespace
