@@ -95,6 +95,14 @@ TEST_F(CaptionWindowsTest, AWindowThatIgnoresTheRequestStaysAndTheWaitEndsAtTheB
   EXPECT_TRUE(OpenCaptionWindowSystem()->FindBrowserWindow({"pikorukaText"}));
 }
 
+TEST_F(CaptionWindowsTest, AWindowThatChangesItsTitleIsNoLongerWaitedFor) {
+  auto window = OpenFakeWindow({"--title", "pikorukaText", "--retitle-on-close", "Chromium"});
+  const auto start = std::chrono::steady_clock::now();
+  CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Window, dataFolder_, 60s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+  EXPECT_FALSE(window->Exited(0ms));
+}
+
 TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {
   const char* saved = std::getenv("DISPLAY");
   const std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;

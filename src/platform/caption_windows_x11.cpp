@@ -67,22 +67,29 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
     if (!display_) return std::nullopt;
     IgnoreErrors ignore(display_);
+    std::vector<Window> topLevels;
+    for (int screen = 0; screen < ScreenCount(display_); ++screen)
+      for (const Window topLevel : Children(RootWindow(display_, screen)))
+        topLevels.push_back(topLevel);
+    // Listing the windows waited for the server, so every title change made before is queued.
+    ForgetChangedTitles();
+
     // One pass over the desktop; the best match is the one whose title comes first in `titles`.
     std::optional<WindowId> found;
     size_t foundRank = titles.size();
     std::unordered_map<Window, TopLevel> seen;
-    for (int screen = 0; screen < ScreenCount(display_); ++screen) {
-      for (const Window topLevel : Children(RootWindow(display_, screen))) {
-        const TopLevel window = Examine(topLevel);
-        if (window.settled) seen.emplace(topLevel, window);
-        if (!window.browser || foundRank == 0) continue;
-        const std::optional<std::string> title = Title(window.client);
-        if (!title) continue;
-        const size_t rank = std::find(titles.begin(), titles.end(), *title) - titles.begin();
-        if (rank < foundRank) {
-          found = window.client;
-          foundRank = rank;
-        }
+    for (const Window topLevel : topLevels) {
+      TopLevel window = Examine(topLevel);
+      if (window.browser && !window.titleRead) {
+        window.title = Title(window.client);
+        window.titleRead = true;
+      }
+      if (window.settled) seen.emplace(topLevel, window);
+      if (!window.browser || !window.title) continue;
+      const size_t rank = std::find(titles.begin(), titles.end(), *window.title) - titles.begin();
+      if (rank < foundRank) {
+        found = window.client;
+        foundRank = rank;
       }
     }
     // Forget windows that are gone, so a reused id is examined afresh.
@@ -113,12 +120,27 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
  private:
   // A top-level window as far as the search cares. Once its client carries a class, its client and
-  // class no longer change, so repeated searches while waiting only read titles.
+  // class no longer change, and a browser's title is read again only when the server reports a
+  // change, so searching every few milliseconds while waiting costs little.
   struct TopLevel {
     Window client = 0;
     bool browser = false;
     bool settled = false;
+    bool titleRead = false;
+    std::optional<std::string> title;
   };
+
+  void ForgetChangedTitles() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+      if (event.type != PropertyNotify ||
+          (event.xproperty.atom != netWmName_ && event.xproperty.atom != XA_WM_NAME))
+        continue;
+      for (auto& [topLevel, window] : known_)
+        if (window.client == event.xproperty.window) window.titleRead = false;
+    }
+  }
 
   TopLevel Examine(Window topLevel) {
     if (const auto known = known_.find(topLevel); known != known_.end()) return known->second;
@@ -133,6 +155,8 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
       if (hint.res_name) XFree(hint.res_name);
       if (hint.res_class) XFree(hint.res_class);
     }
+    // Asked before the title is first read, so no change after that read goes unnoticed.
+    if (window.browser) XSelectInput(display_, window.client, PropertyChangeMask);
     return window;
   }
 

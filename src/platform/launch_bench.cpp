@@ -116,6 +116,9 @@ void StartAfterShutdown(const std::string& dataFolder) {
     shutdown.Add(Milliseconds(released - closed));
     total.Add(Milliseconds(issued - closed));
     beyond.Add(Milliseconds(issued - released));
+    // The recorder has written its file before the next round or the clean-up.
+    while (!fs::exists(record) && Clock::now() - issued < 10s) std::this_thread::sleep_for(5ms);
+    fs::remove(record);
     noticed.Add(Milliseconds(returned - released));
     starting.Add(Milliseconds(issued - returned));
   }

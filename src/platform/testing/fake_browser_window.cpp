@@ -3,7 +3,8 @@
 // optionally holding a browser profile lock the way Chrome does.
 //
 //   rvx-fake-browser-window --class C --title T [--wm-name-only] [--framed]
-//       [--ignore-close] [--close-delay MS] [--lock PROFILE --linger MS]
+//       [--ignore-close | --retitle-on-close T2] [--close-delay MS]
+//       [--lock PROFILE --linger MS]
 //
 // Prints "ready" once the window is mapped, "closed NS" when it has destroyed
 // its window and "released NS" when it has removed its lock (NS: monotonic
@@ -31,7 +32,7 @@ long long MonotonicNanoseconds() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string windowClass = "Chromium", title = "pikorukaText", lock;
+  std::string windowClass = "Chromium", title = "pikorukaText", lock, retitle;
   bool wmNameOnly = false, framed = false, ignoreClose = false;
   int closeDelay = 0, linger = 0;
   for (int i = 1; i < argc; ++i) {
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     else if (option == "--wm-name-only") wmNameOnly = true;
     else if (option == "--framed") framed = true;
     else if (option == "--ignore-close") ignoreClose = true;
+    else if (option == "--retitle-on-close") retitle = value();
     else if (option == "--close-delay") closeDelay = std::stoi(value());
     else if (option == "--lock") lock = value();
     else if (option == "--linger") linger = std::stoi(value());
@@ -104,6 +106,13 @@ int main(int argc, char** argv) {
     if (event.type != ClientMessage || static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow)
       continue;
     if (ignoreClose) continue;
+    if (!retitle.empty()) {
+      XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), utf8, 8,
+                      PropModeReplace, reinterpret_cast<const unsigned char*>(retitle.data()),
+                      static_cast<int>(retitle.size()));
+      XFlush(display);
+      continue;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(closeDelay));
     XDestroyWindow(display, framed ? frame : window);
     XSync(display, False);
