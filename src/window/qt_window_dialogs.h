@@ -19,10 +19,13 @@ class QtWindowDialogs : public WindowDialogs {
   void Beep() override;
 
  private:
+  QColorDialog& cd1();
+  QFontDialog& fd();
+
   QWidget* owner_;
   // One colour dialog for the window's life keeps its custom colours.
-  QColorDialog* cd1_;
-  QFontDialog* fd_;
+  QColorDialog* cd1_ = nullptr;
+  QFontDialog* fd_ = nullptr;
 };
 
 }  // namespace rvx

@@ -15,11 +15,19 @@ namespace {
 // Each dialog is answered from inside its own modal loop.
 class RealDialogs : public ::testing::Test {
  protected:
+  // The dialogs are made at their first use, so each is looked up once its
+  // modal loop runs; a missing one fails the test and ends the loop.
   template <typename Dialog, typename Answer>
   void WhenOpen(const char* name, Answer answer) {
-    auto* dialog = owner.findChild<Dialog*>(name);
-    ASSERT_NE(dialog, nullptr) << name;
-    QTimer::singleShot(0, dialog, [dialog, answer] { answer(*dialog); });
+    QTimer::singleShot(0, &owner, [this, name, answer] {
+      auto* dialog = owner.findChild<Dialog*>(name);
+      if (!dialog) {
+        ADD_FAILURE() << "no dialog " << name;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+      }
+      answer(*dialog);
+    });
   }
 
   QWidget owner;
