@@ -36,5 +36,10 @@ fuzz: deps
 run: build
 	scripts/run-window $(BUILD)/bin/RVX
 
+# The program, its window module, a menu entry and an icon under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
