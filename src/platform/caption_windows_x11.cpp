@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <dlfcn.h>
 #include <unordered_map>
 
 #include "platform/profile_lock.h"
@@ -17,6 +20,47 @@
 namespace rvx {
 namespace {
 
+// libX11 is opened only when there is a display to search, so "-auto" starts without
+// loading the X libraries and runs where none are installed.
+#define RVX_XLIB_FUNCTIONS(F)                                                            \
+  F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSync)           \
+  F(XSendEvent) F(XPending) F(XNextEvent) F(XGetClassHint) F(XFree) F(XSelectInput)       \
+  F(XQueryTree) F(XGetWindowProperty) F(XGetWMName) F(Xutf8TextPropertyToTextList)        \
+  F(XFreeStringList)
+
+struct XlibFunctions {
+#define RVX_DECLARE(name) decltype(&::name) name = nullptr;
+  RVX_XLIB_FUNCTIONS(RVX_DECLARE)
+#undef RVX_DECLARE
+};
+
+// The library's functions, or nothing when it cannot be loaded (then there is no desktop to
+// search either). Loaded once, on the first call.
+const XlibFunctions* LoadXlib() {
+  static const XlibFunctions* const loaded = []() -> const XlibFunctions* {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static XlibFunctions functions;
+#define RVX_RESOLVE(name)                                                                  \
+  functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));             \
+  if (!functions.name) return nullptr;
+    RVX_XLIB_FUNCTIONS(RVX_RESOLVE)
+#undef RVX_RESOLVE
+    return &functions;
+  }();
+  return loaded;
+}
+
+// Only called once LoadXlib() has succeeded.
+const XlibFunctions& Xlib() { return *LoadXlib(); }
+
+// The session's display; none without one, and then libX11 is not loaded at all.
+Display* OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name || !LoadXlib()) return nullptr;
+  return Xlib().XOpenDisplay(nullptr);
+}
+
 // The WM_CLASS class names of Chrome and Chromium. The instance part changes with the profile
 // folder and app mode, so it is not looked at.
 constexpr std::array<std::string_view, 2> kBrowserClasses{"Google-chrome", "Chromium"};
@@ -26,12 +70,12 @@ constexpr std::array<std::string_view, 2> kBrowserClasses{"Google-chrome", "Chro
 class IgnoreErrors {
  public:
   explicit IgnoreErrors(Display* display) : display_(display) {
-    previous_ = XSetErrorHandler(&IgnoreErrors::Handle);
+    previous_ = Xlib().XSetErrorHandler(&IgnoreErrors::Handle);
     active_ = display;
   }
   ~IgnoreErrors() {
-    XSync(display_, False);
-    XSetErrorHandler(previous_);
+    Xlib().XSync(display_, False);
+    Xlib().XSetErrorHandler(previous_);
     active_ = nullptr;
   }
   IgnoreErrors(const IgnoreErrors&) = delete;
@@ -50,16 +94,16 @@ class IgnoreErrors {
 
 class X11CaptionWindowSystem : public CaptionWindowSystem {
  public:
-  X11CaptionWindowSystem() : display_(XOpenDisplay(nullptr)) {
+  X11CaptionWindowSystem() : display_(OpenDisplay()) {
     if (!display_) return;
-    wmState_ = XInternAtom(display_, "WM_STATE", False);
-    wmProtocols_ = XInternAtom(display_, "WM_PROTOCOLS", False);
-    wmDeleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
-    netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-    utf8String_ = XInternAtom(display_, "UTF8_STRING", False);
+    wmState_ = Xlib().XInternAtom(display_, "WM_STATE", False);
+    wmProtocols_ = Xlib().XInternAtom(display_, "WM_PROTOCOLS", False);
+    wmDeleteWindow_ = Xlib().XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    netWmName_ = Xlib().XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8String_ = Xlib().XInternAtom(display_, "UTF8_STRING", False);
   }
   ~X11CaptionWindowSystem() override {
-    if (display_) XCloseDisplay(display_);
+    if (display_) Xlib().XCloseDisplay(display_);
   }
   X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
   X11CaptionWindowSystem& operator=(const X11CaptionWindowSystem&) = delete;
@@ -107,7 +151,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     event.xclient.format = 32;
     event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
     event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
+    Xlib().XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
   }
 
   bool ProfileInUse(const std::string& profileFolder) override {
@@ -131,9 +175,9 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   };
 
   void ForgetChangedTitles() {
-    while (XPending(display_) > 0) {
+    while (Xlib().XPending(display_) > 0) {
       XEvent event;
-      XNextEvent(display_, &event);
+      Xlib().XNextEvent(display_, &event);
       if (event.type != PropertyNotify ||
           (event.xproperty.atom != netWmName_ && event.xproperty.atom != XA_WM_NAME))
         continue;
@@ -147,16 +191,16 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     TopLevel window;
     window.client = ClientWindow(topLevel);
     XClassHint hint{};
-    if (XGetClassHint(display_, window.client, &hint)) {
+    if (Xlib().XGetClassHint(display_, window.client, &hint)) {
       window.settled = true;
       window.browser = hint.res_class && std::find(kBrowserClasses.begin(), kBrowserClasses.end(),
                                                    std::string_view(hint.res_class)) !=
                                              kBrowserClasses.end();
-      if (hint.res_name) XFree(hint.res_name);
-      if (hint.res_class) XFree(hint.res_class);
+      if (hint.res_name) Xlib().XFree(hint.res_name);
+      if (hint.res_class) Xlib().XFree(hint.res_class);
     }
     // Asked before the title is first read, so no change after that read goes unnoticed.
-    if (window.browser) XSelectInput(display_, window.client, PropertyChangeMask);
+    if (window.browser) Xlib().XSelectInput(display_, window.client, PropertyChangeMask);
     return window;
   }
 
@@ -164,9 +208,9 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     Window root = 0, parentOfParent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display_, parent, &root, &parentOfParent, &children, &count)) return {};
+    if (!Xlib().XQueryTree(display_, parent, &root, &parentOfParent, &children, &count)) return {};
     std::vector<Window> result(children, children + count);
-    if (children) XFree(children);
+    if (children) Xlib().XFree(children);
     return result;
   }
 
@@ -175,9 +219,9 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display_, window, property, 0, 0, False, AnyPropertyType,
+    const int status = Xlib().XGetWindowProperty(display_, window, property, 0, 0, False, AnyPropertyType,
                                           &type, &format, &items, &after, &data);
-    if (data) XFree(data);
+    if (data) Xlib().XFree(data);
     return status == Success && type != None;
   }
 
@@ -204,28 +248,28 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display_, window, netWmName_, 0, 4096, False, utf8String_, &type,
+    if (Xlib().XGetWindowProperty(display_, window, netWmName_, 0, 4096, False, utf8String_, &type,
                            &format, &items, &after, &data) == Success &&
         type == utf8String_ && format == 8) {
       std::string title(reinterpret_cast<const char*>(data), items);
-      XFree(data);
+      Xlib().XFree(data);
       return title;
     }
-    if (data) XFree(data);
+    if (data) Xlib().XFree(data);
 
     XTextProperty name{};
-    if (!XGetWMName(display_, window, &name) || !name.value) return std::nullopt;
+    if (!Xlib().XGetWMName(display_, window, &name) || !name.value) return std::nullopt;
     std::optional<std::string> title;
     if (name.encoding == utf8String_ && name.format == 8) {
       title.emplace(reinterpret_cast<const char*>(name.value), name.nitems);
     } else {
       char** list = nullptr;
       int count = 0;
-      if (Xutf8TextPropertyToTextList(display_, &name, &list, &count) >= Success && count > 0)
+      if (Xlib().Xutf8TextPropertyToTextList(display_, &name, &list, &count) >= Success && count > 0)
         title.emplace(list[0]);
-      if (list) XFreeStringList(list);
+      if (list) Xlib().XFreeStringList(list);
     }
-    XFree(name.value);
+    Xlib().XFree(name.value);
     return title;
   }
 

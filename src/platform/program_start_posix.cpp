@@ -1,10 +1,11 @@
 // Starting the browser as a process of its own: executed directly (no shell),
 // handed over to init so it never waits as a zombie and outlives RVX, with a
-// failed exec reported back to the caller.
+// failed start reported back to the caller.
 #include "platform/program_start.h"
 
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,21 +14,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+extern char** environ;
+
 namespace rvx {
 namespace {
-
-// What the started process reports through the error pipe when it cannot exec.
-struct StartFailure {
-  int stage;  // 0: changing to the working folder, 1: executing the program
-  int error;
-};
-
-// Only async-signal-safe calls may follow fork() in a process that may have threads.
-[[noreturn]] void ReportAndExit(int pipe, int stage) {
-  const StartFailure failure{stage, errno};
-  [[maybe_unused]] const ssize_t written = write(pipe, &failure, sizeof failure);
-  _exit(127);
-}
 
 class PosixProgramStarter : public ProgramStarter {
  public:
@@ -45,40 +35,54 @@ class PosixProgramStarter : public ProgramStarter {
     int errorPipe[2];
     if (pipe2(errorPipe, O_CLOEXEC) != 0) Fail(program, "", std::strerror(errno));
 
+    // Prepared before fork(): the intermediate process may not allocate.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    // The browser gets a session of its own, so closing RVX's terminal does not end it.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+
+    // The intermediate process starts the browser and ends at once, so the browser is handed to
+    // init: RVX never has to wait for it, and it runs on after RVX ends.
     const pid_t intermediate = fork();
-    if (intermediate < 0) {
-      const int error = errno;
-      close(errorPipe[0]);
-      close(errorPipe[1]);
-      Fail(program, "", std::strerror(error));
-    }
+    const int forkError = errno;
     if (intermediate == 0) {
       close(errorPipe[0]);
-      // The browser gets a session of its own, so closing RVX's terminal does not end it.
-      setsid();
-      const pid_t browser = fork();
-      if (browser < 0) ReportAndExit(errorPipe[1], 1);
-      if (browser > 0) _exit(0);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
-        ReportAndExit(errorPipe[1], 0);
-      execv(executable.c_str(), argv.data());
-      ReportAndExit(errorPipe[1], 1);
+      pid_t browser;
+      const int error =
+          posix_spawn(&browser, executable.c_str(), &actions, &attributes, argv.data(), environ);
+      if (error != 0) {
+        [[maybe_unused]] const ssize_t written = write(errorPipe[1], &error, sizeof error);
+      }
+      _exit(0);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (intermediate < 0) {
+      close(errorPipe[0]);
+      close(errorPipe[1]);
+      Fail(program, "", std::strerror(forkError));
     }
 
     close(errorPipe[1]);
     while (waitpid(intermediate, nullptr, 0) < 0 && errno == EINTR) {
     }
-    // The pipe closes on a successful exec; otherwise it carries the reason.
-    StartFailure failure{};
+    // The pipe stays empty when the browser started; otherwise it carries the reason.
+    int error = 0;
     ssize_t got;
-    while ((got = read(errorPipe[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
+    while ((got = read(errorPipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
     }
     close(errorPipe[0]);
-    if (got == static_cast<ssize_t>(sizeof failure))
-      Fail(program, failure.stage == 0 ? workingFolder : "", std::strerror(failure.error));
+    if (got == static_cast<ssize_t>(sizeof error)) {
+      // The folder comes from the program's own path, so it is only missing when the program is.
+      const bool folderFailed = !workingFolder.empty() && access(workingFolder.c_str(), X_OK) != 0;
+      Fail(program, folderFailed ? workingFolder : "", std::strerror(error));
+    }
   }
 
   PathStyle pathStyle() const override { return PathStyle::Posix; }
