@@ -1,5 +1,6 @@
 # make test: install what is missing, build, run every test (also under ASan/UBSan).
 # make run:  install what is missing, build, start the settings window.
+# make bench: print the benchmark figures.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -35,6 +36,13 @@ fuzz: deps
 
 run: build
 	scripts/run-window $(BUILD)/bin/RVX
+
+# Benchmarks print their figures; none of them passes or fails.
+bench: build
+	scripts/with-xvfb $(BUILD)/bin/rvx-launch-bench
+	$(BUILD)/bin/rvx_settings_benchmark
+	cmake --build $(BUILD) --target bench_auto_launch
+	cmake --build $(BUILD) --target bench_window_start
 
 # The program, its window module, a menu entry and an icon under PREFIX.
 PREFIX ?= /usr/local
