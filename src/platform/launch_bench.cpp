@@ -123,7 +123,7 @@ void StartAfterShutdown(const std::string& dataFolder) {
     starting.Add(Milliseconds(issued - returned));
   }
   noticed.Print("release noticed (CloseCaptionWindows returned)", "ms");
-  starting.Print("StartChrome (fork, exec confirmed)", "ms");
+  starting.Print("StartChrome (spawn, exec confirmed)", "ms");
   shutdown.Print("browser's own shutdown (window gone to profile released)", "ms");
   total.Print("window gone to new start issued", "ms");
   beyond.Print("new start issued after the shutdown (goal < 50 ms)", "ms");

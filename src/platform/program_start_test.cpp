@@ -123,20 +123,26 @@ TEST_F(ProgramStartTest, RunsInTheBrowserFolderWhateverThePathForm) {
   }
 }
 
-TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoChildBehind) {
+TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoZombieBehind) {
   const fs::path release = scratch_ / "release";
   setenv("RVX_RECORD_HOLD_UNTIL", release.c_str(), 1);
   MakeProgramStarter()->Start(recorder_, {}, "");
-  // The started program is still running here, yet it is no child of ours to wait for.
-  const Recording recording = WaitForRecording();
-  errno = 0;
-  EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
-  EXPECT_EQ(errno, ECHILD);
-  EXPECT_NE(recording.parent, getpid());
+  // Start has returned while the program still holds.
+  WaitForRecording();
   std::ofstream{release};
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (fs::exists(release) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
+
+  // Once the program has ended it is collected: no child is left waiting as a zombie. Peeking
+  // with WNOWAIT leaves the collecting to RVX.
+  bool zombie = true;
+  while (zombie && std::chrono::steady_clock::now() < deadline) {
+    siginfo_t info{};
+    zombie = waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid != 0;
+    if (zombie) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_FALSE(zombie);
 }
 
 TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {
