@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/utf8.h"
+
 namespace rvx {
 namespace {
 
@@ -15,30 +17,6 @@ class Utf8CodePage final : public CodePage {
   std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
   std::string FromUtf8(std::string_view text) const override { return std::string(text); }
 };
-
-// Length of the valid UTF-8 sequence at the start of `text`, or 0.
-std::size_t Utf8SequenceLength(const unsigned char* text, std::size_t size) {
-  const unsigned char lead = text[0];
-  std::size_t length;
-  char32_t min;
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF)
-    length = 2, min = 0x80;
-  else if (lead >= 0xE0 && lead <= 0xEF)
-    length = 3, min = 0x800;
-  else if (lead >= 0xF0 && lead <= 0xF4)
-    length = 4, min = 0x10000;
-  else
-    return 0;
-  if (size < length) return 0;
-  char32_t code = lead & (0x7F >> length);
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((text[i] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (text[i] & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 // Keeps its two conversion descriptors for its whole life; they carry state
 // during a conversion, so one code page serves one thread at a time.
@@ -94,9 +72,9 @@ class IconvCodePage final : public CodePage {
       // EILSEQ or EINVAL: input that cannot be converted.
       std::size_t skip = 1;
       if (inputIsUtf8) {
-        const std::size_t length =
-            Utf8SequenceLength(reinterpret_cast<const unsigned char*>(in), inLeft);
-        if (length > 0) skip = length;
+        char32_t c;
+        const std::size_t length = DecodeUtf8(std::string_view(in, inLeft), 0, c);
+        if (length > 0 && !IsSurrogate(c)) skip = length;
       }
       out.append(replacement);
       in += skip;
