@@ -19,6 +19,7 @@
 
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
+#include "platform/temporary_folder_for_tests.h"
 
 namespace {
 
@@ -50,9 +51,7 @@ struct Outcome {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/rvx-program-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    root = name;
+    root = scratch.path();
     // A blank in the program's folder must not split the profile switch.
     app = root / "my app";
     browserFolder = root / "browser";
@@ -63,7 +62,6 @@ class ProgramTest : public ::testing::Test {
     record = root / "record";
     setenv("RVX_RECORD_FILE", record.c_str(), 1);
   }
-  void TearDown() override { fs::remove_all(root); }
 
   fs::path SettingsPath() const { return app / "RVX.ini"; }
   std::string Browser() const { return (browserFolder / "GoogleChrome").string(); }
@@ -155,6 +153,7 @@ class ProgramTest : public ::testing::Test {
             "--window-position=" + position};
   }
 
+  rvx::TemporaryFolderForTests scratch;
   fs::path root, app, browserFolder, record;
 };
 

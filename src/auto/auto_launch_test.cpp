@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/temporary_folder_for_tests.h"
+
 namespace rvx {
 namespace {
 
@@ -49,17 +51,15 @@ class FakeStarter : public ProgramStarter {
 class RunAutoLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/rvx-auto-XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = fs::path(name);
+    folder = scratch.path();
     places = {(folder / "RVX.ini").string(), folder.string() + "/", "/usr/bin/browser"};
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   void WriteSettings(const std::string& bytes) {
     std::ofstream(places.settingsFile, std::ios::binary) << bytes;
   }
 
+  TemporaryFolderForTests scratch;
   fs::path folder;
   AutoLaunchPlaces places;
   FakeWindows windows;

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/profile_lock.h"
+#include "platform/temporary_folder_for_tests.h"
 #include "platform/testing/child_process.h"
 
 namespace rvx {
@@ -32,15 +33,10 @@ class CaptionWindowsTest : public ::testing::Test {
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
-    char pattern[] = "/tmp/rvx-caption-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataFolder_ = std::string(pattern) + "/";
+    dataFolder_ = folder_.path().string() + "/";
     fs::create_directory(dataFolder_ + "Profile");
   }
-  void TearDown() override {
-    if (!dataFolder_.empty()) fs::remove_all(dataFolder_);
-  }
-
+  TemporaryFolderForTests folder_;
   std::string dataFolder_;
 };
 

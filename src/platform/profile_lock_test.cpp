@@ -6,15 +6,16 @@
 
 #include <filesystem>
 
+#include "platform/temporary_folder_for_tests.h"
+
 namespace rvx {
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(BrowserHoldsProfileTest, OnlyALiveHolderOnThisHostCounts) {
-  char pattern[] = "/tmp/rvx-profile-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const fs::path profile = pattern;
+  const TemporaryFolderForTests folder;
+  const fs::path& profile = folder.path();
   char hostName[256] = {};
   ASSERT_EQ(gethostname(hostName, sizeof hostName - 1), 0);
   const std::string host = hostName;
@@ -44,7 +45,6 @@ TEST(BrowserHoldsProfileTest, OnlyALiveHolderOnThisHostCounts) {
     EXPECT_EQ(BrowserHoldsProfile(profile.string()), c.held);
   }
   EXPECT_FALSE(BrowserHoldsProfile((profile / "missing").string()));
-  fs::remove_all(profile);
 }
 
 }  // namespace

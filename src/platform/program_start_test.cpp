@@ -13,6 +13,7 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/temporary_folder_for_tests.h"
 #include "platform/testing/child_process.h"
 
 namespace rvx {
@@ -31,9 +32,7 @@ struct Recording {
 class ProgramStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/rvx-start-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    scratch_ = pattern;
+    scratch_ = folder_.path();
     recordFile_ = scratch_ / "record";
     setenv("RVX_RECORD_FILE", recordFile_.c_str(), 1);
     unsetenv("RVX_RECORD_HOLD_UNTIL");
@@ -41,7 +40,6 @@ class ProgramStartTest : public ::testing::Test {
   void TearDown() override {
     unsetenv("RVX_RECORD_FILE");
     unsetenv("RVX_RECORD_HOLD_UNTIL");
-    fs::remove_all(scratch_);
   }
 
   Recording WaitForRecording() {
@@ -64,6 +62,7 @@ class ProgramStartTest : public ::testing::Test {
   }
 
   const std::string recorder_ = testing::HelperFolder() + "rvx-argv-recorder";
+  TemporaryFolderForTests folder_;
   fs::path scratch_;
   fs::path recordFile_;
 };
