@@ -29,25 +29,33 @@ void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
     return true;
   };
 
-  std::optional<CaptionWindowSystem::WindowId> window = windows.FindBrowserWindow(titles);
-  if (!window) return;
-  // A close request is only queued, so a closing window is found and asked again until it is gone.
-  while (window) {
-    windows.RequestClose(*window);
-    if (!pauseWithinBound()) return;
-    window = windows.FindBrowserWindow(titles);
+  const std::string profile = ProfileFolder(dataFolder);
+  if (windows.SeesBrowserWindows()) {
+    std::optional<CaptionWindowSystem::WindowId> window = windows.FindBrowserWindow(titles);
+    if (!window) return;
+    // A close request is only queued, so a closing window is found and asked again until it is
+    // gone.
+    while (window) {
+      windows.RequestClose(*window);
+      if (!pauseWithinBound()) return;
+      window = windows.FindBrowserWindow(titles);
+    }
+  } else {
+    // The profile is RVX's own, so the browser holding it is the caption browser. It is asked only
+    // once: Chrome ends at once on a second SIGTERM, which counts as a crash.
+    if (!windows.AskProfileHolderToQuit(profile)) return;
   }
 
   // A browser that still holds the profile would take the new start over and lose it while it
   // shuts down, or open the new window with the old size.
-  const std::string profile = ProfileFolder(dataFolder);
   while (windows.ProfileInUse(profile))
     if (!pauseWithinBound()) return;
 }
 
 std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
                                          std::string_view width, std::string_view height,
-                                         std::string_view x, std::string_view y) {
+                                         std::string_view x, std::string_view y,
+                                         const std::vector<std::string>& sessionSwitches) {
   std::vector<std::string> args;
   if (variant == LaunchVariant::Window)
     args.emplace_back("--disable-features=CalculateNativeWinOcclusion");
@@ -57,6 +65,7 @@ std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view
   args.push_back("--user-data-dir=" + ProfileFolder(dataFolder));
   args.push_back("--window-size=" + std::string(width) + "," + std::string(height));
   args.push_back("--window-position=" + std::string(x) + "," + std::string(y));
+  args.insert(args.end(), sessionSwitches.begin(), sessionSwitches.end());
   return args;
 }
 

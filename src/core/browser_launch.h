@@ -37,6 +37,12 @@ class CaptionWindowSystem {
   virtual void RequestClose(WindowId window) = 0;
   // Whether a running browser still holds this profile folder.
   virtual bool ProfileInUse(const std::string& profileFolder) = 0;
+  // Whether the browser's windows can be seen at all. A session without an X display (Wayland
+  // only) hides them; the caption browser is then reached through the profile instead.
+  virtual bool SeesBrowserWindows() { return true; }
+  // Asks the browser process holding the profile folder to quit the normal way; false when no
+  // browser of that profile runs.
+  virtual bool AskProfileHolderToQuit(const std::string& /*profileFolder*/) { return false; }
   // A monotonic clock and a pause on it, so the wait can be tested without waiting.
   virtual std::chrono::steady_clock::time_point Now() = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
@@ -68,15 +74,18 @@ std::vector<std::string> CaptionTitles(LaunchVariant variant);
 std::string ProfileFolder(std::string_view dataFolder);
 
 // Asks every caption window of the variant to close and waits, at most `bound`, until they are gone
-// and no browser holds the profile in dataFolder; then returns, closed or not.
+// and no browser holds the profile in dataFolder; then returns, closed or not. Where the windows
+// cannot be seen, the browser holding the profile is asked to quit instead, whatever its windows.
 void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
                          std::string_view dataFolder,
                          std::chrono::milliseconds bound = kCaptionCloseBound);
 
 // The browser's switches for the variant, one element per switch; dataFolder ends in its separator.
+// sessionSwitches (DisplaySession::browserSwitches) follow RVX's own.
 std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
                                          std::string_view width, std::string_view height,
-                                         std::string_view x, std::string_view y);
+                                         std::string_view x, std::string_view y,
+                                         const std::vector<std::string>& sessionSwitches = {});
 
 // The browser's arguments: the URL (as "--app=" in app mode), then the switches; a URL that would
 // read as a switch goes last, behind "--", so it stays an address.

@@ -59,6 +59,11 @@ class FakeWindowSystem : public CaptionWindowSystem {
     ++profileChecks;
     return elapsed_ < profileReleasedAt;
   }
+  bool SeesBrowserWindows() override { return seesWindows; }
+  bool AskProfileHolderToQuit(const std::string& profileFolder) override {
+    askedToQuit.push_back(profileFolder);
+    return elapsed_ < profileReleasedAt;
+  }
   Clock::time_point Now() override { return Clock::time_point{} + elapsed_; }
   void Pause(std::chrono::milliseconds duration) override {
     ASSERT_GT(duration, 0ms);
@@ -70,6 +75,8 @@ class FakeWindowSystem : public CaptionWindowSystem {
   std::chrono::milliseconds elapsed() const { return elapsed_; }
 
   std::chrono::milliseconds profileReleasedAt = 0ms;
+  bool seesWindows = true;
+  std::vector<std::string> askedToQuit;
   int searches = 0, pauses = 0, profileChecks = 0;
   std::vector<std::string> searchedTitles;
   std::string checkedProfile;
@@ -155,6 +162,38 @@ TEST(CloseCaptionWindowsTest, GivesUpAtTheBoundWithPausesBetweenSearches) {
   }
 }
 
+TEST(CloseCaptionWindowsTest, WithoutVisibleWindowsAsksTheProfileHolderOnceAndWaitsForTheLock) {
+  const struct {
+    const char* name;
+    std::chrono::milliseconds releasedAt;
+    std::chrono::milliseconds waited;
+  } cases[] = {
+      {"no browser on the profile", 0ms, 0ms},
+      {"browser quits", 700ms, 700ms},
+      {"browser stays", 24h, kCaptionCloseBound},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeWindowSystem system;
+    system.seesWindows = false;
+    system.profileReleasedAt = c.releasedAt;
+    CloseCaptionWindows(system, LaunchVariant::Window, "/home/user/rvx/");
+    EXPECT_EQ(system.askedToQuit, std::vector<std::string>{"/home/user/rvx/Profile"});
+    EXPECT_EQ(system.searches, 0);
+    EXPECT_GE(system.elapsed(), c.waited);
+    EXPECT_LE(system.elapsed(), c.waited + kCaptionPollPause);
+  }
+}
+
+TEST(CloseCaptionWindowsTest, WithVisibleWindowsLeavesTheProfileHolderAlone) {
+  FakeWindowSystem system;
+  system.Add("pikorukaText");
+  system.profileReleasedAt = 100ms;
+  CloseCaptionWindows(system, LaunchVariant::Unattended, "/opt/rvx/");
+  EXPECT_TRUE(system.askedToQuit.empty());
+  EXPECT_GE(system.elapsed(), 100ms);
+}
+
 // Splits a Windows parameter text as CommandLineToArgvW does for the arguments after the program.
 std::vector<std::string> SplitLikeCommandLineToArgvW(std::string_view text) {
   std::vector<std::string> args;
@@ -208,6 +247,11 @@ TEST(BuildChromeArgsTest, SwitchesOfEachVariant) {
                                       "--window-position=-100,50"}));
   EXPECT_EQ(BuildChromeArgs(LaunchVariant::Unattended, "D:\\", "", "", "", "")[4],
             "--user-data-dir=D:\\Profile");
+
+  const auto onXWayland = BuildChromeArgs(LaunchVariant::Unattended, "/opt/rvx/", "640", "480",
+                                          "0", "0", {"--ozone-platform=x11"});
+  EXPECT_EQ(onXWayland.size(), unattended.size() + 1);
+  EXPECT_EQ(onXWayland.back(), "--ozone-platform=x11");
 }
 
 TEST(WindowsParameterTextTest, OrdinaryValuesGiveTheDocumentedText) {
