@@ -8,8 +8,8 @@
 
 namespace rvx {
 
-// The caption window system of this session's desktop. Without a desktop (no display) it finds no
-// window, so there is nothing to close.
+// The caption window system of this session's desktop. Without an X display (no desktop, or
+// Wayland without XWayland) it sees no window and closes the caption browser through its profile.
 std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem();
 
 }  // namespace rvx

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <unordered_map>
 
+#include "platform/profile_close.h"
 #include "platform/profile_lock.h"
 
 #include <X11/Xatom.h>
@@ -156,6 +157,12 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   bool ProfileInUse(const std::string& profileFolder) override {
     return BrowserHoldsProfile(profileFolder);
+  }
+
+  bool SeesBrowserWindows() override { return display_ != nullptr; }
+
+  bool AskProfileHolderToQuit(const std::string& profileFolder) override {
+    return AskBrowserOfProfileToQuit(profileFolder);
   }
 
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }

@@ -11,24 +11,31 @@
 
 namespace rvx {
 
-bool BrowserHoldsProfile(const std::string& profileFolder) {
+std::optional<pid_t> ProfileLockHolder(const std::string& profileFolder) {
   char target[PATH_MAX];
   const std::string lock = profileFolder + "/SingletonLock";
   const ssize_t length = readlink(lock.c_str(), target, sizeof target - 1);
-  if (length <= 0) return false;
+  if (length <= 0) return std::nullopt;
   const std::string_view holder(target, static_cast<size_t>(length));
 
   // Host names may hold dashes; the pid follows the last one.
   const size_t dash = holder.rfind('-');
-  if (dash == std::string_view::npos) return false;
+  if (dash == std::string_view::npos) return std::nullopt;
   pid_t pid = 0;
   const std::string_view pidText = holder.substr(dash + 1);
   const auto [end, error] = std::from_chars(pidText.data(), pidText.data() + pidText.size(), pid);
-  if (error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0) return false;
+  if (error != std::errc() || end != pidText.data() + pidText.size() || pid <= 0)
+    return std::nullopt;
 
   char host[HOST_NAME_MAX + 1] = {};
-  if (gethostname(host, sizeof host - 1) != 0 || holder.substr(0, dash) != host) return false;
-  return kill(pid, 0) == 0 || errno == EPERM;
+  if (gethostname(host, sizeof host - 1) != 0 || holder.substr(0, dash) != host)
+    return std::nullopt;
+  if (kill(pid, 0) != 0 && errno != EPERM) return std::nullopt;
+  return pid;
+}
+
+bool BrowserHoldsProfile(const std::string& profileFolder) {
+  return ProfileLockHolder(profileFolder).has_value();
 }
 
 }  // namespace rvx
