@@ -1,0 +1,13 @@
+// The display session RVX runs in, as its environment shows it.
+#pragma once
+
+#include "core/display_session.h"
+
+namespace rvx {
+
+// The choice for this process's session (WAYLAND_DISPLAY, DISPLAY, and whether that X display
+// accepts a connection, asked only in a Wayland session). Call it before the window toolkit starts:
+// it reads the environment the toolkit is about to be given.
+DisplaySession CurrentDisplaySession();
+
+}  // namespace rvx

@@ -1,0 +1,38 @@
+// Whether XWayland answers is learnt by connecting to it: the socket may exist
+// before the server (GNOME and weston start XWayland on first use), and a
+// connection is what the browser and the window will need.
+#include "platform/desktop_session.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+
+#include <X11/Xlib.h>
+
+namespace rvx {
+namespace {
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// libX11 is loaded only to ask, so a run without X does not need it installed.
+bool XDisplayAnswers() {
+  void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (!library) return false;
+  const auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(library, "XOpenDisplay"));
+  const auto close = reinterpret_cast<decltype(&XCloseDisplay)>(dlsym(library, "XCloseDisplay"));
+  Display* display = open && close ? open(nullptr) : nullptr;
+  if (display) close(display);
+  return display != nullptr;
+}
+
+}  // namespace
+
+DisplaySession CurrentDisplaySession() {
+  return ChooseDisplaySession(
+      {Environment("WAYLAND_DISPLAY"), Environment("DISPLAY"), &XDisplayAnswers});
+}
+
+}  // namespace rvx
