@@ -265,6 +265,32 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   EXPECT_FALSE(fs::exists(record));
 }
 
+TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {
+  const fs::path chromium = browserFolder / "chromium";
+  fs::copy_file(Browser(), chromium);
+  WriteSettings("[Auto]\r\nGoogleChrome=" + chromium.string() + "\r\n");
+  const Outcome run = Start({"-auto"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "RVX: warning: " + chromium.string() +
+                            ": Speech recognition does not work in Chromium (it fails with a "
+                            "\"network\" error). Choose Google Chrome to show captions.\n");
+  EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100", false,
+                                 rvx::PageAddresses{}.textHost, chromium.string()));
+}
+
+TEST_F(ProgramTest, AutoInAWaylandSessionKeepsTheBrowserOnXWayland) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+  WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
+  setenv("WAYLAND_DISPLAY", "wayland-rvx-test", 1);
+  const Outcome run = Start({"-auto"});
+  unsetenv("WAYLAND_DISPLAY");
+  EXPECT_EQ(run.status, 0) << run.errors;
+  Strings expected = Expected(kDefaultQuery, "800,500", "100,100");
+  expected.push_back("--ozone-platform=x11");
+  EXPECT_EQ(Recorded(), expected);
+}
+
 TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
   WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
   const struct {

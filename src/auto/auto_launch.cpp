@@ -1,9 +1,14 @@
 #include "auto/auto_launch.h"
 
+#include <cstdio>
+
 #include "auto/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
+#include "core/browser_build.h"
 #include "platform/app_paths.h"
+#include "platform/browser_build.h"
 #include "platform/caption_windows.h"
+#include "platform/desktop_session.h"
 #include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
@@ -11,19 +16,27 @@
 namespace rvx {
 
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
-                   const AutoLaunchPlaces& places) {
+                   const AutoLaunchPlaces& places, const DisplaySession& session,
+                   const std::function<void(std::string_view)>& warn) {
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
+  if (ChosenBrowserIsChromium(settings.GoogleChrome))
+    warn(settings.GoogleChrome + ": " + std::string(kChromiumSpeechHintEnglish));
   StartChrome(starter, settings.GoogleChrome, url, settings.UseAppMode,
               BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.ChromeWidth,
-                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft));
+                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft,
+                              session.browserSwitches));
 }
 
 void RunAutoLaunch() {
   const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
-  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), places);
+  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), places, CurrentDisplaySession(),
+                [](std::string_view text) {
+                  std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
+                               text.data());
+                });
 }
 
 }  // namespace rvx

@@ -2,9 +2,12 @@
 // browser, with no window of its own.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/browser_launch.h"
+#include "core/display_session.h"
 
 namespace rvx {
 
@@ -18,12 +21,16 @@ struct AutoLaunchPlaces {
 
 // Closes the caption windows of earlier unattended launches, reads the "Auto"
 // section (never writing or creating the file), and starts the browser on the
-// legacy caption text page. Throws std::runtime_error when the file exists but
-// cannot be read (no browser is started then) or the browser cannot be started.
+// legacy caption text page with the session's switches after RVX's own. A
+// Chromium build is started too, after a warning that its speech recognition
+// does not work. Throws std::runtime_error when the file exists but cannot be
+// read (no browser is started then) or the browser cannot be started.
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
-                   const AutoLaunchPlaces& places);
+                   const AutoLaunchPlaces& places, const DisplaySession& session,
+                   const std::function<void(std::string_view)>& warn);
 
-// The same on this platform's desktop, with the running program's places.
+// The same on this platform's desktop, with the running program's places and
+// session; warnings go to stderr.
 void RunAutoLaunch();
 
 }  // namespace rvx

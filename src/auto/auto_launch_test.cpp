@@ -13,6 +13,7 @@ namespace rvx {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -59,17 +60,24 @@ class RunAutoLaunchTest : public ::testing::Test {
     std::ofstream(places.settingsFile, std::ios::binary) << bytes;
   }
 
+  void Run() {
+    RunAutoLaunch(windows, starter, places, session,
+                  [this](std::string_view text) { warnings.emplace_back(text); });
+  }
+
   TemporaryFolderForTests scratch;
   fs::path folder;
   AutoLaunchPlaces places;
   FakeWindows windows;
   FakeStarter starter;
+  DisplaySession session;
+  std::vector<std::string> warnings;
 };
 
 TEST_F(RunAutoLaunchTest, ClosesTheUnattendedCaptionWindowsBeforeReadingTheFile) {
   WriteSettings("[Auto]\r\nGoogleChrome=/before\r\n");
   windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=/after\r\n"); };
-  RunAutoLaunch(windows, starter, places);
+  Run();
 
   EXPECT_FALSE(windows.open);
   ASSERT_FALSE(windows.searches.empty());
@@ -79,7 +87,7 @@ TEST_F(RunAutoLaunchTest, ClosesTheUnattendedCaptionWindowsBeforeReadingTheFile)
 }
 
 TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
-  RunAutoLaunch(windows, starter, places);
+  Run();
   EXPECT_FALSE(fs::exists(places.settingsFile));
   ASSERT_GE(starter.started.size(), 2u);
   EXPECT_EQ(starter.started[0], "/usr/bin/browser");
@@ -87,10 +95,33 @@ TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
   EXPECT_THAT(starter.started, ::testing::Contains("--user-data-dir=" + folder.string() + "/Profile"));
 }
 
+TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
+  session.browserSwitches = {"--ozone-platform=x11"};
+  Run();
+  ASSERT_GE(starter.started.size(), 3u);
+  EXPECT_EQ(starter.started.back(), "--ozone-platform=x11");
+  EXPECT_THAT(starter.started[starter.started.size() - 2], ::testing::StartsWith("--window-position="));
+}
+
+TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
+  for (const std::string browser : {"/usr/bin/chromium", "/usr/bin/google-chrome"}) {
+    SCOPED_TRACE(browser);
+    warnings.clear();
+    WriteSettings("[Auto]\r\nGoogleChrome=" + browser + "\r\n");
+    Run();
+    ASSERT_FALSE(starter.started.empty());
+    EXPECT_EQ(starter.started.front(), browser);
+    if (browser.ends_with("chromium"))
+      EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(browser), HasSubstr("Google Chrome"))));
+    else
+      EXPECT_THAT(warnings, ::testing::IsEmpty());
+  }
+}
+
 TEST_F(RunAutoLaunchTest, AnUnreadableFileStartsNothing) {
   fs::create_directory(places.settingsFile);
   try {
-    RunAutoLaunch(windows, starter, places);
+    Run();
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), HasSubstr(places.settingsFile));
