@@ -4,10 +4,15 @@ namespace rvx {
 
 DisplaySession ChooseDisplaySession(const SessionEnvironment& environment) {
   DisplaySession session;
-  if (environment.waylandDisplay.empty() || environment.xDisplay.empty()) return session;
-  if (!environment.xDisplayReachable || !environment.xDisplayReachable()) return session;
-  session.browserSwitches.emplace_back("--ozone-platform=x11");
-  session.windowPlatform = "xcb";
+  if (environment.waylandDisplay.empty()) return session;
+  if (!environment.xDisplay.empty() && environment.xDisplayReachable &&
+      environment.xDisplayReachable()) {
+    session.browserSwitches.emplace_back("--ozone-platform=x11");
+    session.windowPlatform = "xcb";
+  } else {
+    // Chromium still starts on X11 unless told otherwise, and without an X display it ends at once.
+    session.browserSwitches.emplace_back("--ozone-platform=wayland");
+  }
   return session;
 }
 

@@ -1,6 +1,7 @@
 // What the desktop session means for the launch: on Wayland, Chrome's native
 // windows ignore --window-position and are invisible to X11 tools, so where
-// XWayland is at hand the browser and RVX's own window are kept on it.
+// XWayland is at hand the browser and RVX's own window are kept on it. Where it
+// is not, the browser runs natively and is closed through its profile.
 #pragma once
 
 #include <functional>

@@ -18,8 +18,9 @@ TEST(ChooseDisplaySessionTest, KeepsBrowserAndWindowOnXWaylandWhereItAnswers) {
   } cases[] = {
       {"X11 only", "", ":0", true, {}, "", false},
       {"Wayland with XWayland", "wayland-0", ":0", true, {"--ozone-platform=x11"}, "xcb", true},
-      {"Wayland, XWayland not answering", "wayland-0", ":1", false, {}, "", true},
-      {"Wayland only", "wayland-0", "", false, {}, "", false},
+      {"Wayland, XWayland not answering", "wayland-0", ":1", false, {"--ozone-platform=wayland"},
+       "", true},
+      {"Wayland only", "wayland-0", "", false, {"--ozone-platform=wayland"}, "", false},
       {"no display at all", "", "", false, {}, "", false},
   };
   for (const auto& c : cases) {

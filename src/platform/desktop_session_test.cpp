@@ -33,7 +33,8 @@ TEST(CurrentDisplaySessionTest, AsksWhetherTheXDisplayAnswers) {
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "xcb");
   {
     ScopedEnvironment silent("DISPLAY", ":65000");
-    EXPECT_EQ(CurrentDisplaySession().browserSwitches, std::vector<std::string>{});
+    EXPECT_EQ(CurrentDisplaySession().browserSwitches,
+              std::vector<std::string>{"--ozone-platform=wayland"});
   }
   ScopedEnvironment x11Only("WAYLAND_DISPLAY", nullptr);
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "");
