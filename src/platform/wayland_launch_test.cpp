@@ -1,0 +1,233 @@
+// The launch in a real Wayland session: a headless weston with XWayland, and
+// Chromium as the caption browser. With XWayland the browser gets an X11 window
+// of the asked size that RVX finds and closes; without it the browser runs
+// natively on Wayland and is closed through its profile.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "core/browser_launch.h"
+#include "platform/caption_windows.h"
+#include "platform/desktop_session.h"
+#include "platform/profile_lock.h"
+#include "platform/program_start.h"
+#include "platform/testing/child_process.h"
+
+#include <X11/Xlib.h>
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kWeston = "/usr/bin/weston";
+constexpr const char* kXwayland = "/usr/bin/Xwayland";
+constexpr const char* kChromium = "/usr/bin/chromium";
+
+class WaylandLaunchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {kWeston, kXwayland, kChromium})
+      if (access(program, X_OK) != 0)
+        GTEST_SKIP() << program << " is not installed (scripts/install-deps installs it)";
+    // XWayland puts its socket there; only root may create it, and an X server already has.
+    if (!fs::is_directory("/tmp/.X11-unix"))
+      GTEST_SKIP() << "no /tmp/.X11-unix for XWayland's socket (make test runs under Xvfb)";
+
+    char pattern[] = "/tmp/rvx-wayland-XXXXXX";  // mkdtemp makes it 0700, as weston requires
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = std::string(pattern) + "/";
+    dataFolder_ = folder_ + "data/";
+    fs::create_directories(dataFolder_);
+    std::ofstream(dataFolder_ + "page.html")
+        << "<!DOCTYPE html><html><head><title>pikorukaText</title></head>"
+           "<body style=\"background:#00ff00\">caption</body></html>\n";
+    // Running as root needs --no-sandbox; the rest keeps a fresh profile quiet and fast. The
+    // platform switch is left to the launch.
+    wrapper_ = folder_ + "chromium-wrapper";
+    std::ofstream(wrapper_) << "#!/bin/sh\n"
+                               "exec " << kChromium << " --no-sandbox --no-first-run"
+                               " --no-default-browser-check --disable-background-networking"
+                               " --disable-component-update --disable-sync --disable-default-apps"
+                               " --disable-dev-shm-usage --password-store=basic"
+                               " \"$@\" >>'" << folder_ << "chromium.log' 2>&1\n";
+    fs::permissions(wrapper_, fs::perms::owner_all);
+
+    SetEnvironment("XDG_RUNTIME_DIR", folder_.c_str());
+    const std::string log = folder_ + "weston.log";
+    weston_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{
+        kWeston, "--backend=headless-backend.so", "--xwayland", "--socket=wayland-rvx",
+        "--idle-time=0", "--log=" + log});
+    const std::optional<std::string> xDisplay = XWaylandDisplay(log);
+    ASSERT_TRUE(xDisplay) << "weston did not start XWayland";
+    SetEnvironment("WAYLAND_DISPLAY", "wayland-rvx");
+    SetEnvironment("DISPLAY", xDisplay->c_str());
+  }
+
+  void TearDown() override {
+    if (folder_.empty()) return;
+    // A browser left over from a failed run must not outlive the test.
+    if (const std::optional<pid_t> browser = ProfileLockHolder(ProfileFolder(dataFolder_))) {
+      kill(-*browser, SIGKILL);
+      kill(*browser, SIGKILL);
+    }
+    weston_.reset();
+    EndSessionProcesses();
+    for (const auto& [name, value] : savedEnvironment_)
+      value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
+    if (HasFailure())
+      for (const char* log : {"weston.log", "chromium.log"})
+        std::cerr << log << ":\n" << std::ifstream(folder_ + log).rdbuf() << '\n';
+    testing::RemoveScratchFolder(folder_);
+  }
+
+  // The processes started in this session: weston's, XWayland and the browsers with all their
+  // helpers, which may still write into the profile after the browser has gone. They all inherited
+  // the session's runtime folder.
+  std::vector<pid_t> SessionProcesses() const {
+    const std::string entry = "XDG_RUNTIME_DIR=" + folder_;
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& process : fs::directory_iterator("/proc", error)) {
+      const std::string name = process.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::ifstream file(process.path() / "environ", std::ios::binary);
+      for (std::string variable; std::getline(file, variable, '\0');)
+        if (variable == entry) found.push_back(std::stoi(name));
+    }
+    return found;
+  }
+
+  void EndSessionProcesses() {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!SessionProcesses().empty() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(50ms);
+    for (const pid_t process : SessionProcesses()) kill(process, SIGKILL);
+  }
+
+  void SetEnvironment(const char* name, const char* value) {
+    if (!savedEnvironment_.count(name)) {
+      const char* old = std::getenv(name);
+      savedEnvironment_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+
+  // The X display weston's log names once XWayland listens.
+  static std::optional<std::string> XWaylandDisplay(const std::string& log) {
+    const std::regex listening("xserver listening on display (:[0-9]+)");
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      std::stringstream text;
+      text << std::ifstream(log).rdbuf();
+      std::smatch match;
+      const std::string lines = text.str();
+      if (std::regex_search(lines, match, listening)) return match[1].str();
+      std::this_thread::sleep_for(50ms);
+    }
+    return std::nullopt;
+  }
+
+  void Start(const DisplaySession& session, const std::string& width, const std::string& height) {
+    StartChrome(*MakeProgramStarter(), wrapper_, "file://" + dataFolder_ + "page.html", false,
+                BuildChromeArgs(LaunchVariant::Window, dataFolder_, width, height, "10", "20",
+                                session.browserSwitches));
+  }
+
+  // The size of the shown X11 caption window once it is the given one, else the last seen.
+  std::pair<int, int> WaitForWindowSize(Display* display, int width, int height) {
+    auto windows = OpenCaptionWindowSystem();
+    std::pair<int, int> size{-1, -1};
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (const auto window = windows->FindBrowserWindow({"pikorukaText - Chromium"})) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, static_cast<Window>(*window), &attributes) &&
+            attributes.map_state == IsViewable) {
+          size = {attributes.width, attributes.height};
+          if (size == std::pair{width, height}) break;
+        }
+      }
+      std::this_thread::sleep_for(100ms);
+    }
+    return size;
+  }
+
+  // The browser holding the profile once it holds it, other than `previous`.
+  std::optional<pid_t> WaitForProfileHolder(std::optional<pid_t> previous) {
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::optional<pid_t> holder = ProfileLockHolder(ProfileFolder(dataFolder_));
+      if (holder && holder != previous) return holder;
+      std::this_thread::sleep_for(100ms);
+    }
+    return std::nullopt;
+  }
+
+  std::string folder_, dataFolder_, wrapper_;
+  std::unique_ptr<testing::ChildProcess> weston_;
+  std::map<std::string, std::optional<std::string>> savedEnvironment_;
+};
+
+TEST_F(WaylandLaunchTest, OnXWaylandTheCaptionBrowserIsPlacedAndClosedOnRelaunch) {
+  const DisplaySession session = CurrentDisplaySession();
+  EXPECT_EQ(session.browserSwitches, std::vector<std::string>{"--ozone-platform=x11"});
+  EXPECT_EQ(session.windowPlatform, "xcb");
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  auto windows = OpenCaptionWindowSystem();
+  ASSERT_TRUE(windows->SeesBrowserWindows());
+  const std::string profile = ProfileFolder(dataFolder_);
+
+  Start(session, "640", "480");
+  EXPECT_EQ(WaitForWindowSize(display, 640, 480), std::pair(640, 480));
+  ASSERT_TRUE(BrowserHoldsProfile(profile));
+
+  // The relaunch: only a browser that was really closed applies the new size.
+  CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
+  EXPECT_FALSE(windows->FindBrowserWindow(CaptionTitles(LaunchVariant::Window)));
+  EXPECT_FALSE(BrowserHoldsProfile(profile));
+  Start(session, "820", "610");
+  EXPECT_EQ(WaitForWindowSize(display, 820, 610), std::pair(820, 610));
+
+  CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
+  EXPECT_FALSE(BrowserHoldsProfile(profile));
+  XCloseDisplay(display);
+}
+
+TEST_F(WaylandLaunchTest, WithoutXWaylandTheCaptionBrowserIsClosedThroughItsProfile) {
+  SetEnvironment("DISPLAY", nullptr);
+  const DisplaySession session = CurrentDisplaySession();
+  EXPECT_EQ(session.browserSwitches, std::vector<std::string>{"--ozone-platform=wayland"});
+  auto windows = OpenCaptionWindowSystem();
+  ASSERT_FALSE(windows->SeesBrowserWindows());
+  const std::string profile = ProfileFolder(dataFolder_);
+
+  Start(session, "640", "480");
+  const std::optional<pid_t> first = WaitForProfileHolder(std::nullopt);
+  ASSERT_TRUE(first) << "the browser did not start on Wayland";
+
+  // A relaunch handed to the old browser would leave the same process holding the profile.
+  CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
+  EXPECT_FALSE(BrowserHoldsProfile(profile));
+  Start(session, "820", "610");
+  const std::optional<pid_t> second = WaitForProfileHolder(first);
+  ASSERT_TRUE(second) << "no new browser took the profile";
+
+  CloseCaptionWindows(*windows, LaunchVariant::Unattended, dataFolder_, 30s);
+  EXPECT_FALSE(BrowserHoldsProfile(profile));
+}
+
+}  // namespace
+}  // namespace rvx
