@@ -82,8 +82,8 @@ class WaylandLaunchTest : public ::testing::Test {
       kill(-*browser, SIGKILL);
       kill(*browser, SIGKILL);
     }
-    weston_.reset();
     EndSessionProcesses();
+    weston_.reset();
     for (const auto& [name, value] : savedEnvironment_)
       value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
     if (HasFailure())
@@ -109,7 +109,10 @@ class WaylandLaunchTest : public ::testing::Test {
     return found;
   }
 
+  // Asks them all to end, then ends those that did not. Weston is the test's child and stays a
+  // zombie until its ChildProcess collects it, with no environment left to be found by.
   void EndSessionProcesses() {
+    for (const pid_t process : SessionProcesses()) kill(process, SIGTERM);
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!SessionProcesses().empty() && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(50ms);
@@ -139,29 +142,40 @@ class WaylandLaunchTest : public ::testing::Test {
     return std::nullopt;
   }
 
-  void Start(const DisplaySession& session, const std::string& width, const std::string& height) {
+  void Start(const DisplaySession& session, int width, int height, int x, int y) {
     StartChrome(*MakeProgramStarter(), wrapper_, "file://" + dataFolder_ + "page.html", false,
-                BuildChromeArgs(LaunchVariant::Window, dataFolder_, width, height, "10", "20",
+                BuildChromeArgs(LaunchVariant::Window, dataFolder_, std::to_string(width),
+                                std::to_string(height), std::to_string(x), std::to_string(y),
                                 session.browserSwitches));
   }
 
-  // The size of the shown X11 caption window once it is the given one, else the last seen.
-  std::pair<int, int> WaitForWindowSize(Display* display, int width, int height) {
+  struct Geometry {
+    int width = -1, height = -1;
+    int x = 0, y = 0;  // of the client area on the screen
+  };
+
+  // The shown X11 caption window once it has the given size, else as last seen.
+  Geometry WaitForWindow(Display* display, int width, int height) {
     auto windows = OpenCaptionWindowSystem();
-    std::pair<int, int> size{-1, -1};
+    Geometry geometry;
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (std::chrono::steady_clock::now() < deadline) {
-      if (const auto window = windows->FindBrowserWindow({"pikorukaText - Chromium"})) {
+      if (const auto found = windows->FindBrowserWindow({"pikorukaText - Chromium"})) {
+        const auto window = static_cast<Window>(*found);
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display, static_cast<Window>(*window), &attributes) &&
-            attributes.map_state == IsViewable) {
-          size = {attributes.width, attributes.height};
-          if (size == std::pair{width, height}) break;
+        Window child = 0;
+        if (XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable &&
+            XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &geometry.x,
+                                  &geometry.y, &child)) {
+          geometry.width = attributes.width;
+          geometry.height = attributes.height;
+          if (geometry.width == width && geometry.height == height) break;
         }
       }
       std::this_thread::sleep_for(100ms);
     }
-    return size;
+    return geometry;
   }
 
   // The browser holding the profile once it holds it, other than `previous`.
@@ -190,16 +204,20 @@ TEST_F(WaylandLaunchTest, OnXWaylandTheCaptionBrowserIsPlacedAndClosedOnRelaunch
   ASSERT_TRUE(windows->SeesBrowserWindows());
   const std::string profile = ProfileFolder(dataFolder_);
 
-  Start(session, "640", "480");
-  EXPECT_EQ(WaitForWindowSize(display, 640, 480), std::pair(640, 480));
+  Start(session, 640, 480, 10, 20);
+  const Geometry first = WaitForWindow(display, 640, 480);
+  EXPECT_EQ(std::pair(first.width, first.height), std::pair(640, 480));
   ASSERT_TRUE(BrowserHoldsProfile(profile));
 
-  // The relaunch: only a browser that was really closed applies the new size.
+  // The relaunch: only a browser that was really closed applies the new size and place. The
+  // window manager's frame shifts both places alike.
   CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
   EXPECT_FALSE(windows->FindBrowserWindow(CaptionTitles(LaunchVariant::Window)));
   EXPECT_FALSE(BrowserHoldsProfile(profile));
-  Start(session, "820", "610");
-  EXPECT_EQ(WaitForWindowSize(display, 820, 610), std::pair(820, 610));
+  Start(session, 820, 610, 300, 200);
+  const Geometry second = WaitForWindow(display, 820, 610);
+  EXPECT_EQ(std::pair(second.width, second.height), std::pair(820, 610));
+  EXPECT_EQ(std::pair(second.x - first.x, second.y - first.y), std::pair(290, 180));
 
   CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
   EXPECT_FALSE(BrowserHoldsProfile(profile));
@@ -214,14 +232,14 @@ TEST_F(WaylandLaunchTest, WithoutXWaylandTheCaptionBrowserIsClosedThroughItsProf
   ASSERT_FALSE(windows->SeesBrowserWindows());
   const std::string profile = ProfileFolder(dataFolder_);
 
-  Start(session, "640", "480");
+  Start(session, 640, 480, 10, 20);
   const std::optional<pid_t> first = WaitForProfileHolder(std::nullopt);
   ASSERT_TRUE(first) << "the browser did not start on Wayland";
 
   // A relaunch handed to the old browser would leave the same process holding the profile.
   CloseCaptionWindows(*windows, LaunchVariant::Window, dataFolder_, 30s);
   EXPECT_FALSE(BrowserHoldsProfile(profile));
-  Start(session, "820", "610");
+  Start(session, 820, 610, 300, 200);
   const std::optional<pid_t> second = WaitForProfileHolder(first);
   ASSERT_TRUE(second) << "no new browser took the profile";
 
