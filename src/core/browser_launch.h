@@ -7,7 +7,8 @@
 //   CloseCaptionWindows(*OpenCaptionWindowSystem(), variant, DataFolder());
 //   ... compose the URL ...
 //   StartChrome(*MakeProgramStarter(), chromePath, url, appMode,
-//               BuildChromeArgs(variant, DataFolder(), width, height, x, y));
+//               BuildChromeArgs(variant, DataFolder(), width, height, x, y,
+//                               CurrentDisplaySession().browserSwitches));
 #pragma once
 
 #include <chrono>

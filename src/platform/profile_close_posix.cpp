@@ -1,6 +1,6 @@
-// The lock names a pid, and a lock left behind by a browser that crashed may
-// name a pid that now belongs to an unrelated program; only a process whose own
-// command line names the profile is sent the signal.
+// Asking the browser named by a profile's lock to quit. A lock left behind by a
+// browser that crashed may name a pid that now belongs to an unrelated program,
+// so only a process whose own command line names the profile gets the signal.
 #include "platform/profile_close.h"
 
 #include <signal.h>
