@@ -10,7 +10,8 @@ else()
   target_sources(RVX PRIVATE settings_window_placeholder_win32.cpp)
 endif()
 target_link_libraries(RVX PRIVATE rvx_auto rvx_platform)
-target_link_options(RVX PRIVATE -municode)
+# Symbols are of no use to the users who get the release build.
+target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)
 
 # The built program under Wine, with a recorder standing in for the browser.
