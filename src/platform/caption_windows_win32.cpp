@@ -18,10 +18,25 @@ constexpr wchar_t kBrowserClass[] = L"Chrome_WidgetWin_1";
 class Win32CaptionWindowSystem : public CaptionWindowSystem {
  public:
   std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
-    Search search{titles, titles.size(), nullptr};
-    EnumWindows(&Win32CaptionWindowSystem::Examine, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) return std::nullopt;
-    return reinterpret_cast<WindowId>(search.found);
+    // One pass over the desktop's top-level windows of the browser's class; the best match is
+    // the one whose title comes first in `titles`.
+    HWND found = nullptr;
+    size_t foundRank = titles.size();
+    for (HWND window = FindWindowExW(nullptr, nullptr, kBrowserClass, nullptr); window;
+         window = FindWindowExW(nullptr, window, kBrowserClass, nullptr)) {
+      // Read from the window's own record: no message goes to a browser that may be hung.
+      wchar_t title[512];
+      const int length = InternalGetWindowText(window, title, 512);
+      const size_t rank = std::find(titles.begin(), titles.end(),
+                                    Utf8Text(std::wstring_view(title, length))) -
+                          titles.begin();
+      if (rank < foundRank) {
+        found = window;
+        foundRank = rank;
+      }
+    }
+    if (!found) return std::nullopt;
+    return reinterpret_cast<WindowId>(found);
   }
 
   void RequestClose(WindowId window) override {
@@ -37,32 +52,6 @@ class Win32CaptionWindowSystem : public CaptionWindowSystem {
   // Sleep gives the processor away for the pause; nothing spins while waiting.
   void Pause(std::chrono::milliseconds duration) override {
     Sleep(static_cast<DWORD>(duration.count()));
-  }
-
- private:
-  // One pass over the desktop; the best match is the one whose title comes first in `titles`.
-  struct Search {
-    const std::vector<std::string>& titles;
-    size_t foundRank;
-    HWND found;
-  };
-
-  static BOOL CALLBACK Examine(HWND window, LPARAM context) {
-    Search& search = *reinterpret_cast<Search*>(context);
-    wchar_t className[64];
-    const int classLength = GetClassNameW(window, className, 64);
-    if (std::wstring_view(className, classLength) != kBrowserClass) return TRUE;
-    // Read from the window's own record: no message goes to a browser that may be hung.
-    wchar_t title[512];
-    const int titleLength = InternalGetWindowText(window, title, 512);
-    const std::string text = Utf8Text(std::wstring_view(title, titleLength));
-    const size_t rank =
-        std::find(search.titles.begin(), search.titles.end(), text) - search.titles.begin();
-    if (rank < search.foundRank) {
-      search.found = window;
-      search.foundRank = rank;
-    }
-    return TRUE;
   }
 };
 
