@@ -14,17 +14,35 @@
 namespace rvx {
 namespace {
 
+// A system set to UTF-8 ("Beta: Use Unicode UTF-8"): bytes pass through unchanged
+// both ways, as on Linux, so text that is not valid UTF-8 survives a save.
+class Utf8CodePage final : public CodePage {
+ public:
+  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
+  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
+};
+
+// A single- or double-byte code page (1252, 932, ...).
 class WindowsCodePage final : public CodePage {
  public:
   explicit WindowsCodePage(UINT codePage) : codePage_(codePage) {}
 
+  // The system would turn an undecodable byte into a look-alike such as U+30FB, which
+  // then saves as a different, valid byte; U+FFFD shows it is not a character.
   std::string ToUtf8(std::string_view bytes) const override {
-    if (bytes.empty()) return {};
-    const int length = MultiByteToWideChar(codePage_, 0, bytes.data(),
-                                           static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(codePage_, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                        length);
+    std::wstring wide;
+    if (Decode(bytes, wide)) return Utf8Text(wide);
+    wide.clear();
+    for (std::size_t i = 0; i < bytes.size();) {
+      const std::size_t length =
+          IsDBCSLeadByteEx(codePage_, static_cast<BYTE>(bytes[i])) && i + 1 < bytes.size() ? 2 : 1;
+      if (Decode(bytes.substr(i, length), wide)) {
+        i += length;
+      } else {
+        wide += L'\uFFFD';
+        ++i;
+      }
+    }
     return Utf8Text(wide);
   }
 
@@ -44,29 +62,44 @@ class WindowsCodePage final : public CodePage {
   }
 
  private:
+  // Appends the bytes' characters; false, appending nothing, when any byte is no character.
+  bool Decode(std::string_view bytes, std::wstring& wide) const {
+    if (bytes.empty()) return true;
+    const int length = MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data(),
+                                           static_cast<int>(bytes.size()), nullptr, 0);
+    if (length == 0) return false;
+    const std::size_t start = wide.size();
+    wide.resize(start + length);
+    MultiByteToWideChar(codePage_, MB_ERR_INVALID_CHARS, bytes.data(),
+                        static_cast<int>(bytes.size()), wide.data() + start, length);
+    return true;
+  }
+
   UINT codePage_;
 };
+
+std::unique_ptr<CodePage> MakeCodePage(UINT number) {
+  if (number == CP_UTF8) return std::make_unique<Utf8CodePage>();
+  return std::make_unique<WindowsCodePage>(number);
+}
 
 }  // namespace
 
 const CodePage& AnsiCodePage() {
-  static const WindowsCodePage codePage(GetACP());
-  return codePage;
+  static const std::unique_ptr<CodePage> codePage = MakeCodePage(GetACP());
+  return *codePage;
 }
 
-// Windows knows code pages by number: "CP932" is 932, "UTF-8" is 65001.
+// Windows knows code pages by number: "CP932" is 932.
 std::unique_ptr<CodePage> OpenCodePage(const std::string& name) {
   UINT number = 0;
-  if (name == "UTF-8") {
-    number = CP_UTF8;
-  } else if (name.size() > 2 && (name[0] == 'C' || name[0] == 'c') &&
-             (name[1] == 'P' || name[1] == 'p')) {
+  if (name.size() > 2 && (name[0] == 'C' || name[0] == 'c') && (name[1] == 'P' || name[1] == 'p')) {
     const auto [end, error] = std::from_chars(name.data() + 2, name.data() + name.size(), number);
     if (error != std::errc() || end != name.data() + name.size()) number = 0;
   }
   if (number == 0 || !IsValidCodePage(number))
     throw std::runtime_error("Cannot convert text from " + name + ": the system has no such code page");
-  return std::make_unique<WindowsCodePage>(number);
+  return MakeCodePage(number);
 }
 
 }  // namespace rvx

@@ -26,6 +26,7 @@ target_link_libraries(rvx_platform_testing PUBLIC rvx_platform)
 
 add_executable(rvx_platform_tests
   caption_windows_win32_test.cpp
+  code_page_win32_test.cpp
   file_io_win32_test.cpp
   program_start_win32_test.cpp
 )
