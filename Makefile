@@ -1,13 +1,15 @@
 # make test: install what is missing, build, run every test (also under ASan/UBSan).
 # make run:  install what is missing, build, start the settings window.
 # make bench: print the benchmark figures.
+# make windows: cross-build RVX.exe and RVX-windows-x64.zip into build-windows/.
 BUILD      ?= build
+WIN_BUILD  ?= build-windows
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 CTEST      = ctest --output-on-failure -j$(JOBS) --test-dir
 
-.PHONY: all deps build test test-asan fuzz run bench install clean
+.PHONY: all deps build test test-asan test-windows windows fuzz run bench bench-windows install clean
 
 all: build
 
@@ -20,7 +22,17 @@ build: deps
 
 test: build
 	scripts/with-xvfb $(CTEST) $(BUILD) -LE fuzz
-	$(MAKE) test-asan fuzz
+	$(MAKE) test-windows test-asan fuzz
+
+# The Windows program, fully static, cross-built with mingw-w64; building needs no Wine.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_BUILD) -j$(JOBS)
+	cmake --build $(WIN_BUILD) --target rvx_windows_zip
+
+# The Windows suites run under Wine, in a prefix of their own inside the build folder.
+test-windows: windows
+	scripts/with-wine $(WIN_BUILD) $(CTEST) $(WIN_BUILD)
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRVX_SANITIZE=ON -DRVX_BENCHMARKS=OFF
@@ -43,6 +55,10 @@ bench: build
 	$(BUILD)/bin/rvx_settings_benchmark
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
+	$(MAKE) bench-windows
+
+bench-windows: windows
+	scripts/with-wine $(WIN_BUILD) wine $(WIN_BUILD)/bin/rvx-auto-bench.exe
 
 # The program, its window module, a menu entry and an icon under PREFIX.
 PREFIX ?= /usr/local
@@ -50,4 +66,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

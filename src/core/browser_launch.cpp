@@ -80,9 +80,9 @@ static std::string UrlArgument(std::string_view url, bool appMode) {
 }
 
 std::vector<std::string> ChromeArguments(std::string_view url, bool appMode,
-                                         const std::vector<std::string>& switches) {
+                                         const std::vector<std::string>& switches, PathStyle style) {
   std::vector<std::string> args;
-  const bool urlLast = UrlReadsAsSwitch(url, appMode, PathStyle::Posix);
+  const bool urlLast = UrlReadsAsSwitch(url, appMode, style);
   if (!urlLast) args.push_back(UrlArgument(url, appMode));
   args.insert(args.end(), switches.begin(), switches.end());
   if (urlLast) {
@@ -114,19 +114,11 @@ static std::string QuoteWindowsArgument(std::string_view arg, bool always) {
   return quoted;
 }
 
-std::string WindowsParameterText(std::string_view url, bool appMode,
-                                 const std::vector<std::string>& switches) {
+std::string WindowsParameterText(const std::vector<std::string>& arguments) {
   std::string text;
-  auto append = [&text](std::string_view arg, bool always) {
-    if (!text.empty()) text += ' ';
-    text += QuoteWindowsArgument(arg, always);
-  };
-  const bool urlLast = UrlReadsAsSwitch(url, appMode, PathStyle::Windows);
-  if (!urlLast) append(UrlArgument(url, appMode), true);
-  for (const std::string& option : switches) append(option, false);
-  if (urlLast) {
-    append("--", false);
-    append(url, true);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += QuoteWindowsArgument(arguments[i], i == 0);
   }
   return text;
 }
@@ -145,7 +137,7 @@ std::string ChromeFolder(std::string_view chromePath, PathStyle style) {
 
 void StartChrome(ProgramStarter& starter, const std::string& chromePath, std::string_view url,
                  bool appMode, const std::vector<std::string>& switches) {
-  starter.Start(chromePath, ChromeArguments(url, appMode, switches),
+  starter.Start(chromePath, ChromeArguments(url, appMode, switches, starter.pathStyle()),
                 ChromeFolder(chromePath, starter.pathStyle()));
 }
 

@@ -89,14 +89,16 @@ std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view
                                          const std::vector<std::string>& sessionSwitches = {});
 
 // The browser's arguments: the URL (as "--app=" in app mode), then the switches; a URL that would
-// read as a switch goes last, behind "--", so it stays an address.
+// read as a switch on this platform ("-", on Windows also "/") goes last, behind "--", so it stays
+// an address.
 std::vector<std::string> ChromeArguments(std::string_view url, bool appMode,
-                                         const std::vector<std::string>& switches);
+                                         const std::vector<std::string>& switches,
+                                         PathStyle style = PathStyle::Posix);
 
-// The same command as one Windows parameter text: the quoted URL, a blank, the switches joined by
-// blanks; a switch holding a blank, tab or double quote is quoted as CommandLineToArgvW reads it.
-std::string WindowsParameterText(std::string_view url, bool appMode,
-                                 const std::vector<std::string>& switches);
+// ChromeArguments as one Windows parameter text, joined by blanks: the first argument (the URL)
+// always quoted, every other one quoted when it holds a blank, tab or double quote or is empty,
+// each as CommandLineToArgvW reads it back.
+std::string WindowsParameterText(const std::vector<std::string>& arguments);
 
 // The folder the browser starts in: chromePath up to its last separator (empty when it has none).
 std::string ChromeFolder(std::string_view chromePath, PathStyle style);

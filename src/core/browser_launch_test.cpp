@@ -254,6 +254,10 @@ TEST(BuildChromeArgsTest, SwitchesOfEachVariant) {
   EXPECT_EQ(onXWayland.back(), "--ozone-platform=x11");
 }
 
+std::string WindowsText(std::string_view url, bool appMode, const std::vector<std::string>& switches) {
+  return WindowsParameterText(ChromeArguments(url, appMode, switches, PathStyle::Windows));
+}
+
 TEST(WindowsParameterTextTest, OrdinaryValuesGiveTheDocumentedText) {
   const auto switches = BuildChromeArgs(LaunchVariant::Window, "C:\\Tools\\", "800", "500", "100", "100");
   const std::string expectedSwitches =
@@ -261,10 +265,10 @@ TEST(WindowsParameterTextTest, OrdinaryValuesGiveTheDocumentedText) {
       "--content-shell-hide-toolbar --content-shell --user-data-dir=C:\\Tools\\Profile "
       "--window-size=800,500 --window-position=100,100";
   const std::string url = "https://captions.example/main.html?st_color1=%23FFFFFF&short_pause=750";
-  EXPECT_EQ(WindowsParameterText(url, false, switches), "\"" + url + "\" " + expectedSwitches);
-  EXPECT_EQ(WindowsParameterText(url, true, switches), "\"--app=" + url + "\" " + expectedSwitches);
-  EXPECT_EQ(WindowsParameterText("", false, switches), "\"\" " + expectedSwitches);
-  EXPECT_EQ(WindowsParameterText("", true, switches), "\"--app=\" " + expectedSwitches);
+  EXPECT_EQ(WindowsText(url, false, switches), "\"" + url + "\" " + expectedSwitches);
+  EXPECT_EQ(WindowsText(url, true, switches), "\"--app=" + url + "\" " + expectedSwitches);
+  EXPECT_EQ(WindowsText("", false, switches), "\"\" " + expectedSwitches);
+  EXPECT_EQ(WindowsText("", true, switches), "\"--app=\" " + expectedSwitches);
 }
 
 TEST(WindowsParameterTextTest, AwkwardValuesReadBackAsTheSameArguments) {
@@ -291,9 +295,9 @@ TEST(WindowsParameterTextTest, AwkwardValuesReadBackAsTheSameArguments) {
       expected.push_back((c.appMode ? "--app=" : "") + std::string(c.url));
     expected.insert(expected.end(), switches.begin(), switches.end());
     expected.insert(expected.end(), c.expectedArgs.begin(), c.expectedArgs.end());
-    EXPECT_EQ(SplitLikeCommandLineToArgvW(WindowsParameterText(c.url, c.appMode, switches)), expected);
+    EXPECT_EQ(SplitLikeCommandLineToArgvW(WindowsText(c.url, c.appMode, switches)), expected);
   }
-  EXPECT_EQ(WindowsParameterText("u", false, {"--user-data-dir=C:\\My Tools\\Profile"}),
+  EXPECT_EQ(WindowsText("u", false, {"--user-data-dir=C:\\My Tools\\Profile"}),
             "\"u\" \"--user-data-dir=C:\\My Tools\\Profile\"");
 }
 
@@ -309,6 +313,8 @@ TEST(ChromeArgumentsTest, UrlFirstUnlessItReadsAsASwitch) {
     EXPECT_EQ(ChromeArguments(url, false, switches),
               (std::vector<std::string>{"--disable-gpu", "--window-size=1,2", "--", url}));
   EXPECT_EQ(ChromeArguments("/tmp/page.html", false, {})[0], "/tmp/page.html");
+  EXPECT_EQ(ChromeArguments("/tmp/page.html", false, {}, PathStyle::Windows),
+            (std::vector<std::string>{"--", "/tmp/page.html"}));
 }
 
 TEST(ChromeFolderTest, FolderOfThePath) {

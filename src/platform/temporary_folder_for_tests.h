@@ -2,9 +2,8 @@
 // with everything in it when the test ends.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -13,9 +12,16 @@ namespace rvx {
 class TemporaryFolderForTests {
  public:
   TemporaryFolderForTests() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rvx-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("Cannot create " + pattern);
-    path_ = pattern;
+    // A new folder of a name no other test holds; create_directory says whether it was new.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      path_ = base / ("rvx-test-" + std::to_string(random() % 1000000000));
+      std::error_code error;
+      if (std::filesystem::create_directory(path_, error)) return;
+    }
+    throw std::runtime_error("Cannot create a folder in " + base.string());
   }
   ~TemporaryFolderForTests() {
     std::error_code ignored;

@@ -15,6 +15,7 @@ namespace {
 using namespace std::string_literals;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::string Fixture(const std::string& name) {
   std::ifstream in(std::string(RVX_SETTINGS_TESTDATA) + "/" + name, std::ios::binary);
@@ -198,7 +199,10 @@ TEST(SettingsFile, AFileThatExistsButCannotBeReadIsAnError) {
     SettingsFile file(path);
     FAIL() << "no error";
   } catch (const std::runtime_error& error) {
-    EXPECT_THAT(error.what(), AllOf(HasSubstr(path), HasSubstr("Is a directory")));
+    // The reason is the system's own wording, which differs between systems and languages.
+    const std::string prefix = "Cannot read " + path + ": ";
+    EXPECT_THAT(error.what(), StartsWith(prefix));
+    EXPECT_GT(std::string(error.what()).size(), prefix.size()) << "no reason given";
   }
 }
 

@@ -7,6 +7,14 @@ namespace {
 
 using namespace std::string_literals;
 
+// A code page that hands bytes through, so the cases show what the mark decides
+// whatever the system's own code page is.
+class BytesAsText final : public CodePage {
+ public:
+  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
+  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
+};
+
 TEST(DecodeText, TheMarkDecidesTheEncoding) {
   const struct {
     std::string bytes;
@@ -20,8 +28,9 @@ TEST(DecodeText, TheMarkDecidesTheEncoding) {
       {"\xEF\xBB", TextEncoding::CodePage, "\xEF\xBB"},
       {"", TextEncoding::CodePage, ""},
   };
+  const BytesAsText codePage;
   for (const auto& c : cases) {
-    const DecodedText decoded = DecodeText(c.bytes, AnsiCodePage());
+    const DecodedText decoded = DecodeText(c.bytes, codePage);
     EXPECT_EQ(decoded.encoding, c.encoding) << c.bytes;
     EXPECT_EQ(decoded.text, c.text) << c.bytes;
   }

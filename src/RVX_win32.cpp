@@ -1,0 +1,66 @@
+// Program entry of RVX.exe: "-auto" as the first argument launches the captions
+// from the stored settings without a window; anything else opens the settings
+// window.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "auto/auto_launch.h"
+#include "core/command_line.h"
+#include "platform/wide_text_win32.h"
+#include "settings_window.h"
+
+namespace {
+
+// Windows hands the program one command line; it is split as the earlier tool
+// split it, so the same shortcuts and scheduled tasks keep working.
+bool StartedUnattended() {
+  const std::vector<std::string> arguments =
+      rvx::SplitCommandLine(rvx::Utf8Text(GetCommandLineW()));
+  // The whole first argument, letter case and blanks included; later ones do not count.
+  return arguments.size() > 1 && arguments[1] == "-auto";
+}
+
+// Whether standard error leads somewhere: redirected by the caller, or the console
+// of the command prompt that started this program, which a windowed program has
+// to attach to itself.
+HANDLE StandardError() {
+  const HANDLE inherited = GetStdHandle(STD_ERROR_HANDLE);
+  if (inherited && inherited != INVALID_HANDLE_VALUE && GetFileType(inherited) != FILE_TYPE_UNKNOWN)
+    return inherited;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return nullptr;
+  const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+  return console == INVALID_HANDLE_VALUE ? nullptr : console;
+}
+
+// Said where the user can see it: on the console or in the redirected output when
+// there is one, else in a message box (started from a shortcut or the Run box).
+int ReportFailure(const std::string& message) {
+  const std::string line = "RVX: " + message + "\r\n";
+  const std::wstring wide = rvx::WideText(line);
+  if (const HANDLE error = StandardError()) {
+    DWORD written = 0;
+    if (GetFileType(error) == FILE_TYPE_CHAR &&
+        WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
+      return 1;
+    if (WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) return 1;
+  }
+  MessageBoxW(nullptr, rvx::WideText(message).c_str(), L"RVX", MB_OK | MB_ICONERROR);
+  return 1;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  try {
+    if (!StartedUnattended()) return rvx::RunSettingsWindow();
+    rvx::RunAutoLaunch();
+    return 0;
+  } catch (const std::exception& error) {
+    return ReportFailure(error.what());
+  } catch (...) {
+    return ReportFailure("the program stopped on an unknown failure");
+  }
+}

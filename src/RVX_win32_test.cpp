@@ -1,0 +1,96 @@
+// Tests of the built RVX.exe: a copy in a folder of its own, an RVX.ini beside
+// it in the system's code page, and a recorder in place of the browser.
+#include <windows.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "auto/auto_launch_settings.h"
+#include "auto/legacy_page_url.h"
+#include "core/browser_launch.h"
+#include "platform/code_page.h"
+#include "platform/file_io.h"
+#include "platform/temporary_folder_for_tests.h"
+#include "platform/testing/process_win32.h"
+#include "platform/wide_text_win32.h"
+#include "settings/settings_file.h"
+#include "settings/settings_io.h"
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+class ProgramWin32 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A blank and Japanese letters in both folders must not split or garble a path.
+    app = scratch.path() / fs::path(WideText("字幕 app"));
+    browserFolder = scratch.path() / fs::path(WideText("ブラウザ"));
+    fs::create_directories(app);
+    fs::create_directories(browserFolder);
+    fs::copy_file(RVX_PROGRAM, app / "RVX.exe");
+    fs::copy_file(RVX_BROWSER_RECORDER, browserFolder / "chrome.exe");
+    record = scratch.path() / "record.txt";
+    SetEnvironmentVariableW(L"RVX_RECORD_FILE", record.wstring().c_str());
+  }
+  void TearDown() override { SetEnvironmentVariableW(L"RVX_RECORD_FILE", nullptr); }
+
+  std::string Utf8(const fs::path& path) const { return Utf8Text(path.wstring()); }
+
+  // Written as the earlier tool wrote it: in the ANSI code page, without a mark.
+  void WriteSettings(const std::string& text) {
+    ReplaceFileAtomically(Utf8(app / "RVX.ini"), AnsiCodePage().FromUtf8(text));
+  }
+
+  int RunAuto(std::string& errors) {
+    const fs::path errorsPath = scratch.path() / "stderr.txt";
+    ChildProcessWin32 program(QuotedArgument(Utf8(app / "RVX.exe")) + " -auto", Utf8(errorsPath));
+    const int status = program.Wait(60000);
+    errors = ReadFileIfExists(Utf8(errorsPath)).value_or("");
+    return status;
+  }
+
+  TemporaryFolderForTests scratch;
+  fs::path app, browserFolder, record;
+};
+
+TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
+  WriteSettings("[Auto]\r\nGoogleChrome=" + Utf8(browserFolder / "chrome.exe") +
+                "\r\nChromeWidth=640\r\nGASKey=キー \"x\"\r\nUseAppMode=1\r\nTranslate=1\r\n");
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 0);
+  EXPECT_EQ(errors, "");
+
+  // What the Linux build passes for the same file and folder.
+  const SettingsFile file(Utf8(app / "RVX.ini"));
+  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, "");
+  const std::string dataFolder = Utf8(app) + "\\";
+  const std::vector<std::string> expected = ChromeArguments(
+      BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost), true,
+      BuildChromeArgs(LaunchVariant::Unattended, dataFolder, "640", "500", "100", "100"));
+
+  const RecordedStart recorded = WaitForRecordedStart(record);
+  ASSERT_FALSE(recorded.arguments.empty());
+  EXPECT_EQ(std::vector<std::string>(recorded.arguments.begin() + 1, recorded.arguments.end()),
+            expected);
+  EXPECT_EQ(fs::path(WideText(recorded.folder)), browserFolder);
+  EXPECT_FALSE(fs::exists(app / "Profile" / "lockfile"));
+}
+
+TEST_F(ProgramWin32, AFailedAutoStartIsReportedOnStandardErrorWithStatusOne) {
+  const std::string missing = Utf8(browserFolder / "missing.exe");
+  WriteSettings("[Auto]\r\nGoogleChrome=" + missing + "\r\n");
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 1);
+  EXPECT_THAT(errors, HasSubstr("RVX: Cannot start the browser \"" + missing + "\": "));
+  EXPECT_FALSE(fs::exists(record));
+}
+
+}  // namespace
+}  // namespace rvx

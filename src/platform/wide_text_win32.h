@@ -1,0 +1,20 @@
+// The Win32 edge of RVX's UTF-8 texts: UTF-16 for the wide API, and the
+// system's own wording of an error code.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace rvx {
+
+// Ill-formed UTF-8 becomes U+FFFD; an unpaired UTF-16 surrogate becomes U+FFFD.
+std::wstring WideText(std::string_view utf8);
+std::string Utf8Text(std::wstring_view wide);
+
+// The system's message for a GetLastError() code, without its closing line break,
+// or the code's number when the system has no message for it.
+std::string SystemMessage(DWORD error);
+
+}  // namespace rvx

@@ -1,0 +1,40 @@
+# The Windows implementations and their tests, which run under Wine.
+add_library(rvx_platform STATIC
+  wide_text_win32.cpp
+  app_paths_win32.cpp
+  file_io_win32.cpp
+  code_page_win32.cpp
+  caption_windows_win32.cpp
+  profile_lock_win32.cpp
+  program_start_win32.cpp
+  web_page_win32.cpp
+)
+target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
+target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32)
+
+# Stand-ins for the browser: a program that records how it was started, and
+# windows of Chrome's class with given titles.
+add_executable(rvx-argv-recorder WIN32 testing/argv_recorder_win32.cpp)
+target_link_libraries(rvx-argv-recorder PRIVATE rvx_platform)
+target_link_options(rvx-argv-recorder PRIVATE -municode)
+add_executable(rvx-fake-browser-window WIN32 testing/fake_browser_window_win32.cpp)
+target_link_libraries(rvx-fake-browser-window PRIVATE rvx_platform)
+target_link_options(rvx-fake-browser-window PRIVATE -municode)
+add_library(rvx_platform_testing STATIC testing/process_win32.cpp)
+target_link_libraries(rvx_platform_testing PUBLIC rvx_platform)
+
+add_executable(rvx_platform_tests
+  caption_windows_win32_test.cpp
+  code_page_win32_test.cpp
+  file_io_win32_test.cpp
+  program_start_win32_test.cpp
+)
+target_link_libraries(rvx_platform_tests PRIVATE rvx_platform_testing GTest::gmock GTest::gtest_main)
+target_compile_definitions(rvx_platform_tests PRIVATE
+  RVX_FAKE_BROWSER_WINDOW="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-browser-window>"
+  RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
+add_dependencies(rvx_platform_tests rvx-fake-browser-window rvx-argv-recorder)
+# Every test that opens or closes windows of Chrome's class takes the lock.
+gtest_discover_tests(rvx_platform_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                     PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)

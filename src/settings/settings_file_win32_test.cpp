@@ -1,0 +1,61 @@
+// Settings files on Windows: read in the system's ANSI code page when they carry
+// no mark, and written back exactly as they were read.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/file_io.h"
+#include "platform/temporary_folder_for_tests.h"
+#include "settings/settings_file.h"
+
+namespace rvx {
+namespace {
+
+std::string Fixture(const std::string& name) {
+  std::ifstream in(std::string(RVX_SETTINGS_TESTDATA) + "/" + name, std::ios::binary);
+  if (!in) throw std::runtime_error("missing fixture " + name);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Read with the program's own code page, saved unchanged: the bytes must not move.
+// The files are in the form a save leaves (a blank line closes each section).
+std::string SavedUnchanged(const TemporaryFolderForTests& folder, const std::string& bytes) {
+  const std::string path = folder.File("RVX.ini");
+  ReplaceFileAtomically(path, bytes);
+  SettingsFile(path).UpdateFile();
+  return *ReadFileIfExists(path);
+}
+
+TEST(SettingsFileWin32, AJapaneseSystemReadsTheEarlierToolsFileInCp932) {
+  ASSERT_EQ(GetACP(), 932u) << "the tests run with a Japanese locale (LANG=ja_JP.UTF-8)";
+  // "表示ソ" ends its first and last letters in 0x5C, the byte of "\"; "ｶﾀｶﾅ" is
+  // half-width katakana, one byte a letter.
+  const std::string bytes =
+      "[Settings]\r\nGoogleChrome=C:\\\x95\x5C\x8E\xA6\x83\x5C\\chrome.exe\r\n"
+      "Fonts1=\xB6\xC0\xB6\xC5\r\n\r\n";
+  TemporaryFolderForTests folder;
+  EXPECT_EQ(SavedUnchanged(folder, bytes), bytes);
+
+  const SettingsFile file(folder.File("RVX.ini"));
+  EXPECT_EQ(file.encoding(), TextEncoding::CodePage);
+  EXPECT_EQ(file.ReadString("Settings", "GoogleChrome", ""), "C:\\表示ソ\\chrome.exe");
+  EXPECT_EQ(file.ReadString("Settings", "Fonts1", ""), "ｶﾀｶﾅ");
+}
+
+TEST(SettingsFileWin32, MarkedFilesWriteBackByteForByte) {
+  TemporaryFolderForTests folder;
+  for (const char* name : {"cp932.expected.ini", "utf8_bom.expected.ini",
+                           "utf16le_bom.expected.ini", "utf16be_bom.expected.ini"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = Fixture(name);
+    EXPECT_EQ(SavedUnchanged(folder, bytes), bytes);
+  }
+}
+
+}  // namespace
+}  // namespace rvx
