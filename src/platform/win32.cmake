@@ -8,6 +8,8 @@ add_library(rvx_platform STATIC
   profile_lock_win32.cpp
   program_start_win32.cpp
   web_page_win32.cpp
+  desktop_session_win32.cpp
+  browser_build_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
