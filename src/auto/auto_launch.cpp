@@ -16,9 +16,9 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
-  StartChrome(starter, settings.GoogleChrome, url, settings.UseAppMode,
-              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.ChromeWidth,
-                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft));
+  StartChrome(starter, settings.browserPath, url, settings.appMode,
+              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
+                              settings.windowHeight, settings.windowX, settings.windowY));
 }
 
 void RunAutoLaunch() {

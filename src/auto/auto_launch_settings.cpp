@@ -5,34 +5,34 @@ namespace rvx {
 AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
                                           std::string_view defaultChromePath) {
   AutoLaunchSettings s;
-  s.GoogleChrome = defaultChromePath;
+  s.browserPath = defaultChromePath;
   const auto text = [&](std::string& field, std::string_view key) {
     field = file.ReadString("Auto", key, field);
   };
   const auto flag = [&](bool& field, std::string_view key) {
     field = file.ReadBool("Auto", key, field);
   };
-  text(s.BGColor, "BGColor");
-  text(s.FontColor, "FontColor");
-  text(s.BorderColor, "BorderColor");
-  text(s.Fonts1, "Fonts1");
-  text(s.Fonts2, "Fonts2");
-  text(s.Fonts3, "Fonts3");
-  text(s.SourceLang, "SourceLang");
-  text(s.DestLang, "DestLang");
-  text(s.GoogleChrome, "GoogleChrome");
-  text(s.FontSize, "FontSize");
-  text(s.FontWidth, "FontWidth");
-  text(s.BorderWidth, "BorderWidth");
-  text(s.GASKey, "GASKey");
-  text(s.ChromeWidth, "ChromeWidth");
-  text(s.ChromeHeight, "ChromeHeight");
-  text(s.ChromeTop, "ChromeTop");
-  text(s.ChromeLeft, "ChromeLeft");
-  text(s.WordPos, "WordPos");
-  flag(s.Translate, "Translate");
-  flag(s.Translate2, "Translate2");
-  flag(s.UseAppMode, "UseAppMode");
+  text(s.backgroundColor, "BGColor");
+  text(s.textColor, "FontColor");
+  text(s.outlineColor, "BorderColor");
+  text(s.font1, "Fonts1");
+  text(s.font2, "Fonts2");
+  text(s.font3, "Fonts3");
+  text(s.sourceLanguage, "SourceLang");
+  text(s.targetLanguage, "DestLang");
+  text(s.browserPath, "GoogleChrome");
+  text(s.size, "FontSize");
+  text(s.weight, "FontWidth");
+  text(s.outlineWidth, "BorderWidth");
+  text(s.deployId, "GASKey");
+  text(s.windowWidth, "ChromeWidth");
+  text(s.windowHeight, "ChromeHeight");
+  text(s.windowX, "ChromeTop");
+  text(s.windowY, "ChromeLeft");
+  text(s.verticalPosition, "WordPos");
+  flag(s.translate, "Translate");
+  flag(s.translateTwice, "Translate2");
+  flag(s.appMode, "UseAppMode");
   return s;
 }
 

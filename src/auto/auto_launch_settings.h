@@ -9,36 +9,36 @@
 
 namespace rvx {
 
-// Each field is named after its key and starts at the value a missing key
-// gives. The settings window never writes FontColor, BorderColor, FontSize,
+// Each field stands for one key of the section and starts at the value a
+// missing key gives. The settings window never writes FontColor, BorderColor, FontSize,
 // FontWidth, BorderWidth or WordPos, so these keep their defaults unless the
 // user adds them by hand.
 struct AutoLaunchSettings {
-  std::string BGColor = "Lightgreen";
-  std::string FontColor = "White";
-  std::string BorderColor = "Red";
-  std::string Fonts1 = "MS GOTHIC";
-  std::string Fonts2 = "MS GOTHIC";
-  std::string Fonts3 = "MS GOTHIC";
-  std::string SourceLang = "ja";
-  std::string DestLang = "en";
-  std::string GoogleChrome;  // the platform's browser, given to the reader
-  std::string FontSize = "20";
-  std::string FontWidth = "900";
-  std::string BorderWidth = "2";
-  std::string GASKey;
-  std::string ChromeWidth = "800";
-  std::string ChromeHeight = "500";
-  std::string ChromeTop = "100";   // the browser window's x
-  std::string ChromeLeft = "100";  // the browser window's y
-  std::string WordPos = "Bottom";
-  bool Translate = false;
-  bool Translate2 = false;
-  bool UseAppMode = false;
+  std::string backgroundColor = "Lightgreen";
+  std::string textColor = "White";
+  std::string outlineColor = "Red";
+  std::string font1 = "MS GOTHIC";
+  std::string font2 = "MS GOTHIC";
+  std::string font3 = "MS GOTHIC";
+  std::string sourceLanguage = "ja";
+  std::string targetLanguage = "en";
+  std::string browserPath;  // the platform's browser, given to the reader
+  std::string size = "20";
+  std::string weight = "900";
+  std::string outlineWidth = "2";
+  std::string deployId;
+  std::string windowWidth = "800";
+  std::string windowHeight = "500";
+  std::string windowX = "100";   // the browser window's x
+  std::string windowY = "100";  // the browser window's y
+  std::string verticalPosition = "Bottom";
+  bool translate = false;
+  bool translateTwice = false;
+  bool appMode = false;
 };
 
 // The "Auto" section's values; a missing key gives the field's default, and
-// `defaultChromePath` for GoogleChrome. A key with an empty value gives the
+// `defaultChromePath` for browserPath. A key with an empty value gives the
 // empty text.
 AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
                                           std::string_view defaultChromePath);

@@ -12,27 +12,27 @@ AutoLaunchSettings Read(std::string_view bytes) {
 TEST(ReadAutoLaunchSettings, MissingKeysGiveTheDefaults) {
   for (std::string_view bytes : {"", "[Settings]\r\nBGColor=255\r\nGoogleChrome=/x\r\n"}) {
     const AutoLaunchSettings s = Read(bytes);
-    EXPECT_EQ(s.BGColor, "Lightgreen");
-    EXPECT_EQ(s.FontColor, "White");
-    EXPECT_EQ(s.BorderColor, "Red");
-    EXPECT_EQ(s.Fonts1, "MS GOTHIC");
-    EXPECT_EQ(s.Fonts2, "MS GOTHIC");
-    EXPECT_EQ(s.Fonts3, "MS GOTHIC");
-    EXPECT_EQ(s.SourceLang, "ja");
-    EXPECT_EQ(s.DestLang, "en");
-    EXPECT_EQ(s.GoogleChrome, "/usr/bin/browser");
-    EXPECT_EQ(s.FontSize, "20");
-    EXPECT_EQ(s.FontWidth, "900");
-    EXPECT_EQ(s.BorderWidth, "2");
-    EXPECT_EQ(s.GASKey, "");
-    EXPECT_EQ(s.ChromeWidth, "800");
-    EXPECT_EQ(s.ChromeHeight, "500");
-    EXPECT_EQ(s.ChromeTop, "100");
-    EXPECT_EQ(s.ChromeLeft, "100");
-    EXPECT_EQ(s.WordPos, "Bottom");
-    EXPECT_FALSE(s.Translate);
-    EXPECT_FALSE(s.Translate2);
-    EXPECT_FALSE(s.UseAppMode);
+    EXPECT_EQ(s.backgroundColor, "Lightgreen");
+    EXPECT_EQ(s.textColor, "White");
+    EXPECT_EQ(s.outlineColor, "Red");
+    EXPECT_EQ(s.font1, "MS GOTHIC");
+    EXPECT_EQ(s.font2, "MS GOTHIC");
+    EXPECT_EQ(s.font3, "MS GOTHIC");
+    EXPECT_EQ(s.sourceLanguage, "ja");
+    EXPECT_EQ(s.targetLanguage, "en");
+    EXPECT_EQ(s.browserPath, "/usr/bin/browser");
+    EXPECT_EQ(s.size, "20");
+    EXPECT_EQ(s.weight, "900");
+    EXPECT_EQ(s.outlineWidth, "2");
+    EXPECT_EQ(s.deployId, "");
+    EXPECT_EQ(s.windowWidth, "800");
+    EXPECT_EQ(s.windowHeight, "500");
+    EXPECT_EQ(s.windowX, "100");
+    EXPECT_EQ(s.windowY, "100");
+    EXPECT_EQ(s.verticalPosition, "Bottom");
+    EXPECT_FALSE(s.translate);
+    EXPECT_FALSE(s.translateTwice);
+    EXPECT_FALSE(s.appMode);
   }
 }
 
@@ -43,39 +43,39 @@ TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
       "FontSize=fs\r\nFontWidth=fw\r\nBorderWidth=bw\r\nGASKey=key\r\nChromeWidth=cw\r\n"
       "ChromeHeight=ch\r\nChromeTop=ct\r\nChromeLeft=cl\r\nWordPos=wp\r\nTranslate=1\r\n"
       "Translate2=1\r\nUseAppMode=1\r\n");
-  EXPECT_EQ(s.BGColor, "#010203");
-  EXPECT_EQ(s.FontColor, "fc");
-  EXPECT_EQ(s.BorderColor, "bc");
-  EXPECT_EQ(s.Fonts1, "f1");
-  EXPECT_EQ(s.Fonts2, "f2");
-  EXPECT_EQ(s.Fonts3, "f3");
-  EXPECT_EQ(s.SourceLang, "sl");
-  EXPECT_EQ(s.DestLang, "dl");
-  EXPECT_EQ(s.GoogleChrome, "/opt/b c");
-  EXPECT_EQ(s.FontSize, "fs");
-  EXPECT_EQ(s.FontWidth, "fw");
-  EXPECT_EQ(s.BorderWidth, "bw");
-  EXPECT_EQ(s.GASKey, "key");
-  EXPECT_EQ(s.ChromeWidth, "cw");
-  EXPECT_EQ(s.ChromeHeight, "ch");
-  EXPECT_EQ(s.ChromeTop, "ct");
-  EXPECT_EQ(s.ChromeLeft, "cl");
-  EXPECT_EQ(s.WordPos, "wp");
-  EXPECT_TRUE(s.Translate);
-  EXPECT_TRUE(s.Translate2);
-  EXPECT_TRUE(s.UseAppMode);
+  EXPECT_EQ(s.backgroundColor, "#010203");
+  EXPECT_EQ(s.textColor, "fc");
+  EXPECT_EQ(s.outlineColor, "bc");
+  EXPECT_EQ(s.font1, "f1");
+  EXPECT_EQ(s.font2, "f2");
+  EXPECT_EQ(s.font3, "f3");
+  EXPECT_EQ(s.sourceLanguage, "sl");
+  EXPECT_EQ(s.targetLanguage, "dl");
+  EXPECT_EQ(s.browserPath, "/opt/b c");
+  EXPECT_EQ(s.size, "fs");
+  EXPECT_EQ(s.weight, "fw");
+  EXPECT_EQ(s.outlineWidth, "bw");
+  EXPECT_EQ(s.deployId, "key");
+  EXPECT_EQ(s.windowWidth, "cw");
+  EXPECT_EQ(s.windowHeight, "ch");
+  EXPECT_EQ(s.windowX, "ct");
+  EXPECT_EQ(s.windowY, "cl");
+  EXPECT_EQ(s.verticalPosition, "wp");
+  EXPECT_TRUE(s.translate);
+  EXPECT_TRUE(s.translateTwice);
+  EXPECT_TRUE(s.appMode);
 }
 
 TEST(ReadAutoLaunchSettings, EmptyValuesStayEmptyAndFlagsParseAsIntegers) {
   const AutoLaunchSettings s =
       Read("[Auto]\r\nChromeWidth=\r\nGoogleChrome=\r\nBGColor=\r\nTranslate=2\r\n"
            "Translate2=true\r\nUseAppMode=0x1\r\n");
-  EXPECT_EQ(s.ChromeWidth, "");
-  EXPECT_EQ(s.GoogleChrome, "");
-  EXPECT_EQ(s.BGColor, "");
-  EXPECT_TRUE(s.Translate);
-  EXPECT_FALSE(s.Translate2);
-  EXPECT_TRUE(s.UseAppMode);
+  EXPECT_EQ(s.windowWidth, "");
+  EXPECT_EQ(s.browserPath, "");
+  EXPECT_EQ(s.backgroundColor, "");
+  EXPECT_TRUE(s.translate);
+  EXPECT_FALSE(s.translateTwice);
+  EXPECT_TRUE(s.appMode);
 }
 
 }  // namespace

@@ -29,6 +29,22 @@ std::int32_t ClampChoice(std::int32_t stored, std::int32_t count) {
   return std::clamp(stored, -1, count - 1);
 }
 
+// An integer, when the key holds one: two different defaults give the same
+// value only when the stored text parsed.
+std::optional<std::int32_t> StoredInteger(const SettingsFile& file, std::string_view section,
+                                          std::string_view key) {
+  const std::int32_t value = file.ReadInteger(section, key, 0);
+  if (value != file.ReadInteger(section, key, 1)) return std::nullopt;
+  return value;
+}
+
+std::optional<WindowPosition> StoredWindowPosition(const SettingsFile& file) {
+  const std::optional<std::int32_t> top = StoredInteger(file, kForm, "Top");
+  const std::optional<std::int32_t> left = StoredInteger(file, kForm, "Left");
+  if (!top || !left) return std::nullopt;
+  return WindowPosition{*top, *left};
+}
+
 }  // namespace
 
 PageAddresses ReadPageAddresses(const SettingsFile& file) {
@@ -42,25 +58,21 @@ PageAddresses ReadPageAddresses(const SettingsFile& file) {
   return pages;
 }
 
-PageAddresses LoadSettingsFile(const std::string& path, CaptionSettings& settings,
-                               const WindowSide& window) {
-  return LoadSettingsFile(SettingsFile(path), settings, window);
+LoadedSettings LoadSettingsFile(const std::string& path, CaptionSettings& settings,
+                                const std::vector<std::string>& fontList) {
+  return LoadSettingsFile(SettingsFile(path), settings, fontList);
 }
 
-PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
-                               const WindowSide& window) {
-  if (!file.ReadBool(kSettings, "First", false) && window.showFirstRunMessage)
-    window.showFirstRunMessage();
-
-  WindowPosition position;
-  position.top = file.ReadInteger(kForm, "Top", window.position.top);
-  position.left = file.ReadInteger(kForm, "Left", window.position.left);
-  if (window.moveWindow) window.moveWindow(position);
+LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
+                                const std::vector<std::string>& fontList) {
+  LoadedSettings loaded;
+  loaded.firstRun = !file.ReadBool(kSettings, "First", false);
+  loaded.position = StoredWindowPosition(file);
 
   for (std::size_t i = 0; i < 3; ++i)
     s.lines[i].language = file.ReadInteger(kSettings, kLanguageKeys[i], s.lines[i].language);
-  s.GoogleChrome = file.ReadString(kSettings, "GoogleChrome",
-                                   s.GoogleChrome.empty() ? DefaultChromePath() : s.GoogleChrome);
+  s.browserPath = file.ReadString(kSettings, "GoogleChrome",
+                                   s.browserPath.empty() ? DefaultChromePath() : s.browserPath);
   for (std::size_t i = 0; i < 3; ++i)
     s.lines[i].textColor =
         file.ReadInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
@@ -75,36 +87,36 @@ PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
     s.lines[i].outlineWidth =
         file.ReadString(kSettings, LineKey("BorderWidth", i), s.lines[i].outlineWidth);
 
-  s.GASKey = file.ReadString(kSettings, "GASKey", s.GASKey);
-  s.ChromeWidth = file.ReadString(kSettings, "ChromeWidth", s.ChromeWidth);
-  s.ChromeHeight = file.ReadString(kSettings, "ChromeHeight", s.ChromeHeight);
-  s.ChromeTop = file.ReadString(kSettings, "ChromeTop", s.ChromeTop);
-  s.ChromeLeft = file.ReadString(kSettings, "ChromeLeft", s.ChromeLeft);
-  s.WordPos = ClampChoice(file.ReadInteger(kSettings, "WordPos", s.WordPos), 3);
-  s.WordTop = ClampChoice(file.ReadInteger(kSettings, "WordTop", s.WordTop), 2);
+  s.deployId = file.ReadString(kSettings, "GASKey", s.deployId);
+  s.windowWidth = file.ReadString(kSettings, "ChromeWidth", s.windowWidth);
+  s.windowHeight = file.ReadString(kSettings, "ChromeHeight", s.windowHeight);
+  s.windowX = file.ReadString(kSettings, "ChromeTop", s.windowX);
+  s.windowY = file.ReadString(kSettings, "ChromeLeft", s.windowY);
+  s.horizontalAlignment = ClampChoice(file.ReadInteger(kSettings, "WordPos", s.horizontalAlignment), 3);
+  s.verticalAlignment = ClampChoice(file.ReadInteger(kSettings, "WordTop", s.verticalAlignment), 2);
 
-  s.RemoveWord = file.ReadString(kAuto, "RemoveWord", s.RemoveWord);
-  s.DelimiteWord = file.ReadString(kAuto, "DelimiteWord", s.DelimiteWord);
+  s.removeDelay = file.ReadString(kAuto, "RemoveWord", s.removeDelay);
+  s.sentencePause = file.ReadString(kAuto, "DelimiteWord", s.sentencePause);
 
   for (auto [key, flag] :
-       {std::pair{"Translate", &s.Translate}, std::pair{"UseAppMode", &s.UseAppMode},
-        std::pair{"Translate2", &s.Translate2}, std::pair{"Bouyomi", &s.Bouyomi},
-        std::pair{"NGWORD", &s.NGWORD}, std::pair{"UseURL", &s.UseURL}})
+       {std::pair{"Translate", &s.translate}, std::pair{"UseAppMode", &s.appMode},
+        std::pair{"Translate2", &s.translateTwice}, std::pair{"Bouyomi", &s.bouyomiLink},
+        std::pair{"NGWORD", &s.sensitiveWordsOff}, std::pair{"UseURL", &s.useCompleteUrl}})
     *flag = file.ReadBool(kSettings, key, *flag);
-  s.CompleteURL = file.ReadString(kSettings, "CompleteURL", s.CompleteURL);
+  s.completeUrl = file.ReadString(kSettings, "CompleteURL", s.completeUrl);
 
-  PageAddresses pages = ReadPageAddresses(file);
-  s.baseurl = pages.mainPage;
-  s.cl1 = file.ReadInteger(kSettings, "BGColor", s.cl1);
+  loaded.pages = ReadPageAddresses(file);
+  s.mainPageUrl = loaded.pages.mainPage;
+  s.backgroundColor = file.ReadInteger(kSettings, "BGColor", s.backgroundColor);
 
   for (std::size_t i = 0; i < 3; ++i) {
     LineStyle& line = s.lines[i];
     line.fontIndex = file.ReadInteger(kSettings, LineKey("Fonts", i), line.fontIndex);
     const bool listed =
-        line.fontIndex >= 0 && static_cast<std::size_t>(line.fontIndex) < window.fontList.size();
-    line.fontName = listed ? window.fontList[line.fontIndex] : std::string();
+        line.fontIndex >= 0 && static_cast<std::size_t>(line.fontIndex) < fontList.size();
+    line.fontName = listed ? fontList[line.fontIndex] : std::string();
   }
-  return pages;
+  return loaded;
 }
 
 void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition position,
@@ -112,7 +124,7 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
   file.WriteInteger(kForm, "Top", position.top);
   file.WriteInteger(kForm, "Left", position.left);
 
-  file.WriteInteger(kSettings, "BGColor", s.cl1);
+  file.WriteInteger(kSettings, "BGColor", s.backgroundColor);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
   for (std::size_t i = 0; i < 3; ++i)
@@ -121,32 +133,32 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
     file.WriteInteger(kSettings, LineKey("Fonts", i), s.lines[i].fontIndex);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteInteger(kSettings, kLanguageKeys[i], s.lines[i].language);
-  file.WriteString(kSettings, "GoogleChrome", s.GoogleChrome);
+  file.WriteString(kSettings, "GoogleChrome", s.browserPath);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kSettings, LineKey("FontSize", i), s.lines[i].size);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kSettings, LineKey("FontWidth", i), s.lines[i].weight);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kSettings, LineKey("BorderWidth", i), s.lines[i].outlineWidth);
-  file.WriteString(kSettings, "GASKey", s.GASKey);
-  file.WriteString(kSettings, "ChromeWidth", s.ChromeWidth);
-  file.WriteString(kSettings, "ChromeHeight", s.ChromeHeight);
-  file.WriteString(kSettings, "ChromeTop", s.ChromeTop);
-  file.WriteString(kSettings, "ChromeLeft", s.ChromeLeft);
-  file.WriteInteger(kSettings, "WordPos", s.WordPos);
-  file.WriteInteger(kSettings, "WordTop", s.WordTop);
-  file.WriteBool(kSettings, "Translate", s.Translate);
-  file.WriteBool(kSettings, "UseAppMode", s.UseAppMode);
-  file.WriteBool(kSettings, "Translate2", s.Translate2);
-  file.WriteBool(kSettings, "Bouyomi", s.Bouyomi);
-  file.WriteBool(kSettings, "NGWORD", s.NGWORD);
-  file.WriteBool(kSettings, "UseURL", s.UseURL);
+  file.WriteString(kSettings, "GASKey", s.deployId);
+  file.WriteString(kSettings, "ChromeWidth", s.windowWidth);
+  file.WriteString(kSettings, "ChromeHeight", s.windowHeight);
+  file.WriteString(kSettings, "ChromeTop", s.windowX);
+  file.WriteString(kSettings, "ChromeLeft", s.windowY);
+  file.WriteInteger(kSettings, "WordPos", s.horizontalAlignment);
+  file.WriteInteger(kSettings, "WordTop", s.verticalAlignment);
+  file.WriteBool(kSettings, "Translate", s.translate);
+  file.WriteBool(kSettings, "UseAppMode", s.appMode);
+  file.WriteBool(kSettings, "Translate2", s.translateTwice);
+  file.WriteBool(kSettings, "Bouyomi", s.bouyomiLink);
+  file.WriteBool(kSettings, "NGWORD", s.sensitiveWordsOff);
+  file.WriteBool(kSettings, "UseURL", s.useCompleteUrl);
   file.WriteBool(kSettings, "First", true);
-  file.WriteString(kSettings, "CompleteURL", s.CompleteURL);
-  file.WriteString(kSettings, "RemoveWord", s.RemoveWord);
-  file.WriteString(kSettings, "DelimiteWord", s.DelimiteWord);
+  file.WriteString(kSettings, "CompleteURL", s.completeUrl);
+  file.WriteString(kSettings, "RemoveWord", s.removeDelay);
+  file.WriteString(kSettings, "DelimiteWord", s.sentencePause);
 
-  file.WriteString(kAuto, "BGColor", ColorToWebHex(s.cl1));
+  file.WriteString(kAuto, "BGColor", ColorToWebHex(s.backgroundColor));
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kAuto, LineKey("FontColor", i), ColorToWebHex(s.lines[i].textColor));
   for (std::size_t i = 0; i < 3; ++i)
@@ -154,7 +166,7 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
   file.WriteString(kAuto, "Font", UrlEncodeText(fontBoxText));
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kAuto, kLanguageKeys[i], GetLangCode(s.lines[i].language));
-  file.WriteString(kAuto, "GoogleChrome", s.GoogleChrome);
+  file.WriteString(kAuto, "GoogleChrome", s.browserPath);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kAuto, LineKey("Fonts", i), PatchFontNameOnSave(s.lines[i].fontName));
   for (std::size_t i = 0; i < 3; ++i)
@@ -163,24 +175,24 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
     file.WriteString(kAuto, LineKey("FontWidth", i), s.lines[i].weight);
   for (std::size_t i = 0; i < 3; ++i)
     file.WriteString(kAuto, LineKey("BorderWidth", i), s.lines[i].outlineWidth);
-  file.WriteString(kAuto, "GASKey", s.GASKey);
-  file.WriteString(kAuto, "ChromeWidth", s.ChromeWidth);
-  file.WriteString(kAuto, "ChromeHeight", s.ChromeHeight);
-  file.WriteString(kAuto, "ChromeTop", s.ChromeTop);
-  file.WriteString(kAuto, "ChromeLeft", s.ChromeLeft);
-  file.WriteString(kAuto, "CompleteURL", s.CompleteURL);
-  file.WriteBool(kAuto, "UseURL", s.UseURL);
-  if (s.WordPos >= 0 && s.WordPos < 3)
-    file.WriteString(kAuto, "WordPosL", kWordPosNames[s.WordPos]);
-  if (s.WordTop >= 0 && s.WordTop < 2)
-    file.WriteString(kAuto, "WordPosT", kWordTopNames[s.WordTop]);
-  file.WriteBool(kAuto, "Translate", s.Translate);
-  file.WriteBool(kAuto, "UseAppMode", s.UseAppMode);
-  file.WriteBool(kAuto, "Translate2", s.Translate2);
-  file.WriteBool(kAuto, "Bouyomi", s.Bouyomi);
-  file.WriteBool(kAuto, "NGWORD", s.NGWORD);
-  file.WriteString(kAuto, "RemoveWord", s.RemoveWord);
-  file.WriteString(kAuto, "DelimiteWord", s.DelimiteWord);
+  file.WriteString(kAuto, "GASKey", s.deployId);
+  file.WriteString(kAuto, "ChromeWidth", s.windowWidth);
+  file.WriteString(kAuto, "ChromeHeight", s.windowHeight);
+  file.WriteString(kAuto, "ChromeTop", s.windowX);
+  file.WriteString(kAuto, "ChromeLeft", s.windowY);
+  file.WriteString(kAuto, "CompleteURL", s.completeUrl);
+  file.WriteBool(kAuto, "UseURL", s.useCompleteUrl);
+  if (s.horizontalAlignment >= 0 && s.horizontalAlignment < 3)
+    file.WriteString(kAuto, "WordPosL", kWordPosNames[s.horizontalAlignment]);
+  if (s.verticalAlignment >= 0 && s.verticalAlignment < 2)
+    file.WriteString(kAuto, "WordPosT", kWordTopNames[s.verticalAlignment]);
+  file.WriteBool(kAuto, "Translate", s.translate);
+  file.WriteBool(kAuto, "UseAppMode", s.appMode);
+  file.WriteBool(kAuto, "Translate2", s.translateTwice);
+  file.WriteBool(kAuto, "Bouyomi", s.bouyomiLink);
+  file.WriteBool(kAuto, "NGWORD", s.sensitiveWordsOff);
+  file.WriteString(kAuto, "RemoveWord", s.removeDelay);
+  file.WriteString(kAuto, "DelimiteWord", s.sentencePause);
 }
 
 void SaveSettingsFile(const std::string& path, const CaptionSettings& settings,

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 #include "settings/settings_io.h"
 
 namespace rvx {
@@ -16,7 +16,7 @@ namespace {
 std::string SettingsText(std::size_t size) {
   SettingsFile file = SettingsFile::FromBytes("");
   CaptionSettings settings;
-  settings.GoogleChrome = "/usr/bin/chromium";
+  settings.browserPath = "/usr/bin/chromium";
   WriteSettings(file, settings, {10, 20}, "DejaVu Sans");
   for (std::size_t i = 0, written = file.ToBytes().size(); written < size; ++i) {
     const std::string n = std::to_string(i);
@@ -31,22 +31,17 @@ std::string SettingsText(std::size_t size) {
   return file.ToBytes();
 }
 
-WindowSide Window() {
-  WindowSide window;
-  window.fontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
-  return window;
-}
+const std::vector<std::string> kFontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
 
 void LoadAndSaveOnDisk(benchmark::State& state) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   const std::string text = SettingsText(state.range(0));
   std::ofstream(path, std::ios::binary) << text;
-  const WindowSide window = Window();
   for (auto _ : state) {
     CaptionSettings settings;
-    settings.GoogleChrome = "/usr/bin/chromium";
-    LoadSettingsFile(path, settings, window);
+    settings.browserPath = "/usr/bin/chromium";
+    LoadSettingsFile(path, settings, kFontList);
     SaveSettingsFile(path, settings, {10, 20}, "DejaVu Sans");
   }
   state.SetBytesProcessed(state.iterations() * text.size());
@@ -54,11 +49,10 @@ void LoadAndSaveOnDisk(benchmark::State& state) {
 
 void LoadAndSaveInMemory(benchmark::State& state) {
   const std::string text = SettingsText(state.range(0));
-  const WindowSide window = Window();
   for (auto _ : state) {
     CaptionSettings settings;
-    settings.GoogleChrome = "/usr/bin/chromium";
-    LoadSettingsFile(SettingsFile::FromBytes(text), settings, window);
+    settings.browserPath = "/usr/bin/chromium";
+    LoadSettingsFile(SettingsFile::FromBytes(text), settings, kFontList);
     SettingsFile file = SettingsFile::FromBytes(text);
     WriteSettings(file, settings, {10, 20}, "DejaVu Sans");
     benchmark::DoNotOptimize(file.ToBytes());

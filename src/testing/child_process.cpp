@@ -1,4 +1,4 @@
-#include "platform/testing/child_process.h"
+#include "testing/child_process.h"
 
 #include <poll.h>
 #include <signal.h>
