@@ -23,14 +23,14 @@ test: build
 	$(MAKE) test-asan fuzz
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRVX_SANITIZE=ON -DRVX_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRVX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	scripts/with-xvfb $(CTEST) $(ASAN_BUILD) -LE fuzz
 
 # libFuzzer needs clang; the targets run for a short, bounded time each.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF -DRVX_BENCHMARKS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
@@ -38,9 +38,11 @@ run: build
 	scripts/run-window $(BUILD)/bin/RVX
 
 # Benchmarks print their figures; none of them passes or fails.
-bench: build
+bench: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_BENCHMARKS=ON
+	cmake --build $(BUILD) -j$(JOBS)
 	scripts/with-xvfb $(BUILD)/bin/rvx-launch-bench
-	$(BUILD)/bin/rvx_settings_benchmark
+	$(BUILD)/bin/rvx-settings-file-bench
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
 

@@ -1,7 +1,9 @@
-#include "window/numeric_key_filter.h"
+#include "window_qt/numeric_key_filter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
+
+#include "form/control_table.h"
 
 namespace rvx {
 
@@ -25,16 +27,11 @@ bool TypesACharacter(const QKeyEvent& key) {
 }  // namespace
 
 NumericKeyFilter::NumericKeyFilter(QLineEdit* edit, bool allowMinus, int maxLength,
-                                   std::function<void()> beep)
-    : QObject(edit), edit_(edit), allowMinus_(allowMinus), maxLength_(maxLength), beep_(std::move(beep)) {
+                                   std::function<void()> refused)
+    : QObject(edit), edit_(edit), allowMinus_(allowMinus), maxLength_(maxLength), refused_(std::move(refused)) {
   // An input method would hand over composed text past the key events.
   edit->setAttribute(Qt::WA_InputMethodEnabled, false);
   edit->installEventFilter(this);
-}
-
-bool NumericKeyFilter::Passes(char16_t character, bool allowMinus) {
-  return character == kBackspace || character == u'.' || (character >= u'0' && character <= u'9') ||
-         (allowMinus && character == u'-');
 }
 
 bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -42,8 +39,8 @@ bool NumericKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const auto& key = static_cast<const QKeyEvent&>(*event);
   if (!TypesACharacter(key)) return false;
   const char16_t character = key.text().front().unicode();
-  if (!Passes(character, allowMinus_)) {
-    beep_();
+  if (!PassesNumericFilter(character, allowMinus_)) {
+    refused_();
     return true;
   }
   const bool full = maxLength_ > 0 &&

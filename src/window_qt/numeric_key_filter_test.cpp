@@ -1,4 +1,4 @@
-#include "window/numeric_key_filter.h"
+#include "window_qt/numeric_key_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "window/fake_window_dialogs.h"
-#include "window/main2.h"
+#include "testing/fake_form.h"
+#include "window_qt/settings_window.h"
 
 namespace rvx {
 namespace {
@@ -21,8 +21,9 @@ class NumericBoxes : public ::testing::Test {
     return edit;
   }
 
-  FakeWindowDialogs dialogs;
-  TRVXSetting form{&dialogs, {"Alpha"}};
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow form{&dialogs, &desktop, {"Alpha"}};
 };
 
 // Keys as X11 delivers them: the text a key types travels with the key event.
@@ -36,40 +37,40 @@ TEST_F(NumericBoxes, PassOnlyTheirCharactersAndBeepOncePerRefusal) {
     const char* after;
     int beeps;
   } cases[] = {
-      {"Edit2", "20", Qt::Key_A, "a", {}, "20", 1},
-      {"Edit2", "20", Qt::Key_Space, " ", {}, "20", 1},
-      {"Edit2", "2", Qt::Key_unknown, "１", {}, "2", 1},
-      {"Edit2", "20", Qt::Key_1, "1", {}, "201", 0},
-      {"Edit2", "201", Qt::Key_4, "4", {}, "201", 0},
-      {"Edit2", "201", Qt::Key_Backspace, "\b", {}, "20", 0},
-      {"Edit2", "20", Qt::Key_Period, ".", {}, "20.", 0},
-      {"Edit2", "20", Qt::Key_Return, "\r", {}, "20", 1},
-      {"Edit2", "20", Qt::Key_Escape, "\x1b", {}, "20", 1},
-      {"Edit2", "20", Qt::Key_V, "\x16", Qt::ControlModifier, "20", 1},
-      {"Edit2", "20", Qt::Key_Left, "", {}, "20", 0},
-      {"Edit3", "9", Qt::Key_Period, ".", {}, "9.", 0},
-      {"Edit3", "900", Qt::Key_Backspace, "\b", {}, "90", 0},
-      {"Edit3", "900", Qt::Key_0, "0", {}, "900", 0},
-      {"Edit4", "1", Qt::Key_2, "2", {}, "12", 0},
-      {"Edit4", "12", Qt::Key_3, "3", {}, "12", 0},
-      {"Edit4", "12", Qt::Key_Minus, "-", {}, "12", 1},
-      {"Edit6", "123", Qt::Key_4, "4", {}, "1234", 0},
-      {"Edit6", "1234", Qt::Key_5, "5", {}, "1234", 0},
-      {"Edit6", "10", Qt::Key_Minus, "-", {}, "10", 1},
-      {"Edit7", "50", Qt::Key_X, "x", {}, "50", 1},
-      {"Edit7", "1234", Qt::Key_Backspace, "\b", {}, "123", 0},
-      {"Edit8", "10", Qt::Key_Minus, "-", {}, "10-", 0},
-      {"Edit8", "1234", Qt::Key_5, "5", {}, "12345", 0},
-      {"Edit8", "-1234", Qt::Key_5, "5", {}, "-1234", 0},
-      {"Edit8", "10", Qt::Key_Plus, "+", {}, "10", 1},
-      {"Edit9", "10", Qt::Key_Minus, "-", {}, "10", 1},
-      {"Edit9", "1..", Qt::Key_Period, ".", {}, "1...", 0},
-      {"LabeledEdit1", "1234567", Qt::Key_8, "8", {}, "12345678", 0},
-      {"LabeledEdit1", "", Qt::Key_A, "A", Qt::ShiftModifier, "", 1},
-      {"LabeledEdit2", "750", Qt::Key_Minus, "-", {}, "750", 1},
-      {"LabeledEdit2", "750", Qt::Key_Backspace, "\b", {}, "75", 0},
-      {"Edit1", "/usr/bin", Qt::Key_Slash, "/", {}, "/usr/bin/", 0},
-      {"Edit5", "", Qt::Key_A, "a", {}, "a", 0},
+      {"sizeEdit", "20", Qt::Key_A, "a", {}, "20", 1},
+      {"sizeEdit", "20", Qt::Key_Space, " ", {}, "20", 1},
+      {"sizeEdit", "2", Qt::Key_unknown, "１", {}, "2", 1},
+      {"sizeEdit", "20", Qt::Key_1, "1", {}, "201", 0},
+      {"sizeEdit", "201", Qt::Key_4, "4", {}, "201", 0},
+      {"sizeEdit", "201", Qt::Key_Backspace, "\b", {}, "20", 0},
+      {"sizeEdit", "20", Qt::Key_Period, ".", {}, "20.", 0},
+      {"sizeEdit", "20", Qt::Key_Return, "\r", {}, "20", 1},
+      {"sizeEdit", "20", Qt::Key_Escape, "\x1b", {}, "20", 1},
+      {"sizeEdit", "20", Qt::Key_V, "\x16", Qt::ControlModifier, "20", 1},
+      {"sizeEdit", "20", Qt::Key_Left, "", {}, "20", 0},
+      {"weightEdit", "9", Qt::Key_Period, ".", {}, "9.", 0},
+      {"weightEdit", "900", Qt::Key_Backspace, "\b", {}, "90", 0},
+      {"weightEdit", "900", Qt::Key_0, "0", {}, "900", 0},
+      {"outlineWidthEdit", "1", Qt::Key_2, "2", {}, "12", 0},
+      {"outlineWidthEdit", "12", Qt::Key_3, "3", {}, "12", 0},
+      {"outlineWidthEdit", "12", Qt::Key_Minus, "-", {}, "12", 1},
+      {"windowWidthEdit", "123", Qt::Key_4, "4", {}, "1234", 0},
+      {"windowWidthEdit", "1234", Qt::Key_5, "5", {}, "1234", 0},
+      {"windowWidthEdit", "10", Qt::Key_Minus, "-", {}, "10", 1},
+      {"windowHeightEdit", "50", Qt::Key_X, "x", {}, "50", 1},
+      {"windowHeightEdit", "1234", Qt::Key_Backspace, "\b", {}, "123", 0},
+      {"windowXEdit", "10", Qt::Key_Minus, "-", {}, "10-", 0},
+      {"windowXEdit", "1234", Qt::Key_5, "5", {}, "12345", 0},
+      {"windowXEdit", "-1234", Qt::Key_5, "5", {}, "-1234", 0},
+      {"windowXEdit", "10", Qt::Key_Plus, "+", {}, "10", 1},
+      {"windowYEdit", "10", Qt::Key_Minus, "-", {}, "10", 1},
+      {"windowYEdit", "1..", Qt::Key_Period, ".", {}, "1...", 0},
+      {"removeDelayEdit", "1234567", Qt::Key_8, "8", {}, "12345678", 0},
+      {"removeDelayEdit", "", Qt::Key_A, "A", Qt::ShiftModifier, "", 1},
+      {"sentencePauseEdit", "750", Qt::Key_Minus, "-", {}, "750", 1},
+      {"sentencePauseEdit", "750", Qt::Key_Backspace, "\b", {}, "75", 0},
+      {"browserPathEdit", "/usr/bin", Qt::Key_Slash, "/", {}, "/usr/bin/", 0},
+      {"deployIdEdit", "", Qt::Key_A, "a", {}, "a", 0},
   };
   for (const auto& c : cases) {
     QLineEdit* edit = Box(c.box);
@@ -82,7 +83,7 @@ TEST_F(NumericBoxes, PassOnlyTheirCharactersAndBeepOncePerRefusal) {
 }
 
 TEST_F(NumericBoxes, LeaveKeysThatTypeNothingAlone) {
-  QLineEdit* edit = Box("Edit2");
+  QLineEdit* edit = Box("sizeEdit");
   edit->setText("20");
   edit->setCursorPosition(0);
   QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_Delete, "\x7f", {});
@@ -93,7 +94,7 @@ TEST_F(NumericBoxes, LeaveKeysThatTypeNothingAlone) {
 }
 
 TEST_F(NumericBoxes, LimitCountsTheSelectionAsReplaced) {
-  QLineEdit* edit = Box("Edit2");
+  QLineEdit* edit = Box("sizeEdit");
   edit->setText("201");
   edit->selectAll();
   QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_5, "5", {});
@@ -101,12 +102,12 @@ TEST_F(NumericBoxes, LimitCountsTheSelectionAsReplaced) {
 }
 
 TEST_F(NumericBoxes, TakeWhatIsPastedOrSetByTheProgramUncut) {
-  QLineEdit* size = Box("Edit2");
+  QLineEdit* size = Box("sizeEdit");
   QApplication::clipboard()->setText("abcd");
   size->clear();
   size->paste();  // what the context menu's Paste does
   EXPECT_EQ(size->text(), "abcd");
-  QLineEdit* width = Box("Edit6");
+  QLineEdit* width = Box("windowWidthEdit");
   width->setText("123456");
   EXPECT_EQ(width->text(), "123456");
   EXPECT_EQ(dialogs.beeps, 0);

@@ -1,11 +1,10 @@
-#include "window/qt_desktop_services.h"
+#include "window_qt/qt_form_desktop.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QUrl>
+#include <filesystem>
 #include <stdexcept>
 
 #include "platform/caption_windows.h"
@@ -13,48 +12,36 @@
 
 namespace rvx {
 
-QtDesktopServices::QtDesktopServices(QWidget* owner) : owner_(owner) {}
+QtFormDesktop::QtFormDesktop() = default;
 
-QtDesktopServices::~QtDesktopServices() = default;
+QtFormDesktop::~QtFormDesktop() = default;
 
-void QtDesktopServices::ShowInformation(const QString& text) {
-  // Without an owner the box is centred on the screen, and it can show before the window does.
-  QMessageBox::information(nullptr, QGuiApplication::applicationDisplayName(), text);
+void QtFormDesktop::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
-bool QtDesktopServices::AskYesNo(const QString& text) {
-  return QMessageBox::question(owner_, QGuiApplication::applicationDisplayName(), text,
-                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+void QtFormDesktop::OpenUrl(const std::string& address) {
+  if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
+    throw std::runtime_error("Cannot open " + address + ": no program of this desktop opens web addresses");
 }
 
-std::optional<QString> QtDesktopServices::ExecuteOpen(const QString& folder,
-                                                      const ChromeFileFilter& filter) {
-  QStringList names;
-  for (const std::string& name : filter.fileNames) names << QString::fromStdString(name);
-  QFileDialog od(owner_, QString(), folder,
-                 QString("%1 (%2)").arg(QString::fromStdString(filter.name), names.join(' ')));
-  od.setObjectName("od");
-  od.setFileMode(QFileDialog::ExistingFile);
-  if (od.exec() != QDialog::Accepted || od.selectedFiles().isEmpty()) return std::nullopt;
-  return od.selectedFiles().first();
+// The path's bytes go to the system as they are, so a name that is not UTF-8 is found.
+bool QtFormDesktop::IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
-void QtDesktopServices::SetClipboardText(const QString& text) {
-  QGuiApplication::clipboard()->setText(text);
+bool QtFormDesktop::IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
 }
 
-void QtDesktopServices::OpenUrl(const QString& address) {
-  if (!QDesktopServices::openUrl(QUrl(address)))
-    throw std::runtime_error("Cannot open " + address.toStdString() +
-                             ": no program of this desktop opens web addresses");
-}
-
-CaptionWindowSystem& QtDesktopServices::CaptionWindows() {
+CaptionWindowSystem& QtFormDesktop::CaptionWindows() {
   if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem();
   return *captionWindows_;
 }
 
-ProgramStarter& QtDesktopServices::Programs() {
+ProgramStarter& QtFormDesktop::Programs() {
   if (!programs_) programs_ = MakeProgramStarter();
   return *programs_;
 }

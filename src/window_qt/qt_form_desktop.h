@@ -1,30 +1,25 @@
-// The desktop as Qt and the platform give it to the window.
+// The desktop as Qt and the platform give it to the form.
 #pragma once
 
 #include <memory>
 
-#include "window/desktop_services.h"
-
-class QWidget;
+#include "form/form_view.h"
 
 namespace rvx {
 
-class QtDesktopServices : public DesktopServices {
+class QtFormDesktop : public FormDesktop {
  public:
-  // Dialogs opened over `owner` belong to it.
-  explicit QtDesktopServices(QWidget* owner);
-  ~QtDesktopServices() override;
+  QtFormDesktop();
+  ~QtFormDesktop() override;
 
-  void ShowInformation(const QString& text) override;
-  bool AskYesNo(const QString& text) override;
-  std::optional<QString> ExecuteOpen(const QString& folder, const ChromeFileFilter& filter) override;
-  void SetClipboardText(const QString& text) override;
-  void OpenUrl(const QString& address) override;
+  void SetClipboardText(const std::string& text) override;
+  void OpenUrl(const std::string& address) override;
+  bool IsFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
   CaptionWindowSystem& CaptionWindows() override;
   ProgramStarter& Programs() override;
 
  private:
-  QWidget* owner_;
   // Opened at the first show, so a window that never shows connects to nothing.
   std::unique_ptr<CaptionWindowSystem> captionWindows_;
   std::unique_ptr<ProgramStarter> programs_;

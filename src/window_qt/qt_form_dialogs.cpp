@@ -1,63 +1,89 @@
-#include "window/qt_window_dialogs.h"
+#include "window_qt/qt_form_dialogs.h"
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
 
-#include "window/color_convert.h"
+#include "window_qt/color_convert.h"
+#include "window_qt/path_on_disk.h"
 
 namespace rvx {
 
-QtWindowDialogs::QtWindowDialogs(QWidget* owner) : owner_(owner) {}
+QtFormDialogs::QtFormDialogs(QWidget* owner) : owner_(owner) {}
 
 // The dialogs are made at their first use, which keeps their cost (the font
 // dialog reads the whole font database) out of the window's start; from then on
 // each lives as long as the window.
-QColorDialog& QtWindowDialogs::cd1() {
-  if (!cd1_) {
-    cd1_ = new QColorDialog(owner_);
-    cd1_->setObjectName("cd1");
-    cd1_->setCurrentColor(Qt::black);
+QColorDialog& QtFormDialogs::colorDialog() {
+  if (!colorDialog_) {
+    colorDialog_ = new QColorDialog(owner_);
+    colorDialog_->setObjectName("colorDialog");
+    colorDialog_->setCurrentColor(Qt::black);
   }
-  return *cd1_;
+  return *colorDialog_;
 }
 
-QFontDialog& QtWindowDialogs::fd() {
-  if (!fd_) {
-    fd_ = new QFontDialog(owner_);
-    fd_->setObjectName("fd");
+QFontDialog& QtFormDialogs::fontDialog() {
+  if (!fontDialog_) {
+    fontDialog_ = new QFontDialog(owner_);
+    fontDialog_->setObjectName("fontDialog");
     QFont initial("Tahoma");
     initial.setPixelSize(11);
-    fd_->setCurrentFont(initial);
+    fontDialog_->setCurrentFont(initial);
   }
-  return *fd_;
+  return *fontDialog_;
 }
 
-bool QtWindowDialogs::ExecuteColor(Color& color) {
-  cd1().setCurrentColor(ToQColor(color));
-  if (cd1().exec() != QDialog::Accepted) return false;
-  color = FromQColor(cd1().selectedColor());
+bool QtFormDialogs::ChooseColor(Color& color) {
+  colorDialog().setCurrentColor(ToQColor(color));
+  if (colorDialog().exec() != QDialog::Accepted) return false;
+  color = FromQColor(colorDialog().selectedColor());
   return true;
 }
 
-bool QtWindowDialogs::ExecuteFont(FontChoice& font) {
-  QFont shown = fd().currentFont();
-  if (!font.face.isEmpty()) shown.setFamily(font.face);
+bool QtFormDialogs::ChooseFont(FontChoice& font) {
+  QFont shown = fontDialog().currentFont();
+  if (!font.face.empty()) shown.setFamily(QString::fromStdString(font.face));
   if (font.pointSize > 0) shown.setPointSize(font.pointSize);
-  fd().setCurrentFont(shown);
-  if (fd().exec() != QDialog::Accepted) return false;
-  const QFont chosen = fd().selectedFont();
-  font.face = chosen.family();
+  fontDialog().setCurrentFont(shown);
+  if (fontDialog().exec() != QDialog::Accepted) return false;
+  const QFont chosen = fontDialog().selectedFont();
+  font.face = chosen.family().toStdString();
   // A font given in pixels has no point size; 96 pixels make 72 points.
   font.pointSize = chosen.pointSize() > 0 ? chosen.pointSize() : chosen.pixelSize() * 72 / 96;
   return true;
 }
 
-void QtWindowDialogs::ShowError(const QString& message) {
-  QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), message);
+std::optional<std::string> QtFormDialogs::ChooseProgram(const std::string& folder,
+                                                       const ChromeFileFilter& filter) {
+  QStringList names;
+  for (const std::string& name : filter.fileNames) names << QString::fromStdString(name);
+  QFileDialog dialog(owner_, QString(), QFile::decodeName(folder.c_str()),
+                     QString("%1 (%2)").arg(QString::fromStdString(filter.name), names.join(' ')));
+  dialog.setObjectName("programDialog");
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathOnDisk(dialog.selectedFiles().first());
 }
 
-void QtWindowDialogs::Beep() { QApplication::beep(); }
+void QtFormDialogs::ShowError(const std::string& message) {
+  QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
+}
+
+void QtFormDialogs::ShowInformation(const std::string& message) {
+  // Without an owner the box is centred on the screen, and it can show before the window does.
+  QMessageBox::information(nullptr, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
+}
+
+bool QtFormDialogs::AskYesNo(const std::string& question) {
+  return QMessageBox::question(owner_, QGuiApplication::applicationDisplayName(),
+                               QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtFormDialogs::Beep() { QApplication::beep(); }
 
 }  // namespace rvx

@@ -1,7 +1,8 @@
-// The window's dialogs as real Qt dialogs, owned by the window for its life.
+// The form's dialogs and messages as real Qt dialogs, owned by the window for
+// its life.
 #pragma once
 
-#include "window/window_dialogs.h"
+#include "form/form_view.h"
 
 class QColorDialog;
 class QFontDialog;
@@ -9,23 +10,26 @@ class QWidget;
 
 namespace rvx {
 
-class QtWindowDialogs : public WindowDialogs {
+class QtFormDialogs : public FormDialogs {
  public:
-  explicit QtWindowDialogs(QWidget* owner);
+  explicit QtFormDialogs(QWidget* owner);
 
-  bool ExecuteColor(Color& color) override;
-  bool ExecuteFont(FontChoice& font) override;
-  void ShowError(const QString& message) override;
+  bool ChooseColor(Color& color) override;
+  bool ChooseFont(FontChoice& font) override;
+  std::optional<std::string> ChooseProgram(const std::string& folder, const ChromeFileFilter& filter) override;
+  void ShowError(const std::string& message) override;
+  void ShowInformation(const std::string& message) override;
+  bool AskYesNo(const std::string& question) override;
   void Beep() override;
 
  private:
-  QColorDialog& cd1();
-  QFontDialog& fd();
+  QColorDialog& colorDialog();
+  QFontDialog& fontDialog();
 
   QWidget* owner_;
   // One colour dialog for the window's life keeps its custom colours.
-  QColorDialog* cd1_ = nullptr;
-  QFontDialog* fd_ = nullptr;
+  QColorDialog* colorDialog_ = nullptr;
+  QFontDialog* fontDialog_ = nullptr;
 };
 
 }  // namespace rvx

@@ -1,4 +1,4 @@
-#include "window/qt_window_dialogs.h"
+#include "window_qt/qt_form_dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -31,49 +31,49 @@ class RealDialogs : public ::testing::Test {
   }
 
   QWidget owner;
-  QtWindowDialogs dialogs{&owner};
+  QtFormDialogs dialogs{&owner};
 };
 
 TEST_F(RealDialogs, ColourDialogOpensOnTheGivenColourAndReturnsTheChoiceOnOkOnly) {
   QColor shown;
   Color color = 0x0000FF;  // red
-  WhenOpen<QColorDialog>("cd1", [&](QColorDialog& cd1) {
-    shown = cd1.currentColor();
-    cd1.setCurrentColor(QColor(0x40, 0x80, 0xC0));
-    cd1.accept();
+  WhenOpen<QColorDialog>("colorDialog", [&](QColorDialog& colorDialog) {
+    shown = colorDialog.currentColor();
+    colorDialog.setCurrentColor(QColor(0x40, 0x80, 0xC0));
+    colorDialog.accept();
   });
-  EXPECT_TRUE(dialogs.ExecuteColor(color));
+  EXPECT_TRUE(dialogs.ChooseColor(color));
   EXPECT_EQ(shown, QColor(Qt::red));
   EXPECT_EQ(color, 0xC08040);
 
-  WhenOpen<QColorDialog>("cd1", [](QColorDialog& cd1) {
-    cd1.setCurrentColor(Qt::green);
-    cd1.reject();
+  WhenOpen<QColorDialog>("colorDialog", [](QColorDialog& colorDialog) {
+    colorDialog.setCurrentColor(Qt::green);
+    colorDialog.reject();
   });
-  EXPECT_FALSE(dialogs.ExecuteColor(color));
+  EXPECT_FALSE(dialogs.ChooseColor(color));
   EXPECT_EQ(color, 0xC08040);
 }
 
 TEST_F(RealDialogs, FontDialogOpensOnTheFaceAndPointSizeAndReturnsTheChoice) {
   const QString face = QFontDatabase::families().first();
   QFont shown;
-  FontChoice font{face, 20};
-  WhenOpen<QFontDialog>("fd", [&](QFontDialog& fd) {
-    shown = fd.currentFont();
+  FontChoice font{face.toStdString(), 20};
+  WhenOpen<QFontDialog>("fontDialog", [&](QFontDialog& fontDialog) {
+    shown = fontDialog.currentFont();
     QFont chosen = shown;
     chosen.setPointSize(36);
-    fd.setCurrentFont(chosen);
-    fd.accept();
+    fontDialog.setCurrentFont(chosen);
+    fontDialog.accept();
   });
-  EXPECT_TRUE(dialogs.ExecuteFont(font));
+  EXPECT_TRUE(dialogs.ChooseFont(font));
   EXPECT_EQ(shown.family(), face);
   EXPECT_EQ(shown.pointSize(), 20);
-  EXPECT_EQ(font.face, face);
+  EXPECT_EQ(font.face, face.toStdString());
   EXPECT_EQ(font.pointSize, 36);
 
-  WhenOpen<QFontDialog>("fd", [](QFontDialog& fd) { fd.reject(); });
-  FontChoice cancelled{face, 12};
-  EXPECT_FALSE(dialogs.ExecuteFont(cancelled));
+  WhenOpen<QFontDialog>("fontDialog", [](QFontDialog& fontDialog) { fontDialog.reject(); });
+  FontChoice cancelled{face.toStdString(), 12};
+  EXPECT_FALSE(dialogs.ChooseFont(cancelled));
   EXPECT_EQ(cancelled.pointSize, 12);
 }
 

@@ -1,4 +1,4 @@
-#include "window/radio_group.h"
+#include "window_qt/radio_group.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <QFrame>
-#include <QString>
 
-#include "core/caption_settings.h"
+#include "form/form_view.h"
 
 class QLabel;
 
@@ -16,9 +15,8 @@ class SamplePanel : public QFrame {
  public:
   explicit SamplePanel(QWidget* parent);
 
-  void SetBackground(Color color);
-  // Colours line 1..3 and gives it `face`; an empty face keeps the current one.
-  void SetLine(int line, Color text, Color outline, const QString& face);
+  // An empty face keeps the face a line shows.
+  void Show(const SampleView& sample);
 
  private:
   struct Line {

@@ -1,31 +1,20 @@
-#include "window/font_list.h"
+#include "window_qt/screen_fonts.h"
 
 #include <QCollator>
 #include <QFontDatabase>
-#include <algorithm>
+
+#include "form/font_list.h"
 
 namespace rvx {
 
-// A family that several foundries supply is listed once per foundry as
-// "Family [Foundry]"; the list and the caption page know the family only.
-QStringList ScreenFontFamilies() {
-  QStringList families = QFontDatabase::families();
-  for (QString& family : families) {
-    const qsizetype foundry = family.lastIndexOf(" [");
-    if (foundry > 0 && family.endsWith(']')) family.truncate(foundry);
-  }
-  return families;
-}
-
-QStringList BuildFontList(QStringList families) {
-  families.append("Default");
-  families.removeDuplicates();
+std::vector<std::string> ScreenFontList() {
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) families.push_back(FamilyOfFace(family.toStdString()));
   QCollator collator;
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(families.begin(), families.end(),
-                   [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-  families.removeIf([](const QString& name) { return name.startsWith('@'); });
-  return families;
+  return BuildFontList(std::move(families), [&](const std::string& a, const std::string& b) {
+    return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+  });
 }
 
 }  // namespace rvx

@@ -1,16 +1,13 @@
-// The window's font list, into which the stored font indexes point.
+// The window's font list from the fonts Qt finds installed.
 #pragma once
 
-#include <QStringList>
+#include <string>
+#include <vector>
 
 namespace rvx {
 
-// The names of the installed font families, each once per foundry.
-QStringList ScreenFontFamilies();
-
-// The families plus "Default", one entry per name, sorted without regard to
-// case in the user's locale, less the vertical-writing variants whose names
-// begin with "@".
-QStringList BuildFontList(QStringList families);
+// BuildFontList of the installed families, named without their foundry and
+// sorted without regard to case in the user's locale.
+std::vector<std::string> ScreenFontList();
 
 }  // namespace rvx

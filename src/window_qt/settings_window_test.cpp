@@ -1,4 +1,7 @@
-#include "window/main2.h"
+// The Qt window's own wiring: widgets built from the control table, field
+// groups in and out, the user's actions reaching the form, and the traps of
+// programmatic changes and focus.
+#include "window_qt/settings_window.h"
 
 #include <gtest/gtest.h>
 
@@ -10,95 +13,75 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
-#include <tuple>
+#include <fstream>
+#include <sstream>
 
-#include "window/color_convert.h"
-#include "window/fake_window_dialogs.h"
-#include "window/radio_group.h"
-#include "window/tab_control.h"
+#include "testing/fake_form.h"
+#include "testing/temporary_folder.h"
+#include "window_qt/color_convert.h"
+#include "window_qt/radio_group.h"
+#include "window_qt/screen_fonts.h"
+#include "window_qt/tab_control.h"
 
 namespace rvx {
 namespace {
 
 constexpr Color kRed = 0x0000FF;
-constexpr Color kBlue = 0xFF0000;
 
-auto Fields(const LineStyle& line) {
-  return std::tie(line.language, line.fontIndex, line.fontName, line.size, line.weight,
-                  line.outlineWidth, line.textColor, line.outlineColor);
-}
-
-// The window with a known font list: Alpha, Beta+Sans, Default, IPAGothic,
-// Zeta Sans. Each line has values of its own before the window shows.
-class SettingWindow : public ::testing::Test {
+class QtWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptionSettings& settings = form.settings();
+    CaptionSettings& settings = window.form().settings();
     settings.lines[0] = {43, 0, "Alpha", "30", "700", "3", 0x000011, 0x000012};
     settings.lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
     settings.lines[2] = {14, 4, "Zeta Sans", "18", "400", "1", 0x000031, 0x000032};
-    settings.cl1 = 0x00FF00;
-    form.show();
+    window.show();
   }
 
   template <typename Widget = QWidget>
   Widget* Get(const char* name) {
-    auto* widget = form.findChild<Widget*>(name);
+    auto* widget = window.findChild<Widget*>(name);
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
-
+  QTabBar* Tabs() { return Get<TabControl>("lineTabs")->tabBar(); }
   void ClickTab(int index) {
-    QTabBar* bar = Get<TabControl>("tab1")->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    ASSERT_EQ(bar->currentIndex(), index);
+    QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center());
+    ASSERT_EQ(Tabs()->currentIndex(), index);
   }
-
-  void Click(const char* button) { QTest::mouseClick(Get<QPushButton>(button), Qt::LeftButton); }
-
-  void Type(const char* box, const char* text) {
-    auto* edit = Get<QLineEdit>(box);
-    edit->selectAll();
-    QTest::keyClicks(edit, text);
-  }
-
-  QStringList LineControls() {
-    return {QString::number(Get<QComboBox>("fobox")->currentIndex()),
-            QString::number(Get<QComboBox>("ComboBox1")->currentIndex()), Get<QLineEdit>("Edit2")->text(),
-            Get<QLineEdit>("Edit3")->text(), Get<QLineEdit>("Edit4")->text()};
-  }
-
   QColor ColorOf(const char* label) { return Get<QLabel>(label)->palette().color(QPalette::WindowText); }
   QString FaceOf(const char* label) { return Get<QLabel>(label)->font().family(); }
-  QColor Background() { return Get("mihon")->palette().color(QPalette::Window); }
 
-  FakeWindowDialogs dialogs;
-  TRVXSetting form{&dialogs, {"Zeta Sans", "Alpha", "Beta+Sans", "IPAGothic", "@Vert"}};
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window{&dialogs, &desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
-TEST_F(SettingWindow, OpensOnLineOneWithItsCaptionsAndDefaults) {
-  EXPECT_EQ(form.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(form.size(), QSize(579, 421));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());
-  EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-  EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(form.fontList(), QStringList({"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}));
-
-  EXPECT_EQ(Get<TabControl>("tab1")->tabIndex(), 0);
-  EXPECT_EQ(LineControls(), QStringList({"0", "43", "30", "700", "3"}));
-  EXPECT_EQ(Get<QComboBox>("ComboBox1")->count(), 109);
-  EXPECT_EQ(Get<QComboBox>("ComboBox1")->currentText(), QString::fromUtf8("日本語"));
-  EXPECT_EQ(Get<QLineEdit>("LabeledEdit2")->text(), "750");
-  EXPECT_EQ(Get<RadioGroup>("RadioGroup1")->itemIndex(), -1);
-  EXPECT_EQ(Get<RadioGroup>("RadioGroup2")->itemIndex(), -1);
-  EXPECT_EQ(Get<QLabel>("Label13")->buddy(), Get("Edit2"));
-  EXPECT_EQ(Get<QLabel>("LabeledEdit3Label")->buddy(), Get("LabeledEdit3"));
-  EXPECT_EQ(Get<QLabel>("LabeledEdit3Label")->text(), QString::fromUtf8("ピコルカのURL"));
+TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
+  EXPECT_EQ(window.size(), QSize(579, 421));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  for (const Control& control : Controls()) {
+    QWidget* widget = Get(control.objectName);
+    ASSERT_NE(widget, nullptr);
+    const QWidget* parent = control.parent == ControlId::None ? &window : window.control(control.parent);
+    EXPECT_EQ(widget->parentWidget(), parent) << control.objectName;
+    EXPECT_EQ(widget->pos(), QPoint(control.rect.x, control.rect.y)) << control.objectName;
+    if (control.kind != ControlKind::Label)
+      EXPECT_EQ(widget->size(), QSize(control.rect.width, control.rect.height)) << control.objectName;
+  }
+  EXPECT_EQ(Get<QLabel>("sizeLabel")->buddy(), Get("sizeEdit"));
+  EXPECT_EQ(Get<QLabel>("completeUrlLabel")->buddy(), Get("completeUrlEdit"));
+  EXPECT_EQ(Get<QLabel>("completeUrlLabel")->text(), QString::fromUtf8("ピコルカのURL"));
+  EXPECT_EQ(Get<QComboBox>("languageBox")->count(), 109);
+  EXPECT_EQ(Get<QComboBox>("fontBox")->count(), 5);
 }
 
-TEST_F(SettingWindow, TabKeyVisitsTheControlsInTheFormsOrder) {
+TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
   QStringList order;
-  QWidget* first = Get("Edit1");
+  QWidget* first = Get("browserPathEdit");
   for (QWidget* widget = first; order.size() < 100; widget = widget->nextInFocusChain()) {
     if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
       order << (qobject_cast<QRadioButton*>(widget) ? qobject_cast<QRadioButton*>(widget)->text()
@@ -106,287 +89,139 @@ TEST_F(SettingWindow, TabKeyVisitsTheControlsInTheFormsOrder) {
     if (widget->nextInFocusChain() == first) break;
   }
   EXPECT_EQ(order.join(' '),
-            QString::fromUtf8("Edit1 Button2 Edit5 Button3 Button6 Button4 Button1 LabeledEdit1 LabeledEdit2 "
-                              "tabs Button5 ComboBox1 Edit2 Edit3 Edit4 fobox CheckBox2 Button7 Button8 "
-                              "Button9 CheckBox1 CheckBox3 Edit6 Edit7 Edit8 Edit9 左 中央 右 下 上 CheckBox4 "
-                              "CheckBox5 LabeledEdit3 CheckBox6"));
+            QString::fromUtf8("browserPathEdit browseBrowserButton deployIdEdit howToButton copyUrlButton "
+                              "showSampleButton showCaptionsButton removeDelayEdit sentencePauseEdit tabs "
+                              "chooseFontButton languageBox sizeEdit weightEdit outlineWidthEdit fontBox "
+                              "appModeCheck backgroundColorButton textColorButton outlineColorButton "
+                              "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
+                              "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
+                              "completeUrlEdit useCompleteUrlCheck"));
 }
 
-TEST_F(SettingWindow, TabChangeStoresTheOldLineAndLoadsTheNewOne) {
-  const QStringList line1 = LineControls();
+TEST_F(QtWindow, TheUsersActionsReachTheForm) {
   ClickTab(1);
-  EXPECT_EQ(LineControls(), QStringList({"3", "20", "24", "800", "4"}));
-  Type("Edit2", "36");
-  Get<QComboBox>("ComboBox1")->setCurrentIndex(5);
-  ClickTab(2);
-  EXPECT_EQ(form.settings().lines[1].size, "36");
-  EXPECT_EQ(form.settings().lines[1].language, 5);
-  EXPECT_EQ(LineControls(), QStringList({"4", "14", "18", "400", "1"}));
-  ClickTab(1);
-  EXPECT_EQ(LineControls(), QStringList({"3", "5", "36", "800", "4"}));
+  EXPECT_EQ(Get<QLineEdit>("sizeEdit")->text(), "24");
+  Get<QLineEdit>("sizeEdit")->setText("36");
+  QTest::keyClick(Tabs(), Qt::Key_Right);  // the keyboard switches lines as the mouse does
+  EXPECT_EQ(window.form().settings().lines[1].size, "36");
+  EXPECT_EQ(Get<QLineEdit>("sizeEdit")->text(), "18");
 
-  // The keyboard switches lines as the mouse does.
-  QTest::keyClick(Get<TabControl>("tab1")->tabBar(), Qt::Key_Left);
-  EXPECT_EQ(LineControls(), line1);
-  EXPECT_EQ(form.settings().lines[0].fontName, "Alpha");
+  QTest::keyClick(Get<QComboBox>("fontBox"), Qt::Key_Up);  // from Zeta Sans to IPAGothic
+  EXPECT_EQ(window.form().settings().lines[2].fontIndex, 3);
+  EXPECT_EQ(FaceOf("line3Text"), "IPAGothic");
+
+  QTest::mouseClick(Get<QPushButton>("copyUrlButton"), Qt::LeftButton);
+  EXPECT_TRUE(desktop.clipboard.find("&size1=30&") != std::string::npos) << desktop.clipboard;
+  dialogs.colorAnswer = kRed;
+  QTest::mouseClick(Get<QPushButton>("textColorButton"), Qt::LeftButton);
+  EXPECT_EQ(ColorOf("line3Text"), ToQColor(kRed));
+
+  QTest::keyClicks(Get<QLineEdit>("windowYEdit"), "x");
+  EXPECT_EQ(dialogs.beeps, 1);
 }
 
-TEST_F(SettingWindow, LineIndexOutsideItsListShowsNoSelectionAndIsStoredAsMinusOne) {
-  form.settings().lines[1].fontIndex = 99;
-  form.settings().lines[1].language = 109;
-  ClickTab(1);
-  EXPECT_EQ(Get<QComboBox>("fobox")->currentIndex(), -1);
-  EXPECT_EQ(Get<QComboBox>("ComboBox1")->currentIndex(), -1);
-  EXPECT_EQ(form.settings().lines[1].fontIndex, 99);
-  ClickTab(0);
-  EXPECT_EQ(form.settings().lines[1].fontIndex, -1);
-  EXPECT_EQ(form.settings().lines[1].language, -1);
-  EXPECT_EQ(form.settings().lines[1].fontName, "IPAGothic");
-}
-
-TEST_F(SettingWindow, ProgramSetsRaiseNoEvents) {
-  const CaptionSettings before = form.settings();
-  Get<TabControl>("tab1")->setTabIndex(2);
-  Get<QComboBox>("fobox")->setCurrentIndex(1);
-  Get<QLineEdit>("Edit2")->setText("55");
-  form.LoadLine(2);
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fields(form.settings().lines[i]), Fields(before.lines[i])) << i;
-  EXPECT_EQ(LineControls(), QStringList({"3", "20", "24", "800", "4"}));
-  EXPECT_EQ(FaceOf("jp"), "Alpha");
-}
-
-TEST_F(SettingWindow, StyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
-  form.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  auto* size = Get<QLineEdit>("Edit2");
-  size->setFocus();
-  Type("Edit2", "44");
-  QTest::keyClick(size, Qt::Key_Return);
-  EXPECT_EQ(form.settings().lines[0].size, "30");
-
-  Get("Edit4")->setFocus(Qt::TabFocusReason);
-  EXPECT_EQ(form.settings().lines[0].size, "44");
-  Get<QLineEdit>("Edit4")->clear();
-  Get("Edit3")->setFocus(Qt::MouseFocusReason);
-  EXPECT_EQ(form.settings().lines[0].outlineWidth, "");
-}
-
-TEST_F(SettingWindow, PickingAFontSetsTheShownLinesFontAndSample) {
-  ClickTab(2);
-  QTest::keyClick(Get<QComboBox>("fobox"), Qt::Key_Up);  // from Zeta Sans to IPAGothic
-  QTest::keyClick(Get<QComboBox>("fobox"), Qt::Key_Up);  // to Default
-  QTest::keyClick(Get<QComboBox>("fobox"), Qt::Key_Up);  // to Beta+Sans
-  EXPECT_EQ(form.settings().lines[2].fontIndex, 1);
-  EXPECT_EQ(form.settings().lines[2].fontName, "Beta%20Sans");
-  for (const char* label : {"tr", "ttp", "ttm", "tlp", "tlm"}) EXPECT_EQ(FaceOf(label), "Beta+Sans") << label;
-  EXPECT_EQ(FaceOf("en"), "IPAGothic");
-  EXPECT_EQ(form.settings().lines[1].fontName, "IPAGothic");
-}
-
-TEST_F(SettingWindow, SampleShowsEachLinesColoursAndFaces) {
-  EXPECT_EQ(Background(), ToQColor(0x00FF00));
-  const struct { const char* labels[5]; int line; QString face; } lines[] = {
-      {{"jp", "jtp", "jtm", "jlp", "jlm"}, 0, "Alpha"},
-      {{"en", "etp", "etm", "elp", "elm"}, 1, "IPAGothic"},
-      {{"tr", "ttp", "ttm", "tlp", "tlm"}, 2, "Zeta Sans"},
-  };
-  for (const auto& line : lines) {
-    const LineStyle& style = form.settings().lines[line.line];
-    EXPECT_EQ(ColorOf(line.labels[0]), ToQColor(style.textColor)) << line.labels[0];
-    for (const char* label : line.labels) EXPECT_EQ(FaceOf(label), line.face) << label;
-    for (int copy = 1; copy < 5; ++copy)
-      EXPECT_EQ(ColorOf(line.labels[copy]), ToQColor(style.outlineColor)) << line.labels[copy];
+TEST_F(QtWindow, ProgramSetsRaiseNoEvents) {
+  const CaptionSettings before = window.form().settings();
+  const int samplesBefore = dialogs.errors.size();
+  Get<TabControl>("lineTabs")->setTabIndex(2);
+  Get<QComboBox>("fontBox")->setCurrentIndex(1);
+  Get<QLineEdit>("sizeEdit")->setText("55");
+  window.ShowLineFields({5, 2, "1", "2", "3"});
+  window.ShowSharedFields({});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window.form().settings().lines[i].size, before.lines[i].size) << i;
+    EXPECT_EQ(window.form().settings().lines[i].fontIndex, before.lines[i].fontIndex) << i;
   }
-
-  // An index the list lacks keeps the face and still changes the colour.
-  form.settings().lines[2].fontIndex = 5;
-  form.settings().lines[2].textColor = kRed;
-  Click("Button4");
-  EXPECT_EQ(FaceOf("tr"), "Zeta Sans");
-  EXPECT_EQ(ColorOf("tr"), ToQColor(kRed));
-
-  // "Default" names no family; the sample shows it in the window's face.
-  form.settings().lines[2].fontIndex = 2;
-  Click("Button4");
-  EXPECT_EQ(Get<QLabel>("tr")->font().families(), form.font().families());
+  EXPECT_EQ(FaceOf("line1Text"), "Alpha");
+  EXPECT_EQ(static_cast<int>(dialogs.errors.size()), samplesBefore);
 }
 
-TEST_F(SettingWindow, SampleLabelsAreStackedBackToFrontAtTheirPlaces) {
-  const struct { const char* name; int x, y; } order[] = {
-      {"jtp", 12, 21}, {"etp", 16, 55}, {"jlp", 13, 20}, {"jlm", 11, 20}, {"jtm", 12, 19},
-      {"etm", 16, 53}, {"elp", 17, 54}, {"elm", 15, 54}, {"jp", 12, 20},  {"en", 16, 54},
-      {"ttp", 13, 89}, {"ttm", 12, 87}, {"tlp", 13, 87}, {"tlm", 11, 89}, {"tr", 12, 88},
-  };
-  const QObjectList stack = Get("mihon")->children();
+TEST_F(QtWindow, AStyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* size = Get<QLineEdit>("sizeEdit");
+  size->setFocus();
+  size->selectAll();
+  QTest::keyClicks(size, "44");
+  QTest::keyClick(size, Qt::Key_Return);
+  EXPECT_EQ(window.form().settings().lines[0].size, "30");
+
+  Get("outlineWidthEdit")->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(window.form().settings().lines[0].size, "44");
+  Get<QLineEdit>("outlineWidthEdit")->clear();
+  Get("weightEdit")->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(window.form().settings().lines[0].outlineWidth, "");
+}
+
+TEST_F(QtWindow, FieldGroupsReachTheWidgetsAndComeBack) {
+  const SharedFields shared{"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30", 7, -5, true, false,
+                            true, false, true, false, "https://captions.example/?a=1", "3000", ""};
+  window.ShowSharedFields(shared);
+  EXPECT_EQ(Get<QLineEdit>("windowWidthEdit")->text(), "12345") << "longer than typing allows, not cut";
+  EXPECT_EQ(Get<QLineEdit>("browserPathEdit")->text(), "/opt/chrome/chrome");
+  EXPECT_TRUE(Get<QCheckBox>("translateCheck")->isChecked());
+  EXPECT_FALSE(Get<QCheckBox>("appModeCheck")->isChecked());
+  const SharedFields read = window.ReadSharedFields();
+  EXPECT_EQ(std::tie(read.browserPath, read.deployId, read.windowWidth, read.windowHeight, read.windowX,
+                     read.windowY, read.completeUrl, read.removeDelay, read.sentencePause),
+            std::tie(shared.browserPath, shared.deployId, shared.windowWidth, shared.windowHeight, shared.windowX,
+                     shared.windowY, shared.completeUrl, shared.removeDelay, shared.sentencePause));
+  EXPECT_EQ(std::tie(read.horizontalAlignment, read.verticalAlignment), std::make_tuple(2, -1));
+  EXPECT_EQ(std::tie(read.translate, read.appMode, read.translateTwice, read.bouyomiLink, read.sensitiveWordsOff,
+                     read.useCompleteUrl),
+            std::make_tuple(true, false, true, false, true, false));
+
+  window.ShowLineFields({20, 99, "ａ", "b", ""});
+  const LineFields line = window.ReadLineFields();
+  EXPECT_EQ(std::tie(line.language, line.fontIndex, line.size, line.weight, line.outlineWidth),
+            std::make_tuple(20, -1, "ａ", "b", ""));
+}
+
+TEST_F(QtWindow, TheSampleShowsEachLineOverItsOutlineInTheTablesOrder) {
+  SampleView sample;
+  sample.background = 0x00FF00;
+  sample.lines[0] = {"[ここに結果表示]", "IPAGothic", false, kRed, 0x000012};
+  sample.lines[1] = {"[Translate Text]", "", true, 0x000021, 0x000022};
+  sample.lines[2] = {"[Translate2 Text]", "", false, 0x000031, 0x000032};
+  window.ShowSample(sample);
+  EXPECT_EQ(Get("samplePanel")->palette().color(QPalette::Window), ToQColor(0x00FF00));
+  for (const char* label : {"line1Text", "line1Outline1", "line1Outline4"}) EXPECT_EQ(FaceOf(label), "IPAGothic");
+  EXPECT_EQ(ColorOf("line1Text"), ToQColor(kRed));
+  EXPECT_EQ(ColorOf("line1Outline2"), ToQColor(0x000012));
+  EXPECT_EQ(Get<QLabel>("line2Text")->font().families(), window.font().families());
+  EXPECT_EQ(FaceOf("line3Text"), "Zeta Sans") << "an empty face keeps the one shown";
+
+  const QObjectList stack = Get("samplePanel")->children();
   ASSERT_EQ(stack.size(), 15);
   for (int i = 0; i < 15; ++i) {
-    EXPECT_EQ(stack[i]->objectName(), order[i].name);
-    EXPECT_EQ(static_cast<QWidget*>(stack[i])->pos(), QPoint(order[i].x, order[i].y)) << order[i].name;
+    EXPECT_EQ(stack[i]->objectName(), SampleLabels()[i].objectName);
+    EXPECT_EQ(static_cast<QWidget*>(stack[i])->pos(), QPoint(SampleLabels()[i].x, SampleLabels()[i].y));
   }
 }
 
-TEST_F(SettingWindow, ColourButtonsSetTheirFieldOnOkOnlyAndRepaintEitherWay) {
-  const struct { const char* button; Color LineStyle::*field; } buttons[] = {
-      {"Button7", nullptr}, {"Button8", &LineStyle::textColor}, {"Button9", &LineStyle::outlineColor}};
-  ClickTab(1);
-  for (const auto& b : buttons) {
-    Color& field = b.field ? form.settings().lines[1].*b.field : form.settings().cl1;
-    const Color before = field;
-
-    dialogs.colorAnswer.reset();
-    field = kBlue;  // not yet painted; the cancelled dialog repaints it
-    Click(b.button);
-    EXPECT_EQ(field, kBlue) << b.button;
-    EXPECT_EQ(b.field ? ColorOf(b.field == &LineStyle::textColor ? "en" : "etp") : Background(),
-              ToQColor(kBlue))
-        << b.button;
-
-    dialogs.colorAnswer = kRed;
-    Click(b.button);
-    EXPECT_EQ(field, kRed) << b.button;
-    EXPECT_EQ(b.field ? ColorOf(b.field == &LineStyle::textColor ? "en" : "elm") : Background(),
-              ToQColor(kRed))
-        << b.button;
-    field = before;
-  }
-  EXPECT_EQ(ColorOf("jp"), ToQColor(0x000011));
-  EXPECT_EQ(ColorOf("tr"), ToQColor(0x000031));
-}
-
-TEST_F(SettingWindow, ColourDialogKeepsItsColourFromUseToUse) {
-  dialogs.colorAnswer.reset();
-  Click("Button7");
-  EXPECT_EQ(dialogs.colorOpenedWith.back(), 0);  // black at first
-  ClickTab(2);
-  Click("Button9");
-  EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000032);
-  Click("Button7");
-  EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000032);
-  EXPECT_EQ(form.settings().cl1, 0x00FF00);
-
-  dialogs.colorAnswer = kRed;
-  Click("Button8");
-  EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000031);
-  EXPECT_EQ(form.settings().lines[2].textColor, kRed);
-  EXPECT_EQ(ColorOf("tr"), ToQColor(kRed));
-  EXPECT_EQ(ColorOf("en"), ToQColor(0x000021));
-  dialogs.colorAnswer.reset();
-  Click("Button7");
-  EXPECT_EQ(dialogs.colorOpenedWith.back(), kRed);
-}
-
-TEST_F(SettingWindow, FontDialogSelectsAnExactMatchAndTakesItIntoTheLine) {
-  ClickTab(1);
-  dialogs.fontAnswer = FontChoice{"Beta+Sans", 36};
-  Click("Button5");
-  ASSERT_EQ(dialogs.fontOpenedWith.size(), 1u);
-  EXPECT_EQ(dialogs.fontOpenedWith[0].face, "IPAGothic");
-  EXPECT_EQ(dialogs.fontOpenedWith[0].pointSize, 24);
-  EXPECT_EQ(Get<QComboBox>("fobox")->currentIndex(), 1);
-  EXPECT_EQ(Get<QLineEdit>("Edit2")->text(), "36");
-  const LineStyle& line = form.settings().lines[1];
-  EXPECT_EQ(std::tie(line.fontIndex, line.fontName, line.size), std::make_tuple(1, "Beta%20Sans", "36"));
-  EXPECT_EQ(FaceOf("en"), "Beta+Sans");
-  EXPECT_TRUE(dialogs.errors.isEmpty());
-}
-
-TEST_F(SettingWindow, FontDialogWithoutAnExactMatchOrCancelledChangesNothing) {
-  const struct { std::optional<FontChoice> answer; } cases[] = {
-      {FontChoice{"@Vert", 30}}, {FontChoice{"ipagothic", 30}}, {FontChoice{"Missing", 30}}, {std::nullopt}};
-  for (const auto& c : cases) {
-    dialogs.fontAnswer = c.answer;
-    form.settings().lines[0].textColor = kRed;  // shows whether the sample was repainted
-    Click("Button5");
-    EXPECT_EQ(LineControls(), QStringList({"0", "43", "30", "700", "3"}));
-    EXPECT_EQ(Fields(form.settings().lines[0]),
-              std::make_tuple(43, 0, "Alpha", "30", "700", "3", kRed, 0x000012));
-    EXPECT_EQ(ColorOf("jp"), ToQColor(kRed));
-    form.settings().lines[0].textColor = 0x000011;
-    Click("Button4");
-  }
-}
-
-TEST_F(SettingWindow, FontDialogKeepsItsFaceWhenTheListShowsNone) {
-  dialogs.fontAnswer.reset();
-  form.settings().lines[2].fontIndex = 40;
-  ClickTab(2);
-  Click("Button5");
-  EXPECT_EQ(dialogs.fontOpenedWith.back().face, "Tahoma");
-  ClickTab(0);
-  dialogs.fontAnswer = FontChoice{"IPAGothic", 12};
-  Click("Button5");
-  ClickTab(2);
-  dialogs.fontAnswer.reset();
-  Click("Button5");
-  EXPECT_EQ(dialogs.fontOpenedWith.back().face, "IPAGothic");
-}
-
-TEST_F(SettingWindow, FontDialogRefusesASizeThatIsNoInteger) {
-  for (const char* size : {"12.5", "", ".", "abc"}) {
-    dialogs.errors.clear();
-    form.settings().lines[0].textColor = kRed;
-    Get<QLineEdit>("Edit2")->setText(size);
-    Click("Button5");
-    ASSERT_EQ(dialogs.errors.size(), 1) << size;
-    EXPECT_TRUE(dialogs.errors[0].contains(QString("'%1'").arg(size))) << dialogs.errors[0].toStdString();
-    EXPECT_TRUE(dialogs.fontOpenedWith.empty());
-    EXPECT_EQ(ColorOf("jp"), ToQColor(0x000011)) << "nothing else happens";
-    EXPECT_EQ(form.settings().lines[0].size, "30");
-  }
-  EXPECT_TRUE(form.isVisible());
-}
-
-TEST_F(SettingWindow, SettingsHeldByControlsGoBothWays) {
-  CaptionSettings& s = form.settings();
-  s.GoogleChrome = "/opt/chrome/chrome";
-  s.GASKey = "AKfy";
-  s.ChromeWidth = "12345";  // longer than the box takes by typing
-  s.ChromeHeight = "abc";
-  s.ChromeTop = "-20";
-  s.ChromeLeft = "30";
-  s.WordPos = 7;
-  s.WordTop = -5;
-  s.Translate = s.Translate2 = s.NGWORD = true;
-  s.UseAppMode = s.Bouyomi = s.UseURL = false;
-  s.CompleteURL = "https://captions.example/?a=1";
-  s.RemoveWord = "3000";
-  s.DelimiteWord = "";
-  form.ShowControlSettings();
-  const QStringList edits{"Edit1", "Edit5", "Edit6", "Edit7", "Edit8", "Edit9", "LabeledEdit3",
-                          "LabeledEdit1", "LabeledEdit2"};
-  QStringList shown;
-  for (const QString& name : edits) shown << Get<QLineEdit>(name.toUtf8())->text();
-  EXPECT_EQ(shown, QStringList({"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30",
-                                "https://captions.example/?a=1", "3000", ""}));
-  EXPECT_EQ(Get<RadioGroup>("RadioGroup1")->itemIndex(), 2);
-  EXPECT_EQ(Get<RadioGroup>("RadioGroup2")->itemIndex(), -1);
-  QString checks;
-  for (const char* box : {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"})
-    checks += Get<QCheckBox>(box)->isChecked() ? '1' : '0';
-  EXPECT_EQ(checks, "101010");
-
-  Get<QLineEdit>("Edit8")->setText("5");
-  Get<QLineEdit>("LabeledEdit2")->setText("750");
-  Get<QCheckBox>("CheckBox6")->setChecked(true);
-  Get<QCheckBox>("CheckBox1")->setChecked(false);
-  Get<RadioGroup>("RadioGroup2")->setItemIndex(1);
-  const CaptionSettings before = s;
-  form.TakeControlSettings();
-  EXPECT_EQ(std::tie(s.GoogleChrome, s.GASKey, s.ChromeWidth, s.ChromeHeight, s.ChromeTop, s.ChromeLeft,
-                     s.CompleteURL, s.RemoveWord, s.DelimiteWord),
-            std::make_tuple("/opt/chrome/chrome", "AKfy", "12345", "abc", "5", "30",
-                            "https://captions.example/?a=1", "3000", "750"));
-  EXPECT_EQ(std::tie(s.WordPos, s.WordTop), std::make_tuple(2, 1));
-  EXPECT_EQ(std::tie(s.Translate, s.UseAppMode, s.Translate2, s.Bouyomi, s.NGWORD, s.UseURL),
-            std::make_tuple(false, false, true, false, true, true));
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(Fields(s.lines[i]), Fields(before.lines[i])) << i;
-}
-
-TEST_F(SettingWindow, ClosingStoresTheShownLine) {
-  ClickTab(2);
-  Type("Edit3", "500");
-  form.close();
-  EXPECT_EQ(form.settings().lines[2].weight, "500");
+// The whole run offscreen on the installed fonts: creation, show, an action, close.
+TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window(&dialogs, &desktop, ScreenFontList());
+  window.form().Create({path, folder.path().string() + "/"});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(dialogs.information.size(), 1u);
+  EXPECT_EQ(window.pos(), QPoint(30, 40));
+  EXPECT_EQ(window.findChild<QLineEdit*>("sizeEdit")->text(), "31");
+  QTest::mouseClick(window.findChild<QPushButton*>("copyUrlButton"), Qt::LeftButton);
+  EXPECT_NE(desktop.clipboard.find("&size1=31&"), std::string::npos) << desktop.clipboard;
+  ASSERT_TRUE(window.close());
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream saved;
+  saved << in.rdbuf();
+  EXPECT_TRUE(saved.str().starts_with("[Form]\r\nTop=40\r\nLeft=30\r\n")) << saved.str();
+  EXPECT_NE(saved.str().find("First=1\r\n"), std::string::npos);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "window/tab_control.h"
+#include "window_qt/tab_control.h"
 
 #include <QEvent>
 #include <QPainter>

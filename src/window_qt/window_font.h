@@ -5,11 +5,15 @@
 #include <QFont>
 #include <QStringList>
 
+#include "form/control_table.h"
+
 namespace rvx {
 
 inline QFont WindowFont(int pixelSize) {
+  QStringList faces;
+  for (const char* face : WindowFontFaces()) faces << QString::fromUtf8(face);
   QFont font;
-  font.setFamilies({"ＭＳ Ｐゴシック", "MS PGothic", "IPAPGothic", "VL PGothic", "Noto Sans CJK JP"});
+  font.setFamilies(faces);
   font.setPixelSize(pixelSize);
   return font;
 }

@@ -4,10 +4,12 @@
 
 #include <QApplication>
 
+#include "form/control_table.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8("ピコルカ設定ツール"));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle).data()));
   return RUN_ALL_TESTS();
 }
