@@ -1,6 +1,6 @@
 #include "auto/auto_launch.h"
 
-#include "auto/auto_launch_settings.h"
+#include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
 #include "platform/app_paths.h"
 #include "platform/caption_windows.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
+#include <variant>
 
 #include "core/language_table.h"
 #include "core/value_encoders.h"
@@ -27,6 +29,104 @@ std::string LineKey(std::string_view stem, std::size_t line) {
 // A choice of a group of `count` choices: below 0 none (-1), above the last the last.
 std::int32_t ClampChoice(std::int32_t stored, std::int32_t count) {
   return std::clamp(stored, -1, count - 1);
+}
+
+// A value of the settings or of one line's style.
+using Field = std::variant<std::int32_t CaptionSettings::*, bool CaptionSettings::*, std::string CaptionSettings::*,
+                           std::int32_t LineStyle::*, std::string LineStyle::*>;
+
+// One key of "Settings" and the field it holds, in the order a close writes them.
+struct SettingsKey {
+  std::string_view key;
+  std::optional<Field> field;  // none: the first-run marker
+  int line = 0;                // 1..3 for a line's field
+  bool readFromAuto = false;   // the window reads the "Auto" copy of this key
+};
+
+using S = CaptionSettings;
+using L = LineStyle;
+const SettingsKey kSettingsKeys[] = {
+    {"BGColor", &S::backgroundColor},
+    {"FontColor1", &L::textColor, 1},
+    {"FontColor2", &L::textColor, 2},
+    {"FontColor3", &L::textColor, 3},
+    {"BorderColor1", &L::outlineColor, 1},
+    {"BorderColor2", &L::outlineColor, 2},
+    {"BorderColor3", &L::outlineColor, 3},
+    {"Fonts1", &L::fontIndex, 1},
+    {"Fonts2", &L::fontIndex, 2},
+    {"Fonts3", &L::fontIndex, 3},
+    {"SourceLang", &L::language, 1},
+    {"DestLang", &L::language, 2},
+    {"DestLang2", &L::language, 3},
+    {"GoogleChrome", &S::browserPath},
+    {"FontSize1", &L::size, 1},
+    {"FontSize2", &L::size, 2},
+    {"FontSize3", &L::size, 3},
+    {"FontWidth1", &L::weight, 1},
+    {"FontWidth2", &L::weight, 2},
+    {"FontWidth3", &L::weight, 3},
+    {"BorderWidth1", &L::outlineWidth, 1},
+    {"BorderWidth2", &L::outlineWidth, 2},
+    {"BorderWidth3", &L::outlineWidth, 3},
+    {"GASKey", &S::deployId},
+    {"ChromeWidth", &S::windowWidth},
+    {"ChromeHeight", &S::windowHeight},
+    {"ChromeTop", &S::windowX},
+    {"ChromeLeft", &S::windowY},
+    {"WordPos", &S::horizontalAlignment},
+    {"WordTop", &S::verticalAlignment},
+    {"Translate", &S::translate},
+    {"UseAppMode", &S::appMode},
+    {"Translate2", &S::translateTwice},
+    {"Bouyomi", &S::bouyomiLink},
+    {"NGWORD", &S::sensitiveWordsOff},
+    {"UseURL", &S::useCompleteUrl},
+    {"First", std::nullopt},
+    {"CompleteURL", &S::completeUrl},
+    {"RemoveWord", &S::removeDelay, 0, true},
+    {"DelimiteWord", &S::sentencePause, 0, true},
+};
+
+// Reads the key into its field, the field's current value being the default.
+void ReadKey(const SettingsFile& file, std::string_view section, const SettingsKey& row, CaptionSettings& s) {
+  LineStyle* line = row.line ? &s.line(row.line) : nullptr;
+  std::visit(
+      [&](auto field) {
+        using Member = decltype(field);
+        if constexpr (std::is_same_v<Member, std::int32_t S::*>) {
+          s.*field = file.ReadInteger(section, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, bool S::*>) {
+          s.*field = file.ReadBool(section, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, std::string S::*>) {
+          s.*field = file.ReadString(section, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, std::int32_t L::*>) {
+          line->*field = file.ReadInteger(section, row.key, line->*field);
+        } else {
+          line->*field = file.ReadString(section, row.key, line->*field);
+        }
+      },
+      *row.field);
+}
+
+void WriteKey(SettingsFile& file, const SettingsKey& row, const CaptionSettings& s) {
+  const LineStyle* line = row.line ? &s.line(row.line) : nullptr;
+  std::visit(
+      [&](auto field) {
+        using Member = decltype(field);
+        if constexpr (std::is_same_v<Member, std::int32_t S::*>) {
+          file.WriteInteger(kSettings, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, bool S::*>) {
+          file.WriteBool(kSettings, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, std::string S::*>) {
+          file.WriteString(kSettings, row.key, s.*field);
+        } else if constexpr (std::is_same_v<Member, std::int32_t L::*>) {
+          file.WriteInteger(kSettings, row.key, line->*field);
+        } else {
+          file.WriteString(kSettings, row.key, line->*field);
+        }
+      },
+      *row.field);
 }
 
 // An integer, when the key holds one: two different defaults give the same
@@ -66,52 +166,20 @@ LoadedSettings LoadSettingsFile(const std::string& path, CaptionSettings& settin
 LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
                                 const std::vector<std::string>& fontList) {
   LoadedSettings loaded;
-  loaded.firstRun = !file.ReadBool(kSettings, "First", false);
   loaded.position = StoredWindowPosition(file);
-
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].language = file.ReadInteger(kSettings, kLanguageKeys[i], s.lines[i].language);
-  s.browserPath = file.ReadString(kSettings, "GoogleChrome",
-                                   s.browserPath.empty() ? DefaultChromePath() : s.browserPath);
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].textColor =
-        file.ReadInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].outlineColor =
-        file.ReadInteger(kSettings, LineKey("BorderColor", i), s.lines[i].outlineColor);
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].size = file.ReadString(kSettings, LineKey("FontSize", i), s.lines[i].size);
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].weight = file.ReadString(kSettings, LineKey("FontWidth", i), s.lines[i].weight);
-  for (std::size_t i = 0; i < 3; ++i)
-    s.lines[i].outlineWidth =
-        file.ReadString(kSettings, LineKey("BorderWidth", i), s.lines[i].outlineWidth);
-
-  s.deployId = file.ReadString(kSettings, "GASKey", s.deployId);
-  s.windowWidth = file.ReadString(kSettings, "ChromeWidth", s.windowWidth);
-  s.windowHeight = file.ReadString(kSettings, "ChromeHeight", s.windowHeight);
-  s.windowX = file.ReadString(kSettings, "ChromeTop", s.windowX);
-  s.windowY = file.ReadString(kSettings, "ChromeLeft", s.windowY);
-  s.horizontalAlignment = ClampChoice(file.ReadInteger(kSettings, "WordPos", s.horizontalAlignment), 3);
-  s.verticalAlignment = ClampChoice(file.ReadInteger(kSettings, "WordTop", s.verticalAlignment), 2);
-
-  s.removeDelay = file.ReadString(kAuto, "RemoveWord", s.removeDelay);
-  s.sentencePause = file.ReadString(kAuto, "DelimiteWord", s.sentencePause);
-
-  for (auto [key, flag] :
-       {std::pair{"Translate", &s.translate}, std::pair{"UseAppMode", &s.appMode},
-        std::pair{"Translate2", &s.translateTwice}, std::pair{"Bouyomi", &s.bouyomiLink},
-        std::pair{"NGWORD", &s.sensitiveWordsOff}, std::pair{"UseURL", &s.useCompleteUrl}})
-    *flag = file.ReadBool(kSettings, key, *flag);
-  s.completeUrl = file.ReadString(kSettings, "CompleteURL", s.completeUrl);
+  if (s.browserPath.empty()) s.browserPath = DefaultChromePath();
+  for (const SettingsKey& row : kSettingsKeys) {
+    if (row.field)
+      ReadKey(file, row.readFromAuto ? kAuto : kSettings, row, s);
+    else
+      loaded.firstRun = !file.ReadBool(kSettings, row.key, false);
+  }
+  s.horizontalAlignment = ClampChoice(s.horizontalAlignment, 3);
+  s.verticalAlignment = ClampChoice(s.verticalAlignment, 2);
 
   loaded.pages = ReadPageAddresses(file);
   s.mainPageUrl = loaded.pages.mainPage;
-  s.backgroundColor = file.ReadInteger(kSettings, "BGColor", s.backgroundColor);
-
-  for (std::size_t i = 0; i < 3; ++i) {
-    LineStyle& line = s.lines[i];
-    line.fontIndex = file.ReadInteger(kSettings, LineKey("Fonts", i), line.fontIndex);
+  for (LineStyle& line : s.lines) {
     const bool listed =
         line.fontIndex >= 0 && static_cast<std::size_t>(line.fontIndex) < fontList.size();
     line.fontName = listed ? fontList[line.fontIndex] : std::string();
@@ -124,39 +192,12 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
   file.WriteInteger(kForm, "Top", position.top);
   file.WriteInteger(kForm, "Left", position.left);
 
-  file.WriteInteger(kSettings, "BGColor", s.backgroundColor);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteInteger(kSettings, LineKey("FontColor", i), s.lines[i].textColor);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteInteger(kSettings, LineKey("BorderColor", i), s.lines[i].outlineColor);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteInteger(kSettings, LineKey("Fonts", i), s.lines[i].fontIndex);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteInteger(kSettings, kLanguageKeys[i], s.lines[i].language);
-  file.WriteString(kSettings, "GoogleChrome", s.browserPath);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteString(kSettings, LineKey("FontSize", i), s.lines[i].size);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteString(kSettings, LineKey("FontWidth", i), s.lines[i].weight);
-  for (std::size_t i = 0; i < 3; ++i)
-    file.WriteString(kSettings, LineKey("BorderWidth", i), s.lines[i].outlineWidth);
-  file.WriteString(kSettings, "GASKey", s.deployId);
-  file.WriteString(kSettings, "ChromeWidth", s.windowWidth);
-  file.WriteString(kSettings, "ChromeHeight", s.windowHeight);
-  file.WriteString(kSettings, "ChromeTop", s.windowX);
-  file.WriteString(kSettings, "ChromeLeft", s.windowY);
-  file.WriteInteger(kSettings, "WordPos", s.horizontalAlignment);
-  file.WriteInteger(kSettings, "WordTop", s.verticalAlignment);
-  file.WriteBool(kSettings, "Translate", s.translate);
-  file.WriteBool(kSettings, "UseAppMode", s.appMode);
-  file.WriteBool(kSettings, "Translate2", s.translateTwice);
-  file.WriteBool(kSettings, "Bouyomi", s.bouyomiLink);
-  file.WriteBool(kSettings, "NGWORD", s.sensitiveWordsOff);
-  file.WriteBool(kSettings, "UseURL", s.useCompleteUrl);
-  file.WriteBool(kSettings, "First", true);
-  file.WriteString(kSettings, "CompleteURL", s.completeUrl);
-  file.WriteString(kSettings, "RemoveWord", s.removeDelay);
-  file.WriteString(kSettings, "DelimiteWord", s.sentencePause);
+  for (const SettingsKey& row : kSettingsKeys) {
+    if (row.field)
+      WriteKey(file, row, s);
+    else
+      file.WriteBool(kSettings, row.key, true);
+  }
 
   file.WriteString(kAuto, "BGColor", ColorToWebHex(s.backgroundColor));
   for (std::size_t i = 0; i < 3; ++i)

@@ -207,10 +207,13 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
   SettingsWindow window(&dialogs, &desktop, ScreenFontList());
+  bool visibleDuringMessage = true;
+  dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
   window.form().Create({path, folder.path().string() + "/"});
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_EQ(dialogs.information.size(), 1u);
+  EXPECT_FALSE(visibleDuringMessage) << "the first-run message comes before the window";
   EXPECT_EQ(window.pos(), QPoint(30, 40));
   EXPECT_EQ(window.findChild<QLineEdit*>("sizeEdit")->text(), "31");
   QTest::mouseClick(window.findChild<QPushButton*>("copyUrlButton"), Qt::LeftButton);

@@ -1,4 +1,4 @@
-#include "auto/auto_launch_settings.h"
+#include "settings/auto_launch_settings.h"
 
 namespace rvx {
 
