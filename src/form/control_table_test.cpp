@@ -40,9 +40,12 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
       EXPECT_LE(control.rect.x + control.rect.width, kWindowWidth) << control.objectName;
       EXPECT_LE(control.rect.y + control.rect.height, kWindowHeight) << control.objectName;
     }
-    if (control.captionOf != ControlId::None) EXPECT_EQ(control.kind, ControlKind::Label) << control.objectName;
-    if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit)
+    if (control.captionOf != ControlId::None) {
+      EXPECT_EQ(control.kind, ControlKind::Label) << control.objectName;
+    }
+    if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
+    }
   }
 }
 

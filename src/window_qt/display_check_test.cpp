@@ -28,7 +28,9 @@ TEST(UnreachableDisplay, NeedsADisplayQtsX11PlatformCanOpen) {
     });
     EXPECT_EQ(!message, c.reachable) << c.environment.display << "|" << c.environment.waylandDisplay << "|"
                                      << c.environment.qtPlatform;
-    if (c.environment.display.empty()) EXPECT_EQ(opened, 0) << "no X display to open";
+    if (c.environment.display.empty()) {
+      EXPECT_EQ(opened, 0) << "no X display to open";
+    }
   }
   EXPECT_EQ(*UnreachableDisplay({":99", "", ""}, [] { return false; }),
             "cannot open the settings window: no display is reachable (DISPLAY=:99, WAYLAND_DISPLAY=(not set)). "

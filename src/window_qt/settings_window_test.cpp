@@ -69,8 +69,9 @@ TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
     const QWidget* parent = control.parent == ControlId::None ? &window : window.control(control.parent);
     EXPECT_EQ(widget->parentWidget(), parent) << control.objectName;
     EXPECT_EQ(widget->pos(), QPoint(control.rect.x, control.rect.y)) << control.objectName;
-    if (control.kind != ControlKind::Label)
+    if (control.kind != ControlKind::Label) {
       EXPECT_EQ(widget->size(), QSize(control.rect.width, control.rect.height)) << control.objectName;
+    }
   }
   EXPECT_EQ(Get<QLabel>("sizeLabel")->buddy(), Get("sizeEdit"));
   EXPECT_EQ(Get<QLabel>("completeUrlLabel")->buddy(), Get("completeUrlEdit"));
