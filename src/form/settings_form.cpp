@@ -1,5 +1,6 @@
 #include "form/settings_form.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "core/browser_launch.h"
