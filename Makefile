@@ -7,6 +7,8 @@ WIN_BUILD  ?= build-windows
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
+# make bench turns the benchmarks on; every other target builds without them.
+BENCHMARKS ?= OFF
 CTEST      = ctest --output-on-failure -j$(JOBS) --test-dir
 
 .PHONY: all deps build test test-asan test-windows windows fuzz run bench bench-windows install clean
@@ -17,7 +19,7 @@ deps:
 	scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_BENCHMARKS=$(BENCHMARKS)
 	cmake --build $(BUILD) -j$(JOBS)
 
 test: build
@@ -26,7 +28,8 @@ test: build
 
 # The Windows program, fully static, cross-built with mingw-w64; building needs no Wine.
 windows: deps
-	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DRVX_BENCHMARKS=$(BENCHMARKS)
 	cmake --build $(WIN_BUILD) -j$(JOBS)
 	cmake --build $(WIN_BUILD) --target rvx_windows_zip
 
@@ -35,14 +38,14 @@ test-windows: windows
 	scripts/with-wine $(WIN_BUILD) $(CTEST) $(WIN_BUILD)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRVX_SANITIZE=ON -DRVX_BENCHMARKS=OFF
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DRVX_SANITIZE=ON
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	scripts/with-xvfb $(CTEST) $(ASAN_BUILD) -LE fuzz
 
 # libFuzzer needs clang; the targets run for a short, bounded time each.
 fuzz: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF -DRVX_BENCHMARKS=OFF
+	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
@@ -50,14 +53,16 @@ run: build
 	scripts/run-window $(BUILD)/bin/RVX
 
 # Benchmarks print their figures; none of them passes or fails.
-bench: build
+bench:
+	$(MAKE) build BENCHMARKS=ON
 	scripts/with-xvfb $(BUILD)/bin/rvx-launch-bench
-	$(BUILD)/bin/rvx_settings_benchmark
+	$(BUILD)/bin/rvx-settings-file-bench
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
 	$(MAKE) bench-windows
 
-bench-windows: windows
+bench-windows:
+	$(MAKE) windows BENCHMARKS=ON
 	scripts/with-wine $(WIN_BUILD) wine $(WIN_BUILD)/bin/rvx-auto-bench.exe
 
 # The program, its window module, a menu entry and an icon under PREFIX.

@@ -19,7 +19,9 @@
 
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/environment.h"
+#include "testing/environment.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -317,5 +319,23 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
     }
   }
 }
+
+#ifdef RVX_WINDOW_MODULE
+// Without a display Qt would abort with a core file; the window run says why.
+TEST_F(ProgramTest, TheWindowRunWithoutAReachableDisplayEndsWithStatusOne) {
+  fs::copy_file(RVX_WINDOW_MODULE, app / fs::path(RVX_WINDOW_MODULE).filename());
+  for (const char* display : {static_cast<const char*>(nullptr), ":2147"}) {  // none, a server not there
+    SCOPED_TRACE(display ? display : "(not set)");
+    rvx::EnvironmentForTests environment;
+    environment.Unset("WAYLAND_DISPLAY");
+    environment.Unset("QT_QPA_PLATFORM");
+    display ? environment.Set("DISPLAY", display) : environment.Unset("DISPLAY");
+    const Outcome run = Start({});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, HasSubstr("no display is reachable"));
+    EXPECT_FALSE(fs::exists(SettingsPath()));
+  }
+}
+#endif
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "auto/auto_launch_settings.h"
+#include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
 #include "core/browser_launch.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
-#include "platform/temporary_folder_for_tests.h"
-#include "platform/testing/process_win32.h"
+#include "testing/temporary_folder.h"
+#include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"

@@ -14,16 +14,18 @@ target_link_libraries(RVX PRIVATE rvx_auto rvx_platform)
 target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)
 
-# The built program under Wine, with a recorder standing in for the browser.
-add_executable(rvx_program_tests RVX_win32_test.cpp)
-target_link_libraries(rvx_program_tests PRIVATE rvx_auto rvx_platform_testing
-                      GTest::gmock GTest::gtest_main)
-target_compile_definitions(rvx_program_tests PRIVATE
-  RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
-  RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
-add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
-gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
-                     PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
+if(BUILD_TESTING)
+  # The built program under Wine, with a recorder standing in for the browser.
+  add_executable(rvx_program_tests RVX_win32_test.cpp)
+  target_link_libraries(rvx_program_tests PRIVATE rvx_auto rvx_testing
+                        GTest::gmock GTest::gtest_main)
+  target_compile_definitions(rvx_program_tests PRIVATE
+    RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
+  add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
+  gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
+                       PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
+endif()
 
 # `make windows`: the program and a short read-me, zipped for handing out.
 add_custom_target(rvx_windows_zip
@@ -36,13 +38,15 @@ add_custom_target(rvx_windows_zip
   DEPENDS RVX ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
   VERBATIM)
 
-# `make bench-windows`: RVX.exe -auto against a bare start of the same recorder.
-add_executable(spawn_baseline auto/spawn_baseline_win32.c)
-target_link_options(spawn_baseline PRIVATE -municode)
-add_executable(rvx-auto-bench auto_launch_bench_win32.cpp)
-target_link_libraries(rvx-auto-bench PRIVATE rvx_auto rvx_platform_testing)
-target_compile_definitions(rvx-auto-bench PRIVATE
-  RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
-  RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
-  RVX_SPAWN_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:spawn_baseline>")
-add_dependencies(rvx-auto-bench RVX rvx-argv-recorder spawn_baseline)
+if(RVX_BENCHMARKS)
+  # `make bench-windows`: RVX.exe -auto against a bare start of the same recorder.
+  add_executable(spawn_baseline auto/spawn_baseline_win32.c)
+  target_link_options(spawn_baseline PRIVATE -municode)
+  add_executable(rvx-auto-bench auto_launch_bench_win32.cpp)
+  target_link_libraries(rvx-auto-bench PRIVATE rvx_auto rvx_testing)
+  target_compile_definitions(rvx-auto-bench PRIVATE
+    RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
+    RVX_SPAWN_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:spawn_baseline>")
+  add_dependencies(rvx-auto-bench RVX rvx-argv-recorder spawn_baseline)
+endif()

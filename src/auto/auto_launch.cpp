@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "auto/auto_launch_settings.h"
+#include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
 #include "core/browser_build.h"
 #include "platform/app_paths.h"
@@ -22,11 +22,11 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
-  if (ChosenBrowserIsChromium(settings.GoogleChrome))
-    warn(settings.GoogleChrome + ": " + std::string(kChromiumSpeechHintEnglish));
-  StartChrome(starter, settings.GoogleChrome, url, settings.UseAppMode,
-              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.ChromeWidth,
-                              settings.ChromeHeight, settings.ChromeTop, settings.ChromeLeft,
+  if (ChosenBrowserIsChromium(settings.browserPath))
+    warn(settings.browserPath + ": " + std::string(kChromiumSpeechHintEnglish));
+  StartChrome(starter, settings.browserPath, url, settings.appMode,
+              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
+                              settings.windowHeight, settings.windowX, settings.windowY,
                               session.browserSwitches));
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "auto/auto_launch_settings.h"
+#include "settings/auto_launch_settings.h"
 
 namespace rvx {
 

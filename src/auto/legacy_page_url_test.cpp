@@ -25,10 +25,10 @@ TEST(BuildLegacyPageUrl, TranslationPiecesAreIndependent) {
   };
   for (const auto& c : cases) {
     AutoLaunchSettings settings;
-    settings.Fonts2 = "F2";
-    settings.Fonts3 = "F3";
-    settings.Translate = c.translate;
-    settings.Translate2 = c.translate2;
+    settings.font2 = "F2";
+    settings.font3 = "F3";
+    settings.translate = c.translate;
+    settings.translateTwice = c.translate2;
     EXPECT_EQ(BuildLegacyPageUrl(settings, "text.example"), kDefaultUrl + c.tail)
         << c.translate << c.translate2;
   }
@@ -36,10 +36,10 @@ TEST(BuildLegacyPageUrl, TranslationPiecesAreIndependent) {
 
 TEST(BuildLegacyPageUrl, ValuesGoInAsStored) {
   const AutoLaunchSettings settings{
-      .BGColor = "#00FF00", .FontColor = "c", .BorderColor = "", .Fonts1 = "Noto%20Sans",
-      .Fonts2 = "a b", .Fonts3 = "f3", .SourceLang = "zh-TW", .DestLang = "x&y=z",
-      .GoogleChrome = "/unused", .FontSize = " 7", .FontWidth = "-1", .BorderWidth = "0",
-      .GASKey = "AKfy+/=", .WordPos = "top", .Translate = true, .Translate2 = true};
+      .backgroundColor = "#00FF00", .textColor = "c", .outlineColor = "", .font1 = "Noto%20Sans",
+      .font2 = "a b", .font3 = "f3", .sourceLanguage = "zh-TW", .targetLanguage = "x&y=z",
+      .browserPath = "/unused", .size = " 7", .weight = "-1", .outlineWidth = "0",
+      .deployId = "AKfy+/=", .verticalPosition = "top", .translate = true, .translateTwice = true};
   EXPECT_EQ(BuildLegacyPageUrl(settings, "h"),
             "https://h/pikorukaText/text.html?recog=zh-TW&trans=x&y=z&bgcolor=#00FF00&size= 7"
             "&weight=-1&color=c&st_color=&st_width=0&speech_text_font=Noto%20Sans&v_align=top"

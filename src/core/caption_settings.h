@@ -44,26 +44,26 @@ struct CaptionSettings {
   // Line 1 is the recognised speech, line 2 the first translation, line 3 the
   // second translation; lines[0] is line 1.
   std::array<LineStyle, 3> lines = DefaultLines();
-  Color cl1 = 65280;     // page background, lime
-  std::string baseurl;   // main caption page address, set at window creation
+  Color backgroundColor = 65280;  // page background, lime
+  std::string mainPageUrl;        // main caption page address, set at window creation
 
-  std::string GoogleChrome;  // browser path; the platform's default when not stored
-  std::string GASKey;
-  std::string ChromeWidth = "800";
-  std::string ChromeHeight = "500";
-  std::string ChromeTop = "100";   // the browser window's x, despite the name
-  std::string ChromeLeft = "100";  // the browser window's y, despite the name
-  std::int32_t WordPos = 1;        // 0 left, 1 center, 2 right, -1 none selected
-  std::int32_t WordTop = 0;        // 0 bottom, 1 top, -1 none selected
-  bool Translate = false;
-  bool UseAppMode = false;
-  bool Translate2 = false;
-  bool Bouyomi = false;
-  bool NGWORD = false;
-  bool UseURL = false;
-  std::string CompleteURL;
-  std::string RemoveWord;
-  std::string DelimiteWord = "750";
+  std::string browserPath;          // the platform's default when not stored
+  std::string deployId;             // the page's key for translation
+  std::string windowWidth = "800";  // the browser window, in pixels, handed on as typed
+  std::string windowHeight = "500";
+  std::string windowX = "100";
+  std::string windowY = "100";
+  std::int32_t horizontalAlignment = 1;  // 0 left, 1 center, 2 right, -1 none selected
+  std::int32_t verticalAlignment = 0;    // 0 bottom, 1 top, -1 none selected
+  bool translate = false;                // line 2 in use
+  bool appMode = false;                  // the browser opens the page as an application window
+  bool translateTwice = false;           // line 3 in use too
+  bool bouyomiLink = false;              // the page hands its captions to a reading program
+  bool sensitiveWordsOff = false;        // the page stops handling sensitive words
+  bool useCompleteUrl = false;           // Show opens completeUrl instead of the composed one
+  std::string completeUrl;
+  std::string removeDelay;               // milliseconds until a sentence is erased; empty: never
+  std::string sentencePause = "750";     // milliseconds of silence that end a sentence
 
   // Line 1..3 by number.
   LineStyle& line(int number) { return lines.at(number - 1); }

@@ -29,17 +29,17 @@ void AppendLineStyle(std::string& url, const LineStyle& line, char number) {
 }  // namespace
 
 std::string BuildPageUrl(const CaptionSettings& s, UrlPurpose purpose) {
-  if (purpose == UrlPurpose::Show && s.UseURL) return s.CompleteURL;
+  if (purpose == UrlPurpose::Show && s.useCompleteUrl) return s.completeUrl;
 
-  const bool two = s.Translate2;
-  const bool one = !two && s.Translate;
+  const bool two = s.translateTwice;
+  const bool one = !two && s.translate;
   const bool none = !two && !one;
 
-  std::string url = s.baseurl;
+  std::string url = s.mainPageUrl;
   url += "?recog=" + GetLangCode(s.line(1).language);
   if (!none) url += "&trans=" + GetLangCode(s.line(2).language);
   if (two) url += "&trans2=" + GetLangCode(s.line(3).language);
-  url += "&bgcolor=" + ColorToWebHex(s.cl1);
+  url += "&bgcolor=" + ColorToWebHex(s.backgroundColor);
   AppendLineStyle(url, s.line(1), '1');
   if (!none) AppendLineStyle(url, s.line(2), '2');
   if (two) AppendLineStyle(url, s.line(3), '3');
@@ -48,15 +48,15 @@ std::string BuildPageUrl(const CaptionSettings& s, UrlPurpose purpose) {
   if (!none || purpose == UrlPurpose::Show) url += "&trans_text_font=" + s.line(2).fontName;
   if (two) url += "&trans_text2_font=" + s.line(3).fontName;
   url += "&v_align=";
-  url += VerticalWord(s.WordTop);
+  url += VerticalWord(s.verticalAlignment);
   url += "&align=";
-  url += HorizontalWord(s.WordPos);
+  url += HorizontalWord(s.horizontalAlignment);
 
-  if (!s.RemoveWord.empty()) url += "&timer=" + s.RemoveWord;
-  if (!s.DelimiteWord.empty()) url += "&short_pause=" + s.DelimiteWord;
-  if (s.Bouyomi) url += "&bouyomi=true";
-  if (s.NGWORD) url += "&anti_sexual=false";
-  if (s.Translate || s.Translate2) url += "&gas_key=" + s.GASKey;
+  if (!s.removeDelay.empty()) url += "&timer=" + s.removeDelay;
+  if (!s.sentencePause.empty()) url += "&short_pause=" + s.sentencePause;
+  if (s.bouyomiLink) url += "&bouyomi=true";
+  if (s.sensitiveWordsOff) url += "&anti_sexual=false";
+  if (s.translate || s.translateTwice) url += "&gas_key=" + s.deployId;
   return url;
 }
 

@@ -11,7 +11,7 @@ constexpr const char* kBase = "https://captions.example/pikorukaMain/main.html";
 
 CaptionSettings Defaults() {
   CaptionSettings s;
-  s.baseurl = kBase;
+  s.mainPageUrl = kBase;
   for (auto& line : s.lines) line.fontName = "Tahoma";
   return s;
 }
@@ -35,7 +35,7 @@ TEST(BuildPageUrl, DefaultsGiveTheNoTranslationForms) {
 
 TEST(BuildPageUrl, TwoTranslationsCarryEveryLine) {
   CaptionSettings s = Defaults();
-  s.Translate2 = true;
+  s.translateTwice = true;
   s.line(3).textColor = 255;
   const std::string expected =
       "?recog=ja&trans=en&trans2=zh-TW&bgcolor=#00FF00&size1=20&weight1=900&color1=#000000"
@@ -45,14 +45,14 @@ TEST(BuildPageUrl, TwoTranslationsCarryEveryLine) {
       "&align=center&short_pause=750&gas_key=";
   EXPECT_EQ(Query(s, UrlPurpose::Show), expected);
   EXPECT_EQ(Query(s, UrlPurpose::Copy), expected);
-  s.Translate = true;  // the second switch wins whatever the first holds
+  s.translate = true;  // the second switch wins whatever the first holds
   EXPECT_EQ(Query(s, UrlPurpose::Show), expected);
 }
 
 TEST(BuildPageUrl, OneTranslationCarriesLinesOneAndTwo) {
   CaptionSettings s = Defaults();
-  s.Translate = true;
-  s.GASKey = "AKfy-123";
+  s.translate = true;
+  s.deployId = "AKfy-123";
   s.line(2) = {24, 0, "F2", "30", "500", "4", 0x0000FF, 0xFF0000};
   const std::string expected =
       "?recog=ja&trans=fr&bgcolor=#00FF00&size1=20&weight1=900&color1=#000000"
@@ -78,10 +78,10 @@ TEST(BuildPageUrl, TailPiecesComeInOrderWhenTheyApply) {
   };
   for (const auto& c : cases) {
     CaptionSettings s = Defaults();
-    s.RemoveWord = c.removeWord;
-    s.DelimiteWord = c.delimiteWord;
-    s.Bouyomi = c.bouyomi;
-    s.NGWORD = c.ngword;
+    s.removeDelay = c.removeWord;
+    s.sentencePause = c.delimiteWord;
+    s.bouyomiLink = c.bouyomi;
+    s.sensitiveWordsOff = c.ngword;
     const std::string url = BuildPageUrl(s, UrlPurpose::Copy);
     EXPECT_EQ(url.substr(url.find("&align=")), c.tail);
   }
@@ -95,9 +95,9 @@ TEST(BuildPageUrl, PlacementWords) {
   };
   for (const auto& c : cases) {
     CaptionSettings s = Defaults();
-    s.DelimiteWord.clear();
-    s.WordTop = c.wordTop;
-    s.WordPos = c.wordPos;
+    s.sentencePause.clear();
+    s.verticalAlignment = c.wordTop;
+    s.horizontalAlignment = c.wordPos;
     const std::string url = BuildPageUrl(s, UrlPurpose::Show);
     EXPECT_EQ(url.substr(url.find("&v_align=")), c.end);
   }
@@ -105,15 +105,15 @@ TEST(BuildPageUrl, PlacementWords) {
 
 TEST(BuildPageUrl, TypedUrlReplacesTheShowUrlOnly) {
   CaptionSettings s = Defaults();
-  s.UseURL = true;
-  s.Translate = true;
-  s.CompleteURL = "https://elsewhere.example/page?x=1";
-  EXPECT_EQ(BuildPageUrl(s, UrlPurpose::Show), s.CompleteURL);
-  s.UseURL = false;
+  s.useCompleteUrl = true;
+  s.translate = true;
+  s.completeUrl = "https://elsewhere.example/page?x=1";
+  EXPECT_EQ(BuildPageUrl(s, UrlPurpose::Show), s.completeUrl);
+  s.useCompleteUrl = false;
   const std::string composed = BuildPageUrl(s, UrlPurpose::Show);
-  s.UseURL = true;
+  s.useCompleteUrl = true;
   EXPECT_EQ(BuildPageUrl(s, UrlPurpose::Copy), composed);
-  s.CompleteURL.clear();
+  s.completeUrl.clear();
   EXPECT_EQ(BuildPageUrl(s, UrlPurpose::Show), "");
 }
 
@@ -122,7 +122,7 @@ TEST(BuildPageUrl, ValuesGoInUntouched) {
   s.line(1).size = "abc";
   s.line(1).weight = "1000";
   s.line(1).outlineWidth = "";
-  s.cl1 = -1;
+  s.backgroundColor = -1;
   const std::string url = BuildPageUrl(s, UrlPurpose::Show);
   EXPECT_NE(url.find("&bgcolor=#FFFFFF&size1=abc&weight1=1000&color1=#000000&st_color1=#000000&st_width1=&"),
             std::string::npos)

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {

@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "platform/profile_lock.h"
-#include "platform/temporary_folder_for_tests.h"
-#include "platform/testing/child_process.h"
+#include "testing/temporary_folder.h"
+#include "testing/child_process.h"
 
 namespace rvx {
 namespace {

@@ -11,8 +11,8 @@
 #include "core/browser_launch.h"
 #include "platform/caption_windows.h"
 #include "platform/profile_lock.h"
-#include "platform/temporary_folder_for_tests.h"
-#include "platform/testing/process_win32.h"
+#include "testing/temporary_folder.h"
+#include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/file_size_limit_for_tests.h"
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/file_size_limit.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {

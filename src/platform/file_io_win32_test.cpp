@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {

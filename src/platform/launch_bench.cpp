@@ -23,7 +23,7 @@
 #include "platform/caption_windows.h"
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
-#include "platform/testing/child_process.h"
+#include "testing/child_process.h"
 
 namespace {
 

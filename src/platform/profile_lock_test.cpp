@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {

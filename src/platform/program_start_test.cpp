@@ -13,8 +13,8 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/temporary_folder_for_tests.h"
-#include "platform/testing/child_process.h"
+#include "testing/temporary_folder.h"
+#include "testing/child_process.h"
 
 namespace rvx {
 namespace {

@@ -21,7 +21,7 @@
 #include "platform/desktop_session.h"
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
-#include "platform/testing/child_process.h"
+#include "testing/child_process.h"
 
 #include <X11/Xlib.h>
 

@@ -15,24 +15,16 @@ target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32)
 
-# Stand-ins for the browser: a program that records how it was started, and
-# windows of Chrome's class with given titles.
-add_executable(rvx-argv-recorder WIN32 testing/argv_recorder_win32.cpp)
-target_link_libraries(rvx-argv-recorder PRIVATE rvx_platform)
-target_link_options(rvx-argv-recorder PRIVATE -municode)
-add_executable(rvx-fake-browser-window WIN32 testing/fake_browser_window_win32.cpp)
-target_link_libraries(rvx-fake-browser-window PRIVATE rvx_platform)
-target_link_options(rvx-fake-browser-window PRIVATE -municode)
-add_library(rvx_platform_testing STATIC testing/process_win32.cpp)
-target_link_libraries(rvx_platform_testing PUBLIC rvx_platform)
-
+if(NOT BUILD_TESTING)
+  return()
+endif()
 add_executable(rvx_platform_tests
   caption_windows_win32_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
   program_start_win32_test.cpp
 )
-target_link_libraries(rvx_platform_tests PRIVATE rvx_platform_testing GTest::gmock GTest::gtest_main)
+target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE
   RVX_FAKE_BROWSER_WINDOW="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-browser-window>"
   RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")

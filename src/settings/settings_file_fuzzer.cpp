@@ -30,12 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   rvx::SettingsFile file = rvx::SettingsFile::FromBytes(bytes, {}, codePage);
   rvx::CaptionSettings settings;
-  settings.GoogleChrome = "/usr/bin/chromium";
-  rvx::WindowSide window;
-  window.fontList = {"A", "B C", "D\\E"};
-  rvx::LoadSettingsFile(file, settings, window);
-  Check(settings.WordPos >= -1 && settings.WordPos <= 2);
-  Check(settings.WordTop >= -1 && settings.WordTop <= 1);
+  settings.browserPath = "/usr/bin/chromium";
+  rvx::LoadSettingsFile(file, settings, {"A", "B C", "D\\E"});
+  Check(settings.horizontalAlignment >= -1 && settings.horizontalAlignment <= 2);
+  Check(settings.verticalAlignment >= -1 && settings.verticalAlignment <= 1);
 
   const std::string opened = file.ToBytes();
   rvx::WriteSettings(file, settings, {-1, 1}, settings.lines[0].fontName);
@@ -50,10 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(Reread(saved, codePage) == saved);
 
   const rvx::SettingsFile back = rvx::SettingsFile::FromBytes(saved, {}, codePage);
-  Check(back.ReadInteger("Settings", "BGColor", 0) == settings.cl1);
-  Check(back.ReadString("Settings", "GASKey", "") == settings.GASKey);
-  Check(back.ReadString("Settings", "CompleteURL", "") == settings.CompleteURL);
-  Check(back.ReadInteger("Settings", "WordPos", 9) == settings.WordPos);
+  Check(back.ReadInteger("Settings", "BGColor", 0) == settings.backgroundColor);
+  Check(back.ReadString("Settings", "GASKey", "") == settings.deployId);
+  Check(back.ReadString("Settings", "CompleteURL", "") == settings.completeUrl);
+  Check(back.ReadInteger("Settings", "WordPos", 9) == settings.horizontalAlignment);
   Check(back.ReadBool("Settings", "First", false));
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <functional>
 #include <sstream>
 
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {

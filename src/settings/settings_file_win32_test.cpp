@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "platform/file_io.h"
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/temporary_folder.h"
 #include "settings/settings_file.h"
 
 namespace rvx {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,28 +19,26 @@ struct WindowPosition {
   std::int32_t left = 0;
 };
 
-// What only the settings window has when it loads the settings.
-struct WindowSide {
-  // The font list the stored font positions point into ("@" entries removed).
-  std::vector<std::string> fontList;
-  // Where the system placed the new window: the default of the stored position.
-  WindowPosition position;
-  // Called right after the file is opened, before anything else is read, when
-  // the file has not yet been written by a close. May be empty.
-  std::function<void()> showFirstRunMessage;
-  // Called with the stored position as soon as it is read. May be empty.
-  std::function<void(WindowPosition)> moveWindow;
+// What a load found besides the settings themselves.
+struct LoadedSettings {
+  // The file has not yet been written by a close: the first-run message is due.
+  bool firstRun = true;
+  // "Top" and "Left" of "Form", when both hold integers. One without the other
+  // says nothing usable about where the window stood.
+  std::optional<WindowPosition> position;
+  // The build's page addresses with the user's overrides applied.
+  PageAddresses pages;
 };
 
 // Reads every setting into `settings`, whose current values are the defaults
-// (an empty GoogleChrome defaults to DefaultChromePath()). Sets baseurl to the
-// main page address and resolves the font names against the font list. Returns
-// the page addresses, the user's overrides applied. Throws std::runtime_error
-// when the file exists but cannot be read; nothing is read then.
-PageAddresses LoadSettingsFile(const std::string& path, CaptionSettings& settings,
-                               const WindowSide& window);
-PageAddresses LoadSettingsFile(const SettingsFile& file, CaptionSettings& settings,
-                               const WindowSide& window);
+// (an empty browserPath defaults to DefaultChromePath()). Sets mainPageUrl to
+// the main page address and resolves the font names against `fontList`, the
+// window's font list without its "@" entries. Throws std::runtime_error when the
+// file exists but cannot be read; nothing is read then.
+LoadedSettings LoadSettingsFile(const std::string& path, CaptionSettings& settings,
+                                const std::vector<std::string>& fontList);
+LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& settings,
+                                const std::vector<std::string>& fontList);
 
 // Writes the window position, every setting and the copy for the unattended
 // run into the file's current content and replaces the file. `fontBoxText` is

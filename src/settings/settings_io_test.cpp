@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/file_size_limit_for_tests.h"
-#include "platform/temporary_folder_for_tests.h"
+#include "testing/file_size_limit.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -32,40 +32,28 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The window's side of a load, recording what the load asks of it.
-struct FakeWindow {
-  std::vector<std::string> events;
-  WindowSide side;
-
-  FakeWindow() {
-    side.fontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
-    side.position = {120, 340};
-    side.showFirstRunMessage = [this] { events.push_back("first-run message"); };
-    side.moveWindow = [this](WindowPosition at) {
-      events.push_back("move to " + std::to_string(at.top) + "," + std::to_string(at.left));
-    };
-  }
-};
+const std::vector<std::string> kFontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
 
 CaptionSettings FreshSettings() {
   CaptionSettings settings;
-  settings.GoogleChrome = "/usr/bin/chromium";
+  settings.browserPath = "/usr/bin/chromium";
   return settings;
 }
 
 TEST(SettingsIo, WithoutAFileTheWindowOpensOnDefaultsAndItsCloseWritesTheWholeFile) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
-  FakeWindow window;
   CaptionSettings settings = FreshSettings();
-  const PageAddresses pages = LoadSettingsFile(path, settings, window.side);
+  const LoadedSettings loaded = LoadSettingsFile(path, settings, kFontList);
+  const PageAddresses& pages = loaded.pages;
 
-  EXPECT_THAT(window.events, ElementsAre("first-run message", "move to 120,340"));
-  EXPECT_EQ(settings.baseurl, PageAddresses{}.mainPage);
+  EXPECT_TRUE(loaded.firstRun);
+  EXPECT_EQ(loaded.position, std::nullopt);
+  EXPECT_EQ(settings.mainPageUrl, PageAddresses{}.mainPage);
   EXPECT_EQ(pages.howToPage, PageAddresses{}.howToPage);
   for (const LineStyle& line : settings.lines) EXPECT_EQ(line.fontName, "DejaVu Sans");
-  EXPECT_EQ(settings.GoogleChrome, "/usr/bin/chromium");
-  EXPECT_EQ(settings.cl1, 65280);
+  EXPECT_EQ(settings.browserPath, "/usr/bin/chromium");
+  EXPECT_EQ(settings.backgroundColor, 65280);
 
   SaveSettingsFile(path, settings, {120, 340}, "DejaVu Sans");
   EXPECT_EQ(Bytes(path), Fixture("defaults.expected.ini"));
@@ -75,15 +63,18 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, Fixture("stored.ini"));
-  FakeWindow window;
   CaptionSettings s = FreshSettings();
-  const PageAddresses pages = LoadSettingsFile(path, s, window.side);
+  const LoadedSettings loaded = LoadSettingsFile(path, s, kFontList);
+  const PageAddresses& pages = loaded.pages;
 
-  EXPECT_THAT(window.events, ElementsAre("move to -5,2000"));
+  EXPECT_FALSE(loaded.firstRun);
+  ASSERT_TRUE(loaded.position);
+  EXPECT_EQ(loaded.position->top, -5);
+  EXPECT_EQ(loaded.position->left, 2000);
   EXPECT_EQ(s.lines[0].language, 12);
   EXPECT_EQ(s.lines[1].language, -1);
   EXPECT_EQ(s.lines[2].language, 500);
-  EXPECT_EQ(s.GoogleChrome, "/opt/chrome dir/chrome");
+  EXPECT_EQ(s.browserPath, "/opt/chrome dir/chrome");
   EXPECT_EQ(s.lines[0].textColor, 255);
   EXPECT_EQ(s.lines[1].textColor, -1);
   EXPECT_EQ(s.lines[2].textColor, 0);  // "12px" gives the default
@@ -91,23 +82,23 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
   EXPECT_EQ(s.lines[1].size, "abc");
   EXPECT_EQ(s.lines[2].weight, "");
   EXPECT_EQ(s.lines[0].outlineWidth, "3");
-  EXPECT_EQ(s.GASKey, "AKfy=x");
-  EXPECT_EQ(s.ChromeWidth, "");      // present but empty
-  EXPECT_EQ(s.ChromeHeight, "500");  // missing
-  EXPECT_EQ(s.ChromeTop, "-10");
-  EXPECT_EQ(s.WordPos, 2);           // stored 5
-  EXPECT_EQ(s.WordTop, -1);          // stored -3
-  EXPECT_EQ(s.RemoveWord, "3000");   // from "Auto", not "Settings"
-  EXPECT_EQ(s.DelimiteWord, "750");  // "Auto" has none
-  EXPECT_TRUE(s.Translate);          // 2
-  EXPECT_FALSE(s.UseAppMode);        // true: not an integer
-  EXPECT_TRUE(s.Translate2);         // -1
-  EXPECT_FALSE(s.Bouyomi);           // 0
-  EXPECT_TRUE(s.NGWORD);             // 0x1
-  EXPECT_FALSE(s.UseURL);            // missing
-  EXPECT_EQ(s.CompleteURL, "https://captions.example/p?a=1&b=2");
-  EXPECT_EQ(s.cl1, 255);
-  EXPECT_EQ(s.baseurl, "https://mirror.example/main.html");
+  EXPECT_EQ(s.deployId, "AKfy=x");
+  EXPECT_EQ(s.windowWidth, "");      // present but empty
+  EXPECT_EQ(s.windowHeight, "500");  // missing
+  EXPECT_EQ(s.windowX, "-10");
+  EXPECT_EQ(s.horizontalAlignment, 2);           // stored 5
+  EXPECT_EQ(s.verticalAlignment, -1);          // stored -3
+  EXPECT_EQ(s.removeDelay, "3000");   // from "Auto", not "Settings"
+  EXPECT_EQ(s.sentencePause, "750");  // "Auto" has none
+  EXPECT_TRUE(s.translate);          // 2
+  EXPECT_FALSE(s.appMode);        // true: not an integer
+  EXPECT_TRUE(s.translateTwice);         // -1
+  EXPECT_FALSE(s.bouyomiLink);           // 0
+  EXPECT_TRUE(s.sensitiveWordsOff);             // 0x1
+  EXPECT_FALSE(s.useCompleteUrl);            // missing
+  EXPECT_EQ(s.completeUrl, "https://captions.example/p?a=1&b=2");
+  EXPECT_EQ(s.backgroundColor, 255);
+  EXPECT_EQ(s.mainPageUrl, "https://mirror.example/main.html");
   EXPECT_EQ(pages.mainPage, "https://mirror.example/main.html");
   EXPECT_EQ(pages.textHost, PageAddresses{}.textHost);  // stored empty
   EXPECT_EQ(pages.howToPage, "https://mirror.example/howto.html");
@@ -118,14 +109,38 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
   EXPECT_EQ(s.lines[2].fontName, "");
 }
 
+// A position is stored only when both of its keys hold integers.
+TEST(SettingsIo, StoredWindowPositionNeedsBothKeys) {
+  const struct {
+    const char* form;
+    std::optional<std::pair<int, int>> position;  // top, left
+  } cases[] = {
+      {"Top=120\r\nLeft=340", std::pair{120, 340}},
+      {"Top=-2147483648\r\nLeft=2147483647", std::pair{-2147483648, 2147483647}},
+      {"Top=0\r\nLeft=1", std::pair{0, 1}},
+      {"Top=120", std::nullopt},
+      {"Left=340", std::nullopt},
+      {"Top=abc\r\nLeft=340", std::nullopt},
+      {"Top=\r\nLeft=340", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    CaptionSettings settings = FreshSettings();
+    const LoadedSettings loaded = LoadSettingsFile(
+        SettingsFile::FromBytes(std::string("[Form]\r\n") + c.form + "\r\n"), settings, kFontList);
+    std::optional<std::pair<int, int>> position;
+    if (loaded.position) position = std::pair{loaded.position->top, loaded.position->left};
+    EXPECT_EQ(position, c.position) << c.form;
+  }
+}
+
 TEST(SettingsIo, LowerCaseNamesAreRewrittenInPlace) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, "[settings]\r\nbgcolor = 255\r\n");
-  FakeWindow window;
   CaptionSettings settings = FreshSettings();
-  LoadSettingsFile(path, settings, window.side);
-  EXPECT_EQ(settings.cl1, 255);
+  LoadSettingsFile(path, settings, kFontList);
+  EXPECT_EQ(settings.backgroundColor, 255);
   SaveSettingsFile(path, settings, {0, 0}, "");
   const std::string saved = Bytes(path);
   EXPECT_TRUE(saved.starts_with("[settings]\r\nbgcolor=255\r\nFontColor1=0\r\n")) << saved;
@@ -150,9 +165,9 @@ TEST(SettingsIo, TheGroupsOfChoicesAreClampedAndWrittenInBothForms) {
     SCOPED_TRACE(c.stored);
     SettingsFile file = SettingsFile::FromBytes(std::string("[Settings]\n") + c.stored);
     CaptionSettings settings = FreshSettings();
-    LoadSettingsFile(file, settings, FakeWindow().side);
-    EXPECT_EQ(settings.WordPos, c.wordPos);
-    EXPECT_EQ(settings.WordTop, c.wordTop);
+    LoadSettingsFile(file, settings, kFontList);
+    EXPECT_EQ(settings.horizontalAlignment, c.wordPos);
+    EXPECT_EQ(settings.verticalAlignment, c.wordTop);
     WriteSettings(file, settings, {0, 0}, "");
     EXPECT_THAT(file.ToBytes(), HasSubstr(c.savedSettings));
     EXPECT_EQ(file.ReadString("Auto", "WordPosL", "none"), c.wordPosL ? c.wordPosL : "none");
@@ -163,7 +178,7 @@ TEST(SettingsIo, TheGroupsOfChoicesAreClampedAndWrittenInBothForms) {
 TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
   SettingsFile file = SettingsFile::FromBytes("");
   CaptionSettings s = FreshSettings();
-  s.cl1 = -16777201;
+  s.backgroundColor = -16777201;
   s.lines[0].language = -1;
   s.lines[2].language = 109;
   s.lines[0].fontName = "MS Gothic\\x";
@@ -197,12 +212,10 @@ TEST(SettingsIo, AFileThatCannotBeReadStopsTheLoadBeforeAnyRead) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   std::filesystem::create_directory(path);
-  FakeWindow window;
   CaptionSettings settings = FreshSettings();
-  EXPECT_THROW(LoadSettingsFile(path, settings, window.side), std::runtime_error);
-  EXPECT_TRUE(window.events.empty());
+  EXPECT_THROW(LoadSettingsFile(path, settings, kFontList), std::runtime_error);
   EXPECT_EQ(settings.lines[0].fontName, "");
-  EXPECT_EQ(settings.baseurl, "");
+  EXPECT_EQ(settings.mainPageUrl, "");
 }
 
 TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {

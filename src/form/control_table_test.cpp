@@ -1,0 +1,111 @@
+#include "form/control_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+namespace rvx {
+namespace {
+
+std::string Names(const std::vector<ControlId>& ids) {
+  std::string names;
+  for (ControlId id : ids) names += std::string(names.empty() ? "" : " ") + ControlOf(id).objectName;
+  return names;
+}
+
+TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
+  EXPECT_EQ(Names(TabSequence()),
+            "browserPathEdit browseBrowserButton deployIdEdit howToButton copyUrlButton showSampleButton "
+            "showCaptionsButton removeDelayEdit sentencePauseEdit lineTabs chooseFontButton languageBox sizeEdit "
+            "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
+            "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
+            "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck");
+}
+
+TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
+  std::set<std::string> objectNames, designerNames;
+  std::set<ControlId> seen;
+  for (const Control& control : Controls()) {
+    EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
+    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.designerName;
+    EXPECT_TRUE(seen.insert(control.id).second) << control.objectName;
+    if (control.parent != ControlId::None) {
+      EXPECT_TRUE(seen.count(control.parent)) << control.objectName << " comes before its parent";
+      const Rect& parent = ControlOf(control.parent).rect;
+      EXPECT_LT(control.rect.x, parent.width) << control.objectName;
+      EXPECT_LT(control.rect.y, parent.height) << control.objectName;
+    } else {
+      EXPECT_LE(control.rect.x + control.rect.width, kWindowWidth) << control.objectName;
+      EXPECT_LE(control.rect.y + control.rect.height, kWindowHeight) << control.objectName;
+    }
+    if (control.captionOf != ControlId::None) {
+      EXPECT_EQ(control.kind, ControlKind::Label) << control.objectName;
+    }
+    if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit) {
+      EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
+    }
+  }
+}
+
+TEST(ControlTable, NumericBoxesAndTheirLimits) {
+  const struct { ControlId id; bool minus; int maxLength; } numeric[] = {
+      {ControlId::SizeEdit, false, 3},        {ControlId::WeightEdit, false, 3},
+      {ControlId::OutlineWidthEdit, false, 2}, {ControlId::WindowWidthEdit, false, 4},
+      {ControlId::WindowHeightEdit, false, 4}, {ControlId::WindowXEdit, true, 5},
+      {ControlId::WindowYEdit, false, 4},      {ControlId::RemoveDelayEdit, false, 0},
+      {ControlId::SentencePauseEdit, false, 0}};
+  int count = 0;
+  for (const Control& control : Controls()) count += control.input.numeric;
+  EXPECT_EQ(count, 9);
+  for (const auto& n : numeric) {
+    const InputRule& rule = ControlOf(n.id).input;
+    EXPECT_TRUE(rule.numeric) << ControlOf(n.id).objectName;
+    EXPECT_EQ(rule.minusAllowed, n.minus) << ControlOf(n.id).objectName;
+    EXPECT_EQ(rule.maxLength, n.maxLength) << ControlOf(n.id).objectName;
+  }
+}
+
+TEST(ControlTable, NumericFilterPassesBackspaceFullStopAndDigitsOnly) {
+  const struct { char32_t c; bool passes, passesWithMinus; } cases[] = {
+      {8, true, true},     {U'.', true, true},   {U'0', true, true},    {U'9', true, true},
+      {U'-', false, true}, {U'a', false, false}, {U' ', false, false},  {U'１', false, false},
+      {13, false, false},  {27, false, false},   {U'+', false, false},  {0x130, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PassesNumericFilter(c.c, false), c.passes) << static_cast<int>(c.c);
+    EXPECT_EQ(PassesNumericFilter(c.c, true), c.passesWithMinus) << static_cast<int>(c.c);
+  }
+}
+
+TEST(ControlTable, SampleLabelsLieOnePixelAroundTheirLinesText) {
+  ASSERT_EQ(SampleLabels().size(), 15u);
+  for (const SampleLabel& label : SampleLabels()) {
+    if (label.outline == 0) continue;
+    for (const SampleLabel& text : SampleLabels())
+      if (text.line == label.line && text.outline == 0) {
+        EXPECT_LE(std::abs(label.x - text.x), 1) << label.objectName;
+        EXPECT_LE(std::abs(label.y - text.y), 1) << label.objectName;
+        EXPECT_FALSE(label.x == text.x && label.y == text.y) << label.objectName;
+      }
+  }
+  // Each line's text lies over its own copies.
+  for (int line = 1; line <= 3; ++line) {
+    int lastCopy = -1, text = -1;
+    for (int i = 0; i < 15; ++i)
+      if (SampleLabels()[i].line == line) (SampleLabels()[i].outline ? lastCopy : text) = i;
+    EXPECT_GT(text, lastCopy) << line;
+  }
+}
+
+TEST(ControlTable, WindowTitleAndMessages) {
+  EXPECT_EQ(UiText(TextId::WindowTitle), "ピコルカ設定ツール");
+  EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
+  EXPECT_EQ(kWindowWidth, 579);
+  EXPECT_EQ(kWindowHeight, 421);
+}
+
+}  // namespace
+}  // namespace rvx

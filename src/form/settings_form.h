@@ -1,0 +1,110 @@
+// The settings form without a toolkit: the state of the settings window and
+// every decision it makes, from its creation on the settings file to its close.
+//
+// A front end builds its controls from the control table, implements FormView,
+// FormDialogs and FormDesktop, and calls the event methods below when the user
+// acts; they raise no event back. Every event catches what it throws and shows
+// it with FormDialogs::ShowError, so no exception reaches the toolkit's loop.
+//
+// The three caption lines share one set of line controls: the selected line tab
+// decides which line they show. The per-line values live here; the shared
+// settings live in their controls and are read from them when needed.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/caption_settings.h"
+#include "core/page_addresses.h"
+#include "form/form_view.h"
+
+namespace rvx {
+
+// Where a run of the window keeps what outlives it.
+struct FormFiles {
+  std::string settingsPath;  // read at creation, written at close
+  std::string dataFolder;    // holds the browser profile; ends in its separator
+};
+
+class SettingsForm {
+ public:
+  // A form on the controls' defaults that reads and writes no settings file.
+  // `fontList` is the window's font list (BuildFontList); the form fills the
+  // view's font and language lists and shows the shared defaults.
+  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, std::vector<std::string> fontList);
+
+  // Creation, before the window is visible: reads the settings file, shows the
+  // first-run message while the file has not yet been written by a close,
+  // places the window at its stored position when that is on a screen, and
+  // shows the shared settings. An unreadable file is reported and the form
+  // goes on with the values a missing file gives; nothing is written then
+  // unless the user closes with a working save.
+  void Create(const FormFiles& files);
+
+  // The window has become visible: line 1 in the line controls, the sample.
+  void Shown();
+  // The user asks to close. Stores the shown line and saves; true lets the
+  // window close. A failed save is shown and the user chooses whether to close
+  // without saving.
+  bool Close();
+
+  // Actions of the buttons.
+  void ShowCaptions();   // closes earlier caption windows, starts the browser
+  void CopyUrl();        // the caption page's URL to the clipboard
+  void BrowseBrowser();  // the open-file dialog for the browser's program
+  void OpenHowTo();      // the page that tells how to get a deploy ID
+  void ShowSample();     // paints the sample again
+  void ChooseFont();
+  void ChooseBackgroundColor();
+  void ChooseTextColor();     // of the shown line
+  void ChooseOutlineColor();  // of the shown line
+
+  // The user moved from one line tab to another; the view shows `to` already.
+  void LeaveLineTab(int from);
+  void EnterLineTab(int to);
+  // The focus left one of the shown line's boxes (not a press of Return).
+  void SizeEdited();
+  void WeightEdited();
+  void OutlineWidthEdited();
+  // The user picked an entry of the font list.
+  void FontPicked();
+  // A numeric box refused a typed character.
+  void KeyRefused();
+
+  const std::vector<std::string>& fontList() const { return fontList_; }
+  // The per-line fields, the background colour and the page address; the
+  // shared settings as they stood at the last action, creation or close.
+  const CaptionSettings& settings() const { return settings_; }
+  CaptionSettings& settings() { return settings_; }
+
+ private:
+  void Guarded(const std::function<void()>& action);
+  LineStyle* ShownLine();
+  LineStyle* LineOfTab(int tab);
+  void StoreLine(LineStyle& line, const LineFields& fields);
+  void StoreShownLine();
+  void LoadLine(int number);
+  void RefreshSample();
+  LineFields FieldsOfLine(const LineStyle& line) const;
+  SharedFields FieldsOfShared() const;
+  void TakeSharedFields();
+  std::string FontListEntry(int index) const;
+  void BoundWeight();
+  const CaptionSettings& SettingsForPage();
+  void ChooseLineColor(Color LineStyle::*field);
+
+  FormView& view_;
+  FormDialogs& dialogs_;
+  FormDesktop& desktop_;
+  std::vector<std::string> fontList_;
+  std::optional<FormFiles> files_;
+  PageAddresses pages_;
+  CaptionSettings settings_;
+  // The colour dialog's colour and the font dialog's font, kept between uses.
+  Color dialogColor_ = 0;
+  FontChoice dialogFont_{"Tahoma", 8};
+};
+
+}  // namespace rvx

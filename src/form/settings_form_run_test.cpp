@@ -1,0 +1,364 @@
+// The form's run: creation from the settings file, the first-run message, the
+// window's placement, the close that writes the file, and the show, copy,
+// browse and how-to actions.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "core/page_addresses.h"
+#include "form/settings_form.h"
+#include "platform/code_page.h"
+#include "settings/settings_file.h"
+#include "testing/fake_form.h"
+#include "testing/temporary_folder.h"
+
+namespace rvx {
+namespace {
+
+const std::vector<std::string> kFontList{"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"};
+
+const std::string kFirstRunMessage =
+    "実際に表示ボタンを押してChromeが表示されない場合は\n"
+    "Profileフォルダを削除してください。\n"
+    "\n"
+    "このメッセージは初回のみ表示されます。";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+class FormRun : public ::testing::Test {
+ protected:
+  // Creates the form on the settings file, as the window does, and shows it.
+  SettingsForm& Open(const std::string& path) {
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, kFontList);
+    form->Create({path, dataFolder});
+    form->Shown();
+    return *form;
+  }
+  SettingsForm& Open() { return Open(settingsPath); }
+
+  // The URL the browser was started on by the last show.
+  std::string ShownUrl() {
+    if (desktop.programs.starts.empty()) return "(no start)";
+    return desktop.programs.starts.back().arguments.front();
+  }
+
+  TemporaryFolderForTests folder;
+  const std::string settingsPath = folder.File("RVX.ini");
+  const std::string dataFolder = folder.path().string() + "/";
+  FakeFormView view;
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  std::unique_ptr<SettingsForm> form;
+};
+
+TEST_F(FormRun, FirstStartShowsTheMessageAtCreationAndTheNextStartDoesNot) {
+  Open();
+  EXPECT_EQ(dialogs.information, std::vector<std::string>{kFirstRunMessage});
+  EXPECT_EQ(form->settings().mainPageUrl, PageAddresses{}.mainPage);
+  EXPECT_EQ(view.line.weight, "900");
+  EXPECT_EQ(view.line.language, 43);
+  EXPECT_EQ(view.line.fontIndex, 0);
+  EXPECT_TRUE(view.moves.empty()) << "no stored position: the window manager places the window";
+  ASSERT_TRUE(form->Close());
+
+  dialogs.information.clear();
+  Open();
+  EXPECT_TRUE(dialogs.information.empty());
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+}
+
+TEST_F(FormRun, OpensStoredValuesOnLineOneAtTheStoredPosition) {
+  WriteBytes(settingsPath,
+             "[Form]\r\nTop=120\r\nLeft=340\r\n"
+             "[Settings]\r\nFirst=1\r\nFontSize1=30\r\nFontWidth1=700\r\nBorderWidth1=3\r\n"
+             "SourceLang=20\r\nFonts1=4\r\nFonts2=5\r\nGASKey=AKfy\r\nWordPos=2\r\nTranslate2=1\r\n");
+  Open();
+  EXPECT_TRUE(dialogs.information.empty());
+  ASSERT_EQ(view.moves.size(), 1u);
+  EXPECT_EQ(std::tie(view.moves[0].x, view.moves[0].y), std::make_tuple(340, 120));
+  EXPECT_EQ(view.tab, 0);
+  EXPECT_EQ(std::tie(view.line.size, view.line.weight, view.line.outlineWidth),
+            std::make_tuple("30", "700", "3"));
+  EXPECT_EQ(view.line.language, 20);
+  EXPECT_EQ(view.line.fontIndex, 4);
+  EXPECT_EQ(view.shared.deployId, "AKfy");
+  EXPECT_EQ(view.shared.horizontalAlignment, 2);
+  EXPECT_TRUE(view.shared.translateTwice);
+  // Position 5 is past the end of the five-entry list.
+  EXPECT_EQ(form->settings().lines[1].fontName, "");
+  EXPECT_EQ(form->settings().lines[1].fontIndex, 5);
+}
+
+// Where a stored position leaves the window: on a screen, or to the window
+// manager when no part of its title bar would be on one.
+TEST_F(FormRun, AStoredPositionIsUsedOnlyWhereTheTitleBarIsReachable) {
+  const struct {
+    const char* form;
+    bool moved;
+  } cases[] = {
+      {"Top=120\r\nLeft=340", true},
+      {"Top=2147483647\r\nLeft=100", false},  // would wrap through 16-bit coordinates
+      {"Top=100\r\nLeft=-2147483648", false},
+      {"Top=-19\r\nLeft=100", true},          // a pixel of the title bar on screen
+      {"Top=-20\r\nLeft=100", false},
+      {"Top=100\r\nLeft=3000", true},         // on the second screen
+      {"Top=100\r\nLeft=4000", false},        // a monitor since unplugged
+      {"Top=120", false},                     // Top without Left
+      {"Left=340", false},                    // Left without Top
+  };
+  view.screens = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  for (const auto& c : cases) {
+    view.moves.clear();
+    view.position = {50, 60};
+    WriteBytes(settingsPath, std::string("[Form]\r\n") + c.form + "\r\n[Settings]\r\nFirst=1\r\n");
+    Open();
+    EXPECT_EQ(view.moves.size(), c.moved ? 1u : 0u) << c.form;
+    // The close saves where the window is, never the unused stored value.
+    ASSERT_TRUE(form->Close());
+    const SettingsFile saved = SettingsFile::FromBytes(ReadBytes(settingsPath));
+    EXPECT_EQ(saved.ReadInteger("Form", "Left", -1), view.position.x) << c.form;
+    EXPECT_EQ(saved.ReadInteger("Form", "Top", -1), view.position.y) << c.form;
+  }
+}
+
+TEST_F(FormRun, AFontPositionPastTheEndShowsNoSelection) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=5\r\n");
+  Open();
+  EXPECT_EQ(form->settings().lines[0].fontName, "");
+  EXPECT_EQ(view.line.fontIndex, -1);
+}
+
+TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
+  std::filesystem::create_directory(settingsPath);  // exists, but is no file
+  Open();
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(Contains(dialogs.errors[0], settingsPath)) << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.information.empty());
+  EXPECT_EQ(form->settings().mainPageUrl, PageAddresses{}.mainPage);
+  for (const LineStyle& line : form->settings().lines) EXPECT_EQ(line.fontName, "Alpha");
+  form->CopyUrl();
+  EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
+}
+
+// A new file written by the first close: every section and key in order, CR LF
+// line ends, no byte-order mark.
+TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
+  Open();
+  view.shared.browserPath = "/usr/bin/chromium";
+  view.position = {340, 120};
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
+}
+
+// Where the ANSI code page is UTF-8 (Linux), bytes that are not UTF-8 reach the
+// form as they are; a Windows code page decodes them before the form sees them.
+bool AnsiPassesBytesThrough() { return AnsiCodePage().ToUtf8("\xE9") == "\xE9"; }
+
+// Texts that are not UTF-8 (Latin-1, CP932 without a mark) go back to the file
+// as they came, in "Settings" and "Auto", unless the user changed them.
+TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
+  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
+  const std::string original = ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini");
+  WriteBytes(settingsPath, original);
+  Open();
+  EXPECT_EQ(view.shared.browserPath, "/home/u/b\uFFFD/chrome");
+  view.shared.deployId = "typed";
+  view.tab = 1;  // line 2 holds a size that is not UTF-8
+  form->LeaveLineTab(0);
+  form->EnterLineTab(1);
+  ASSERT_TRUE(form->Close());
+  const std::string saved = ReadBytes(settingsPath);
+  for (const char* kept : {"GoogleChrome=/home/u/b\xE9/chrome\r\n", "ChromeWidth=8\xE9" "00\r\n",
+                           "FontSize2=2\xE9" "0\r\n", "CompleteURL=https://captions.example/\x93\xFA\x96\x7B\r\n",
+                           "RemoveWord=\x82\xA0\r\n", "GASKey=typed\r\n"})
+    EXPECT_EQ(Count(saved, kept), 2u) << kept << "\n" << saved;
+  EXPECT_FALSE(Contains(saved, "\xEF\xBF\xBD")) << saved;
+}
+
+TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenBytes) {
+  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chrome\r\n");
+  desktop.files = {"/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium"};
+  Open();
+  dialogs.programAnswer = "/opt/\x93\xFA/chromium";
+  form->BrowseBrowser();
+  ASSERT_EQ(dialogs.programOpenedIn.size(), 1u);
+  EXPECT_EQ(dialogs.programOpenedIn[0], "/opt/b\xE9/");
+  EXPECT_EQ(view.shared.browserPath, "/opt/\uFFFD\uFFFD/chromium");
+  form->ShowCaptions();
+  ASSERT_EQ(desktop.programs.starts.size(), 1u);
+  EXPECT_EQ(desktop.programs.starts[0].program, "/opt/\x93\xFA/chromium");
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=/opt/\x93\xFA/chromium\r\n"), 2u);
+}
+
+TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
+  const std::string blocker = folder.File("settings");
+  Open(blocker + "/RVX.ini");
+  // A file where the folder should be: no one, not even root, can save there.
+  WriteBytes(blocker, "");
+
+  dialogs.answerYes = false;
+  EXPECT_FALSE(form->Close());
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_TRUE(Contains(dialogs.errors[0], blocker)) << dialogs.errors[0];
+  EXPECT_EQ(dialogs.questions.size(), 1u);
+
+  dialogs.answerYes = true;
+  EXPECT_TRUE(form->Close());
+  EXPECT_EQ(dialogs.errors.size(), 2u);
+}
+
+TEST_F(FormRun, ShowAndCopyBoundTheWeightAndSendIt) {
+  Open();
+  const struct {
+    const char* typed;
+    const char* bounded;
+  } cases[] = {{"50", "100"}, {"950", "900"}, {"100", "100"}, {"900", "900"}, {"099", "100"}, {"500", "500"}};
+  for (bool show : {true, false}) {
+    for (const auto& c : cases) {
+      view.line.weight = c.typed;
+      show ? form->ShowCaptions() : form->CopyUrl();
+      EXPECT_EQ(view.line.weight, c.bounded) << c.typed;
+      const std::string url = show ? ShownUrl() : desktop.clipboard;
+      EXPECT_TRUE(Contains(url, std::string("&weight1=") + c.bounded + "&")) << url;
+    }
+  }
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+}
+
+TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\n");
+  Open();
+  desktop.captionWindows.open = {7};
+  desktop.clipboard = "kept";
+  for (bool show : {true, false}) {
+    for (const char* typed : {"", "9.5", "."}) {
+      dialogs.errors.clear();
+      view.line.weight = typed;
+      show ? form->ShowCaptions() : form->CopyUrl();
+      ASSERT_EQ(dialogs.errors.size(), 1u) << typed;
+      EXPECT_TRUE(Contains(dialogs.errors[0], std::string("'") + typed + "'")) << dialogs.errors[0];
+      EXPECT_EQ(view.line.weight, typed);
+    }
+  }
+  EXPECT_TRUE(desktop.captionWindows.closed.empty());
+  EXPECT_TRUE(desktop.programs.starts.empty());
+  EXPECT_EQ(desktop.clipboard, "kept");
+  EXPECT_EQ(form->settings().lines[0].fontName, "Zeta Sans");
+}
+
+TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\nFonts2=1\r\n");
+  Open();
+  view.shared.browserPath = "/opt/browser/chromium";
+  view.shared.windowWidth = "640";
+  view.shared.windowHeight = "360";
+  view.shared.windowX = "-20";
+  view.shared.windowY = "30";
+  view.shared.appMode = true;
+  desktop.captionWindows.open = {7, 8};
+  desktop.programs.onStart = [&] { EXPECT_TRUE(desktop.captionWindows.open.empty()); };
+
+  form->ShowCaptions();
+  form->ShowCaptions();
+  ASSERT_EQ(desktop.programs.starts.size(), 2u);
+  EXPECT_EQ(desktop.captionWindows.closed, (std::vector<CaptionWindowSystem::WindowId>{8, 7}));
+  const auto& start = desktop.programs.starts[0];
+  const std::string url = start.arguments[0].substr(std::string("--app=").size());
+  EXPECT_EQ(start.program, "/opt/browser/chromium");
+  EXPECT_EQ(start.workingFolder, "/opt/browser");
+  EXPECT_EQ(start.arguments,
+            ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30")));
+  EXPECT_EQ(desktop.programs.starts[1].arguments, start.arguments);
+  EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
+
+  // With no translation the copy leaves out line 2's font, and only that.
+  form->CopyUrl();
+  std::string expected = url;
+  const std::string line2Font = "&trans_text_font=Beta%2BSans";
+  expected.erase(expected.find(line2Font), line2Font.size());
+  EXPECT_EQ(desktop.clipboard, expected);
+}
+
+TEST_F(FormRun, TheTypedUrlReplacesTheComposedOneForShowOnly) {
+  Open();
+  view.shared.completeUrl = "https://captions.test/typed?x=1";
+  view.shared.useCompleteUrl = true;
+  form->ShowCaptions();
+  form->CopyUrl();
+  EXPECT_EQ(ShownUrl(), "https://captions.test/typed?x=1");
+  EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
+}
+
+TEST_F(FormRun, TheShownLinesControlsReachTheUrlBeforeItIsComposed) {
+  Open();
+  view.line.language = 20;
+  view.line.size = "44";
+  form->CopyUrl();
+  EXPECT_TRUE(Contains(desktop.clipboard, "?recog=en&")) << desktop.clipboard;
+  EXPECT_TRUE(Contains(desktop.clipboard, "&size1=44&")) << desktop.clipboard;
+}
+
+TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
+  Open();
+  desktop.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
+  form->ShowCaptions();
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start /nowhere/chrome: No such file or directory"});
+}
+
+TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExistingFile) {
+  Open();
+  const std::string program = "/opt/apps/chromium";
+  desktop.files = {program};
+  desktop.folders = {"/opt/apps", "/usr/bin/"};
+
+  view.shared.browserPath = program;
+  dialogs.programAnswer = std::nullopt;
+  form->BrowseBrowser();
+  EXPECT_EQ(dialogs.programOpenedIn.back(), "/opt/apps/");
+  EXPECT_EQ(dialogs.programFilter.fileNames, ChromeProgramFilter(PathStyle::Posix).fileNames);
+  EXPECT_EQ(view.shared.browserPath, program) << "cancelled";
+
+  for (const std::string typed : {"/opt/apps", "/opt/apps/missing"}) {
+    view.shared.browserPath = typed;
+    dialogs.programAnswer = "/opt/apps/missing-too";
+    form->BrowseBrowser();
+    EXPECT_EQ(dialogs.programOpenedIn.back(), "/usr/bin/") << typed;
+    EXPECT_EQ(view.shared.browserPath, typed) << "a confirmed name that names no file";
+  }
+
+  dialogs.programAnswer = program;
+  form->BrowseBrowser();
+  EXPECT_EQ(view.shared.browserPath, program);
+}
+
+TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\n[Pages]\r\nHowToPage=https://captions.test/deploy-id\r\n");
+  Open();
+  form->OpenHowTo();
+  EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{"https://captions.test/deploy-id"});
+}
+
+}  // namespace
+}  // namespace rvx

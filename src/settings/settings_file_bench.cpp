@@ -1,0 +1,77 @@
+// Cost of the window's whole use of the settings file (open, every read of the
+// load, the save with its flush to disk) and of the same work in memory, on
+// files of 10 KB, 100 KB and 1 MB. The cost should grow with the size and no faster.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+#include "testing/temporary_folder.h"
+#include "settings/settings_io.h"
+
+namespace rvx {
+namespace {
+
+// A file the program wrote, grown to about `size` bytes with keys of its own
+// in "Settings" and "Auto" and with sections it does not know.
+std::string SettingsText(std::size_t size) {
+  SettingsFile file = SettingsFile::FromBytes("");
+  CaptionSettings settings;
+  settings.browserPath = "/usr/bin/chromium";
+  WriteSettings(file, settings, {10, 20}, "DejaVu Sans");
+  for (std::size_t i = 0, written = file.ToBytes().size(); written < size; ++i) {
+    const std::string n = std::to_string(i);
+    written += n.size() + 11;  // the new section's header and empty line
+    for (int k = 0; k < 50; ++k) {
+      const std::string key = "Key" + n + "_" + std::to_string(k);
+      const std::string value = "value of " + key;
+      file.WriteString(k % 5 == 0 ? "Settings" : k % 5 == 1 ? "Auto" : "Extra" + n, key, value);
+      written += key.size() + value.size() + 3;
+    }
+  }
+  return file.ToBytes();
+}
+
+const std::vector<std::string> kFontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
+
+void LoadAndSaveOnDisk(benchmark::State& state) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  const std::string text = SettingsText(state.range(0));
+  std::ofstream(path, std::ios::binary) << text;
+  for (auto _ : state) {
+    CaptionSettings settings;
+    settings.browserPath = "/usr/bin/chromium";
+    LoadSettingsFile(path, settings, kFontList);
+    SaveSettingsFile(path, settings, {10, 20}, "DejaVu Sans");
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+void LoadAndSaveInMemory(benchmark::State& state) {
+  const std::string text = SettingsText(state.range(0));
+  for (auto _ : state) {
+    CaptionSettings settings;
+    settings.browserPath = "/usr/bin/chromium";
+    LoadSettingsFile(SettingsFile::FromBytes(text), settings, kFontList);
+    SettingsFile file = SettingsFile::FromBytes(text);
+    WriteSettings(file, settings, {10, 20}, "DejaVu Sans");
+    benchmark::DoNotOptimize(file.ToBytes());
+  }
+  state.SetBytesProcessed(state.iterations() * text.size());
+}
+
+BENCHMARK(LoadAndSaveOnDisk)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(LoadAndSaveInMemory)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace rvx
+
+BENCHMARK_MAIN();

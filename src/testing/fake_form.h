@@ -1,0 +1,168 @@
+// The settings form's interfaces answered by a test: a view whose controls are
+// plain fields the test reads and sets as the user would, dialogs and a
+// desktop that record what they were asked and give the answers the test set.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "form/form_view.h"
+
+namespace rvx {
+
+// Controls as fields. Show... copies in as the toolkit's controls would: an
+// index outside its list selects nothing, an alignment is clamped.
+struct FakeFormView : FormView {
+  void ShowFontList(const std::vector<std::string>& list) override { fonts = list; }
+  void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
+  LineFields ReadLineFields() const override { return line; }
+  void ShowLineFields(const LineFields& fields) override {
+    line = fields;
+    if (line.fontIndex < 0 || line.fontIndex >= static_cast<int>(fonts.size())) line.fontIndex = -1;
+    if (line.language < 0 || line.language >= static_cast<int>(languages.size())) line.language = -1;
+  }
+  SharedFields ReadSharedFields() const override { return shared; }
+  void ShowSharedFields(const SharedFields& fields) override {
+    shared = fields;
+    shared.horizontalAlignment = std::clamp(shared.horizontalAlignment, -1, 2);
+    shared.verticalAlignment = std::clamp(shared.verticalAlignment, -1, 1);
+  }
+  void ShowSample(const SampleView& shown) override {
+    // An empty face keeps the face shown before, as a label keeps its font.
+    for (int i = 0; i < 3; ++i) {
+      SampleLine next = shown.lines[i];
+      if (next.face.empty() && !next.windowFace) {
+        next.face = sample.lines[i].face;
+        next.windowFace = sample.lines[i].windowFace;
+      }
+      sample.lines[i] = next;
+    }
+    sample.background = shown.background;
+    ++samplesShown;
+  }
+  int LineTab() const override { return tab; }
+  Point WindowPosition() const override { return position; }
+  void MoveWindow(Point topLeft) override {
+    position = topLeft;
+    moves.push_back(topLeft);
+  }
+  std::vector<Rect> ScreenRects() const override { return screens; }
+
+  std::vector<std::string> fonts;
+  std::vector<std::string> languages;
+  LineFields line;
+  SharedFields shared;
+  SampleView sample;
+  int samplesShown = 0;
+  int tab = 0;
+  Point position{50, 60};  // where the window manager put the window
+  std::vector<Point> moves;
+  std::vector<Rect> screens{{0, 0, 1920, 1080}};
+};
+
+struct FakeFormDialogs : FormDialogs {
+  bool ChooseColor(Color& color) override {
+    colorOpenedWith.push_back(color);
+    if (!colorAnswer) return false;
+    color = *colorAnswer;
+    return true;
+  }
+  bool ChooseFont(FontChoice& font) override {
+    fontOpenedWith.push_back(font);
+    if (!fontAnswer) return false;
+    font = *fontAnswer;
+    return true;
+  }
+  std::optional<std::string> ChooseProgram(const std::string& folder, const ChromeFileFilter& filter) override {
+    programOpenedIn.push_back(folder);
+    programFilter = filter;
+    return programAnswer;
+  }
+  void ShowError(const std::string& message) override { errors.push_back(message); }
+  void ShowInformation(const std::string& message) override {
+    information.push_back(message);
+    if (onInformation) onInformation();
+  }
+  bool AskYesNo(const std::string& question) override {
+    questions.push_back(question);
+    return answerYes;
+  }
+  void Beep() override { ++beeps; }
+
+  std::optional<Color> colorAnswer;  // empty: cancel
+  std::vector<Color> colorOpenedWith;
+  std::optional<FontChoice> fontAnswer;  // empty: cancel
+  std::vector<FontChoice> fontOpenedWith;
+  std::optional<std::string> programAnswer;  // empty: cancel
+  std::vector<std::string> programOpenedIn;
+  ChromeFileFilter programFilter;
+  std::vector<std::string> errors;
+  std::vector<std::string> information;
+  std::function<void()> onInformation;  // runs while the message is up
+  std::vector<std::string> questions;
+  bool answerYes = false;
+  int beeps = 0;
+};
+
+// Caption windows that close at the first request, and a clock that moves only
+// when the closing pauses.
+struct FakeCaptionWindows : CaptionWindowSystem {
+  std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>&) override {
+    if (open.empty()) return std::nullopt;
+    return open.back();
+  }
+  void RequestClose(WindowId window) override {
+    closed.push_back(window);
+    std::erase(open, window);
+  }
+  bool ProfileInUse(const std::string&) override { return false; }
+  std::chrono::steady_clock::time_point Now() override { return now; }
+  void Pause(std::chrono::milliseconds duration) override { now += duration; }
+
+  std::vector<WindowId> open;
+  std::vector<WindowId> closed;
+  std::chrono::steady_clock::time_point now;
+};
+
+struct FakeProgramStarter : ProgramStarter {
+  struct Started {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string workingFolder;
+  };
+  void Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& workingFolder) override {
+    if (!failure.empty()) throw std::runtime_error(failure);
+    starts.push_back({program, arguments, workingFolder});
+    if (onStart) onStart();
+  }
+  PathStyle pathStyle() const override { return PathStyle::Posix; }
+
+  std::vector<Started> starts;
+  std::string failure;            // not empty: every start throws it
+  std::function<void()> onStart;  // runs at each start
+};
+
+// Files and folders are the ones the test names.
+struct FakeFormDesktop : FormDesktop {
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void OpenUrl(const std::string& address) override { openedUrls.push_back(address); }
+  bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
+  bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
+  CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
+  ProgramStarter& Programs() override { return programs; }
+
+  std::string clipboard;
+  std::vector<std::string> openedUrls;
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  FakeCaptionWindows captionWindows;
+  FakeProgramStarter programs;
+};
+
+}  // namespace rvx

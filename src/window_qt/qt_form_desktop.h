@@ -1,0 +1,28 @@
+// The desktop as Qt and the platform give it to the form.
+#pragma once
+
+#include <memory>
+
+#include "form/form_view.h"
+
+namespace rvx {
+
+class QtFormDesktop : public FormDesktop {
+ public:
+  QtFormDesktop();
+  ~QtFormDesktop() override;
+
+  void SetClipboardText(const std::string& text) override;
+  void OpenUrl(const std::string& address) override;
+  bool IsFile(const std::string& path) override;
+  bool IsFolder(const std::string& path) override;
+  CaptionWindowSystem& CaptionWindows() override;
+  ProgramStarter& Programs() override;
+
+ private:
+  // Opened at the first show, so a window that never shows connects to nothing.
+  std::unique_ptr<CaptionWindowSystem> captionWindows_;
+  std::unique_ptr<ProgramStarter> programs_;
+};
+
+}  // namespace rvx

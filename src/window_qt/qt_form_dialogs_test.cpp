@@ -1,0 +1,95 @@
+#include "window_qt/qt_form_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+namespace rvx {
+namespace {
+
+// Each dialog is answered from inside its own modal loop.
+class RealDialogs : public ::testing::Test {
+ protected:
+  // The dialogs are made at their first use, so each is looked up once its
+  // modal loop runs; a missing one fails the test and ends the loop.
+  template <typename Dialog, typename Answer>
+  void WhenOpen(const char* name, Answer answer) {
+    QTimer::singleShot(0, &owner, [this, name, answer] {
+      auto* dialog = owner.findChild<Dialog*>(name);
+      if (!dialog) {
+        ADD_FAILURE() << "no dialog " << name;
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        return;
+      }
+      answer(*dialog);
+    });
+  }
+
+  QWidget owner;
+  QtFormDialogs dialogs{&owner};
+};
+
+TEST_F(RealDialogs, ColourDialogOpensOnTheGivenColourAndReturnsTheChoiceOnOkOnly) {
+  QColor shown;
+  Color color = 0x0000FF;  // red
+  WhenOpen<QColorDialog>("colorDialog", [&](QColorDialog& colorDialog) {
+    shown = colorDialog.currentColor();
+    colorDialog.setCurrentColor(QColor(0x40, 0x80, 0xC0));
+    colorDialog.accept();
+  });
+  EXPECT_TRUE(dialogs.ChooseColor(color));
+  EXPECT_EQ(shown, QColor(Qt::red));
+  EXPECT_EQ(color, 0xC08040);
+
+  WhenOpen<QColorDialog>("colorDialog", [](QColorDialog& colorDialog) {
+    colorDialog.setCurrentColor(Qt::green);
+    colorDialog.reject();
+  });
+  EXPECT_FALSE(dialogs.ChooseColor(color));
+  EXPECT_EQ(color, 0xC08040);
+}
+
+TEST_F(RealDialogs, FontDialogOpensOnTheFaceAndPointSizeAndReturnsTheChoice) {
+  const QString face = QFontDatabase::families().first();
+  QFont shown;
+  FontChoice font{face.toStdString(), 20};
+  WhenOpen<QFontDialog>("fontDialog", [&](QFontDialog& fontDialog) {
+    shown = fontDialog.currentFont();
+    QFont chosen = shown;
+    chosen.setPointSize(36);
+    fontDialog.setCurrentFont(chosen);
+    fontDialog.accept();
+  });
+  EXPECT_TRUE(dialogs.ChooseFont(font));
+  EXPECT_EQ(shown.family(), face);
+  EXPECT_EQ(shown.pointSize(), 20);
+  EXPECT_EQ(font.face, face.toStdString());
+  EXPECT_EQ(font.pointSize, 36);
+
+  WhenOpen<QFontDialog>("fontDialog", [](QFontDialog& fontDialog) { fontDialog.reject(); });
+  FontChoice cancelled{face.toStdString(), 12};
+  EXPECT_FALSE(dialogs.ChooseFont(cancelled));
+  EXPECT_EQ(cancelled.pointSize, 12);
+}
+
+TEST_F(RealDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {
+  QString title, text;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    title = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  dialogs.ShowError("文字サイズ: '12.5' is not a valid integer value");
+  EXPECT_EQ(title, QString::fromUtf8("ピコルカ設定ツール"));
+  EXPECT_EQ(text, QString::fromUtf8("文字サイズ: '12.5' is not a valid integer value"));
+}
+
+}  // namespace
+}  // namespace rvx

@@ -1,0 +1,318 @@
+#include "window_qt/settings_window.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+
+#include "window_qt/numeric_key_filter.h"
+#include "window_qt/qt_form_desktop.h"
+#include "window_qt/qt_form_dialogs.h"
+#include "window_qt/radio_group.h"
+#include "window_qt/sample_panel.h"
+#include "window_qt/tab_control.h"
+#include "window_qt/window_font.h"
+
+namespace rvx {
+
+namespace {
+
+QString Text(TextId id) {
+  const std::string_view text = UiText(id);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+void Place(QWidget* widget, const Control& control) {
+  widget->setObjectName(control.objectName);
+  widget->setGeometry(control.rect.x, control.rect.y, control.rect.width, control.rect.height);
+}
+
+// A caption sized to its text, standing for `buddy` when there is one.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int fontPixels,
+                  QWidget* buddy) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  if (fontPixels) label->setFont(WindowFont(fontPixels));
+  label->move(x, y);
+  label->adjustSize();
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
+// "completeUrlEdit" gives "completeUrlLabel".
+std::string CaptionName(const char* editName) {
+  std::string name = editName;
+  if (name.ends_with("Edit")) name.resize(name.size() - 4);
+  return name + "Label";
+}
+
+QStringList QtTexts(std::span<const TextId> ids) {
+  QStringList texts;
+  for (TextId id : ids) texts << Text(id);
+  return texts;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
+                               QWidget* parent)
+    : QWidget(parent) {
+  if (!dialogs) {
+    ownDialogs_ = std::make_unique<QtFormDialogs>(this);
+    dialogs = ownDialogs_.get();
+  }
+  if (!desktop) {
+    ownDesktop_ = std::make_unique<QtFormDesktop>();
+    desktop = ownDesktop_.get();
+  }
+  setObjectName("settingsWindow");
+  setWindowTitle(Text(TextId::WindowTitle));
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setFixedSize(kWindowWidth, kWindowHeight);
+  setFont(WindowFont(kWindowFontPixels));
+  BuildControls();
+  SetTabOrder();
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, std::move(fontList));
+  Connect();
+}
+
+SettingsWindow::~SettingsWindow() = default;
+
+void SettingsWindow::BuildControls() {
+  for (const Control& c : Controls()) {
+    QWidget* parent = c.parent == ControlId::None ? this : controls_.at(c.parent);
+    QWidget* widget = nullptr;
+    switch (c.kind) {
+      case ControlKind::TabStrip:
+        widget = lineTabs_ = new TabControl(QtTexts(c.items), parent);
+        break;
+      case ControlKind::Label:
+        widget = MakeLabel(parent, c.objectName, Text(c.caption), c.rect.x, c.rect.y, c.fontPixels,
+                           c.captionOf == ControlId::None ? nullptr : controls_.at(c.captionOf));
+        break;
+      case ControlKind::Edit:
+      case ControlKind::LabeledEdit:
+        widget = new QLineEdit(parent);
+        break;
+      case ControlKind::Button:
+        widget = new QPushButton(Text(c.caption), parent);
+        break;
+      case ControlKind::CheckBox: {
+        auto* check = new QCheckBox(Text(c.caption), parent);
+        if (c.redCaption) {
+          QPalette red = check->palette();
+          red.setColor(QPalette::WindowText, Qt::red);
+          check->setPalette(red);
+        }
+        widget = check;
+        break;
+      }
+      case ControlKind::DropDownList:
+        widget = new QComboBox(parent);
+        break;
+      case ControlKind::RadioGroup:
+        widget = new RadioGroup(Text(c.caption), QtTexts(c.items), c.columns, parent);
+        break;
+      case ControlKind::GroupBox:
+        widget = new QGroupBox(Text(c.caption), parent);
+        break;
+      case ControlKind::SamplePanel:
+        widget = samplePanel_ = new SamplePanel(parent);
+        break;
+    }
+    if (c.kind != ControlKind::Label) Place(widget, c);
+    controls_[c.id] = widget;
+    if (c.kind == ControlKind::LabeledEdit) {
+      QLabel* caption = MakeLabel(parent, CaptionName(c.objectName).c_str(), Text(c.caption), c.rect.x, 0, 0,
+                                  widget);
+      caption->move(c.rect.x, c.rect.y - caption->height() - 3);
+    }
+    if (c.input.numeric)
+      new NumericKeyFilter(static_cast<QLineEdit*>(widget), c.input.minusAllowed, c.input.maxLength,
+                           [this] { form_->KeyRefused(); });
+  }
+}
+
+// The tab strip stands for its tab bar, a radio group for its items; panels
+// and group boxes take no focus of their own.
+void SettingsWindow::SetTabOrder() {
+  QList<QWidget*> order;
+  for (ControlId id : TabSequence()) {
+    QWidget* widget = controls_.at(id);
+    if (id == ControlId::LineTabs)
+      order << lineTabs_->tabBar();
+    else if (ControlOf(id).kind == ControlKind::RadioGroup)
+      for (int i = 0; Group(id)->item(i); ++i) order << Group(id)->item(i);
+    else if (widget->focusPolicy() != Qt::NoFocus)
+      order << widget;
+  }
+  for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void SettingsWindow::Connect() {
+  SettingsForm& form = *form_;
+  connect(lineTabs_, &TabControl::userSwitched, this, [&form](int from, int to) {
+    form.LeaveLineTab(from);
+    form.EnterLineTab(to);
+  });
+  connect(List(ControlId::FontBox), &QComboBox::activated, this, [&form] { form.FontPicked(); });
+  const struct {
+    ControlId button;
+    void (SettingsForm::*action)();
+  } buttons[] = {
+      {ControlId::ShowCaptionsButton, &SettingsForm::ShowCaptions},
+      {ControlId::CopyUrlButton, &SettingsForm::CopyUrl},
+      {ControlId::BrowseBrowserButton, &SettingsForm::BrowseBrowser},
+      {ControlId::HowToButton, &SettingsForm::OpenHowTo},
+      {ControlId::ShowSampleButton, &SettingsForm::ShowSample},
+      {ControlId::ChooseFontButton, &SettingsForm::ChooseFont},
+      {ControlId::BackgroundColorButton, &SettingsForm::ChooseBackgroundColor},
+      {ControlId::TextColorButton, &SettingsForm::ChooseTextColor},
+      {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
+  };
+  for (const auto& b : buttons)
+    connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
+            [&form, action = b.action] { (form.*action)(); });
+  for (ControlId box : {ControlId::SizeEdit, ControlId::WeightEdit, ControlId::OutlineWidthEdit})
+    controls_.at(box)->installEventFilter(this);
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Restoring a minimised window is no new show.
+  if (!event->spontaneous()) form_->Shown();
+}
+
+void SettingsWindow::closeEvent(QCloseEvent* event) {
+  if (form_->Close())
+    event->accept();
+  else
+    event->ignore();
+}
+
+// A box is left when the focus moves to another control of the window; a
+// dialog or menu opening over it leaves it focused.
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+      if (watched == controls_.at(ControlId::SizeEdit)) form_->SizeEdited();
+      if (watched == controls_.at(ControlId::WeightEdit)) form_->WeightEdited();
+      if (watched == controls_.at(ControlId::OutlineWidthEdit)) form_->OutlineWidthEdited();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+QLineEdit* SettingsWindow::Edit(ControlId id) const { return static_cast<QLineEdit*>(controls_.at(id)); }
+QCheckBox* SettingsWindow::Check(ControlId id) const { return static_cast<QCheckBox*>(controls_.at(id)); }
+QComboBox* SettingsWindow::List(ControlId id) const { return static_cast<QComboBox*>(controls_.at(id)); }
+RadioGroup* SettingsWindow::Group(ControlId id) const { return static_cast<RadioGroup*>(controls_.at(id)); }
+
+void SettingsWindow::ShowFontList(const std::vector<std::string>& fonts) {
+  QComboBox* box = List(ControlId::FontBox);
+  box->clear();
+  for (const std::string& font : fonts) box->addItem(FromUtf8(font));
+}
+
+void SettingsWindow::ShowLanguageList(const std::vector<std::string>& languages) {
+  QComboBox* box = List(ControlId::LanguageBox);
+  box->clear();
+  for (const std::string& language : languages) box->addItem(FromUtf8(language));
+}
+
+LineFields SettingsWindow::ReadLineFields() const {
+  return {List(ControlId::LanguageBox)->currentIndex(), List(ControlId::FontBox)->currentIndex(),
+          Edit(ControlId::SizeEdit)->text().toStdString(), Edit(ControlId::WeightEdit)->text().toStdString(),
+          Edit(ControlId::OutlineWidthEdit)->text().toStdString()};
+}
+
+void SettingsWindow::ShowLineFields(const LineFields& fields) {
+  const auto select = [](QComboBox* box, int index) {
+    box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+  };
+  select(List(ControlId::FontBox), fields.fontIndex);
+  select(List(ControlId::LanguageBox), fields.language);
+  Edit(ControlId::WeightEdit)->setText(FromUtf8(fields.weight));
+  Edit(ControlId::SizeEdit)->setText(FromUtf8(fields.size));
+  Edit(ControlId::OutlineWidthEdit)->setText(FromUtf8(fields.outlineWidth));
+}
+
+namespace {
+
+struct SharedText {
+  ControlId edit;
+  std::string SharedFields::*field;
+};
+constexpr SharedText kSharedTexts[] = {
+    {ControlId::BrowserPathEdit, &SharedFields::browserPath},
+    {ControlId::DeployIdEdit, &SharedFields::deployId},
+    {ControlId::WindowWidthEdit, &SharedFields::windowWidth},
+    {ControlId::WindowHeightEdit, &SharedFields::windowHeight},
+    {ControlId::WindowXEdit, &SharedFields::windowX},
+    {ControlId::WindowYEdit, &SharedFields::windowY},
+    {ControlId::CompleteUrlEdit, &SharedFields::completeUrl},
+    {ControlId::RemoveDelayEdit, &SharedFields::removeDelay},
+    {ControlId::SentencePauseEdit, &SharedFields::sentencePause},
+};
+
+struct SharedFlag {
+  ControlId check;
+  bool SharedFields::*field;
+};
+constexpr SharedFlag kSharedFlags[] = {
+    {ControlId::TranslateCheck, &SharedFields::translate},
+    {ControlId::AppModeCheck, &SharedFields::appMode},
+    {ControlId::TranslateTwiceCheck, &SharedFields::translateTwice},
+    {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
+    {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
+    {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
+};
+
+}  // namespace
+
+SharedFields SettingsWindow::ReadSharedFields() const {
+  SharedFields fields;
+  for (const SharedText& t : kSharedTexts) fields.*t.field = Edit(t.edit)->text().toStdString();
+  for (const SharedFlag& f : kSharedFlags) fields.*f.field = Check(f.check)->isChecked();
+  fields.horizontalAlignment = Group(ControlId::HorizontalAlignmentGroup)->itemIndex();
+  fields.verticalAlignment = Group(ControlId::VerticalAlignmentGroup)->itemIndex();
+  return fields;
+}
+
+void SettingsWindow::ShowSharedFields(const SharedFields& fields) {
+  for (const SharedText& t : kSharedTexts) Edit(t.edit)->setText(FromUtf8(fields.*t.field));
+  for (const SharedFlag& f : kSharedFlags) Check(f.check)->setChecked(fields.*f.field);
+  Group(ControlId::HorizontalAlignmentGroup)->setItemIndex(fields.horizontalAlignment);
+  Group(ControlId::VerticalAlignmentGroup)->setItemIndex(fields.verticalAlignment);
+}
+
+void SettingsWindow::ShowSample(const SampleView& sample) { samplePanel_->Show(sample); }
+
+int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }
+
+Point SettingsWindow::WindowPosition() const { return {x(), y()}; }
+
+void SettingsWindow::MoveWindow(Point topLeft) { move(topLeft.x, topLeft.y); }
+
+std::vector<Rect> SettingsWindow::ScreenRects() const {
+  std::vector<Rect> rects;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->geometry();
+    rects.push_back({area.x(), area.y(), area.width(), area.height()});
+  }
+  return rects;
+}
+
+}  // namespace rvx

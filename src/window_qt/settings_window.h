@@ -1,0 +1,81 @@
+// The Linux settings window: Qt widgets built from the form's control table.
+// It copies whole groups of fields between its widgets and the form and passes
+// the user's actions to the form; every decision is the form's.
+//
+// Traps of Qt it keeps away from the form: a change the program makes raises
+// no event (the tab strip and the font list report the user's own choices
+// only), a style box is left only when the focus really goes elsewhere (not on
+// Return, a dialog or a menu), and no exception crosses the event loop (the
+// form catches its own).
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/control_table.h"
+#include "form/form_view.h"
+#include "form/settings_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+
+namespace rvx {
+
+class RadioGroup;
+class SamplePanel;
+class TabControl;
+
+class SettingsWindow : public QWidget, public FormView {
+  Q_OBJECT
+
+ public:
+  // The window with its controls' defaults. `dialogs` and `desktop` answer the
+  // form's dialogs and actions; null gives the real ones. `fontList` is the
+  // window's font list (ScreenFontList()).
+  SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
+                 QWidget* parent = nullptr);
+  ~SettingsWindow() override;
+
+  SettingsForm& form() { return *form_; }
+  // The widget the table's control stands for.
+  QWidget* control(ControlId id) const { return controls_.at(id); }
+
+  void ShowFontList(const std::vector<std::string>& fonts) override;
+  void ShowLanguageList(const std::vector<std::string>& languages) override;
+  LineFields ReadLineFields() const override;
+  void ShowLineFields(const LineFields& fields) override;
+  SharedFields ReadSharedFields() const override;
+  void ShowSharedFields(const SharedFields& fields) override;
+  void ShowSample(const SampleView& sample) override;
+  int LineTab() const override;
+  Point WindowPosition() const override;
+  void MoveWindow(Point topLeft) override;
+  std::vector<Rect> ScreenRects() const override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetTabOrder();
+  void Connect();
+  QLineEdit* Edit(ControlId id) const;
+  QCheckBox* Check(ControlId id) const;
+  QComboBox* List(ControlId id) const;
+  RadioGroup* Group(ControlId id) const;
+
+  std::unique_ptr<FormDialogs> ownDialogs_;
+  std::unique_ptr<FormDesktop> ownDesktop_;
+  std::map<ControlId, QWidget*> controls_;
+  TabControl* lineTabs_ = nullptr;
+  SamplePanel* samplePanel_ = nullptr;
+  std::unique_ptr<SettingsForm> form_;
+};
+
+}  // namespace rvx

@@ -1,0 +1,232 @@
+// The Qt window's own wiring: widgets built from the control table, field
+// groups in and out, the user's actions reaching the form, and the traps of
+// programmatic changes and focus.
+#include "window_qt/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "testing/fake_form.h"
+#include "testing/temporary_folder.h"
+#include "window_qt/color_convert.h"
+#include "window_qt/radio_group.h"
+#include "window_qt/screen_fonts.h"
+#include "window_qt/tab_control.h"
+
+namespace rvx {
+namespace {
+
+constexpr Color kRed = 0x0000FF;
+
+class QtWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CaptionSettings& settings = window.form().settings();
+    settings.lines[0] = {43, 0, "Alpha", "30", "700", "3", 0x000011, 0x000012};
+    settings.lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
+    settings.lines[2] = {14, 4, "Zeta Sans", "18", "400", "1", 0x000031, 0x000032};
+    window.show();
+  }
+
+  template <typename Widget = QWidget>
+  Widget* Get(const char* name) {
+    auto* widget = window.findChild<Widget*>(name);
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QTabBar* Tabs() { return Get<TabControl>("lineTabs")->tabBar(); }
+  void ClickTab(int index) {
+    QTest::mouseClick(Tabs(), Qt::LeftButton, {}, Tabs()->tabRect(index).center());
+    ASSERT_EQ(Tabs()->currentIndex(), index);
+  }
+  QColor ColorOf(const char* label) { return Get<QLabel>(label)->palette().color(QPalette::WindowText); }
+  QString FaceOf(const char* label) { return Get<QLabel>(label)->font().family(); }
+
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window{&dialogs, &desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+};
+
+TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
+  EXPECT_EQ(window.size(), QSize(579, 421));
+  EXPECT_EQ(window.minimumSize(), window.maximumSize());
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+  for (const Control& control : Controls()) {
+    QWidget* widget = Get(control.objectName);
+    ASSERT_NE(widget, nullptr);
+    const QWidget* parent = control.parent == ControlId::None ? &window : window.control(control.parent);
+    EXPECT_EQ(widget->parentWidget(), parent) << control.objectName;
+    EXPECT_EQ(widget->pos(), QPoint(control.rect.x, control.rect.y)) << control.objectName;
+    if (control.kind != ControlKind::Label) {
+      EXPECT_EQ(widget->size(), QSize(control.rect.width, control.rect.height)) << control.objectName;
+    }
+  }
+  EXPECT_EQ(Get<QLabel>("sizeLabel")->buddy(), Get("sizeEdit"));
+  EXPECT_EQ(Get<QLabel>("completeUrlLabel")->buddy(), Get("completeUrlEdit"));
+  EXPECT_EQ(Get<QLabel>("completeUrlLabel")->text(), QString::fromUtf8("ピコルカのURL"));
+  EXPECT_EQ(Get<QComboBox>("languageBox")->count(), 109);
+  EXPECT_EQ(Get<QComboBox>("fontBox")->count(), 5);
+}
+
+TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
+  QStringList order;
+  QWidget* first = Get("browserPathEdit");
+  for (QWidget* widget = first; order.size() < 100; widget = widget->nextInFocusChain()) {
+    if (widget->isVisible() && (widget->focusPolicy() & Qt::TabFocus))
+      order << (qobject_cast<QRadioButton*>(widget) ? qobject_cast<QRadioButton*>(widget)->text()
+                                                      : widget->objectName());
+    if (widget->nextInFocusChain() == first) break;
+  }
+  EXPECT_EQ(order.join(' '),
+            QString::fromUtf8("browserPathEdit browseBrowserButton deployIdEdit howToButton copyUrlButton "
+                              "showSampleButton showCaptionsButton removeDelayEdit sentencePauseEdit tabs "
+                              "chooseFontButton languageBox sizeEdit weightEdit outlineWidthEdit fontBox "
+                              "appModeCheck backgroundColorButton textColorButton outlineColorButton "
+                              "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
+                              "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
+                              "completeUrlEdit useCompleteUrlCheck"));
+}
+
+TEST_F(QtWindow, TheUsersActionsReachTheForm) {
+  ClickTab(1);
+  EXPECT_EQ(Get<QLineEdit>("sizeEdit")->text(), "24");
+  Get<QLineEdit>("sizeEdit")->setText("36");
+  QTest::keyClick(Tabs(), Qt::Key_Right);  // the keyboard switches lines as the mouse does
+  EXPECT_EQ(window.form().settings().lines[1].size, "36");
+  EXPECT_EQ(Get<QLineEdit>("sizeEdit")->text(), "18");
+
+  QTest::keyClick(Get<QComboBox>("fontBox"), Qt::Key_Up);  // from Zeta Sans to IPAGothic
+  EXPECT_EQ(window.form().settings().lines[2].fontIndex, 3);
+  EXPECT_EQ(FaceOf("line3Text"), "IPAGothic");
+
+  QTest::mouseClick(Get<QPushButton>("copyUrlButton"), Qt::LeftButton);
+  EXPECT_TRUE(desktop.clipboard.find("&size1=30&") != std::string::npos) << desktop.clipboard;
+  dialogs.colorAnswer = kRed;
+  QTest::mouseClick(Get<QPushButton>("textColorButton"), Qt::LeftButton);
+  EXPECT_EQ(ColorOf("line3Text"), ToQColor(kRed));
+
+  QTest::keyClicks(Get<QLineEdit>("windowYEdit"), "x");
+  EXPECT_EQ(dialogs.beeps, 1);
+}
+
+TEST_F(QtWindow, ProgramSetsRaiseNoEvents) {
+  const CaptionSettings before = window.form().settings();
+  const int samplesBefore = dialogs.errors.size();
+  Get<TabControl>("lineTabs")->setTabIndex(2);
+  Get<QComboBox>("fontBox")->setCurrentIndex(1);
+  Get<QLineEdit>("sizeEdit")->setText("55");
+  window.ShowLineFields({5, 2, "1", "2", "3"});
+  window.ShowSharedFields({});
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(window.form().settings().lines[i].size, before.lines[i].size) << i;
+    EXPECT_EQ(window.form().settings().lines[i].fontIndex, before.lines[i].fontIndex) << i;
+  }
+  EXPECT_EQ(FaceOf("line1Text"), "Alpha");
+  EXPECT_EQ(static_cast<int>(dialogs.errors.size()), samplesBefore);
+}
+
+TEST_F(QtWindow, AStyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* size = Get<QLineEdit>("sizeEdit");
+  size->setFocus();
+  size->selectAll();
+  QTest::keyClicks(size, "44");
+  QTest::keyClick(size, Qt::Key_Return);
+  EXPECT_EQ(window.form().settings().lines[0].size, "30");
+
+  Get("outlineWidthEdit")->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(window.form().settings().lines[0].size, "44");
+  Get<QLineEdit>("outlineWidthEdit")->clear();
+  Get("weightEdit")->setFocus(Qt::MouseFocusReason);
+  EXPECT_EQ(window.form().settings().lines[0].outlineWidth, "");
+}
+
+TEST_F(QtWindow, FieldGroupsReachTheWidgetsAndComeBack) {
+  const SharedFields shared{"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30", 7, -5, true, false,
+                            true, false, true, false, "https://captions.example/?a=1", "3000", ""};
+  window.ShowSharedFields(shared);
+  EXPECT_EQ(Get<QLineEdit>("windowWidthEdit")->text(), "12345") << "longer than typing allows, not cut";
+  EXPECT_EQ(Get<QLineEdit>("browserPathEdit")->text(), "/opt/chrome/chrome");
+  EXPECT_TRUE(Get<QCheckBox>("translateCheck")->isChecked());
+  EXPECT_FALSE(Get<QCheckBox>("appModeCheck")->isChecked());
+  const SharedFields read = window.ReadSharedFields();
+  EXPECT_EQ(std::tie(read.browserPath, read.deployId, read.windowWidth, read.windowHeight, read.windowX,
+                     read.windowY, read.completeUrl, read.removeDelay, read.sentencePause),
+            std::tie(shared.browserPath, shared.deployId, shared.windowWidth, shared.windowHeight, shared.windowX,
+                     shared.windowY, shared.completeUrl, shared.removeDelay, shared.sentencePause));
+  EXPECT_EQ(std::tie(read.horizontalAlignment, read.verticalAlignment), std::make_tuple(2, -1));
+  EXPECT_EQ(std::tie(read.translate, read.appMode, read.translateTwice, read.bouyomiLink, read.sensitiveWordsOff,
+                     read.useCompleteUrl),
+            std::make_tuple(true, false, true, false, true, false));
+
+  window.ShowLineFields({20, 99, "ａ", "b", ""});
+  const LineFields line = window.ReadLineFields();
+  EXPECT_EQ(std::tie(line.language, line.fontIndex, line.size, line.weight, line.outlineWidth),
+            std::make_tuple(20, -1, "ａ", "b", ""));
+}
+
+TEST_F(QtWindow, TheSampleShowsEachLineOverItsOutlineInTheTablesOrder) {
+  SampleView sample;
+  sample.background = 0x00FF00;
+  sample.lines[0] = {"[ここに結果表示]", "IPAGothic", false, kRed, 0x000012};
+  sample.lines[1] = {"[Translate Text]", "", true, 0x000021, 0x000022};
+  sample.lines[2] = {"[Translate2 Text]", "", false, 0x000031, 0x000032};
+  window.ShowSample(sample);
+  EXPECT_EQ(Get("samplePanel")->palette().color(QPalette::Window), ToQColor(0x00FF00));
+  for (const char* label : {"line1Text", "line1Outline1", "line1Outline4"}) EXPECT_EQ(FaceOf(label), "IPAGothic");
+  EXPECT_EQ(ColorOf("line1Text"), ToQColor(kRed));
+  EXPECT_EQ(ColorOf("line1Outline2"), ToQColor(0x000012));
+  EXPECT_EQ(Get<QLabel>("line2Text")->font().families(), window.font().families());
+  EXPECT_EQ(FaceOf("line3Text"), "Zeta Sans") << "an empty face keeps the one shown";
+
+  const QObjectList stack = Get("samplePanel")->children();
+  ASSERT_EQ(stack.size(), 15);
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(stack[i]->objectName(), SampleLabels()[i].objectName);
+    EXPECT_EQ(static_cast<QWidget*>(stack[i])->pos(), QPoint(SampleLabels()[i].x, SampleLabels()[i].y));
+  }
+}
+
+// The whole run offscreen on the installed fonts: creation, show, an action, close.
+TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window(&dialogs, &desktop, ScreenFontList());
+  bool visibleDuringMessage = true;
+  dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
+  window.form().Create({path, folder.path().string() + "/"});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_EQ(dialogs.information.size(), 1u);
+  EXPECT_FALSE(visibleDuringMessage) << "the first-run message comes before the window";
+  EXPECT_EQ(window.pos(), QPoint(30, 40));
+  EXPECT_EQ(window.findChild<QLineEdit*>("sizeEdit")->text(), "31");
+  QTest::mouseClick(window.findChild<QPushButton*>("copyUrlButton"), Qt::LeftButton);
+  EXPECT_NE(desktop.clipboard.find("&size1=31&"), std::string::npos) << desktop.clipboard;
+  ASSERT_TRUE(window.close());
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream saved;
+  saved << in.rdbuf();
+  EXPECT_TRUE(saved.str().starts_with("[Form]\r\nTop=40\r\nLeft=30\r\n")) << saved.str();
+  EXPECT_NE(saved.str().find("First=1\r\n"), std::string::npos);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+}
+
+}  // namespace
+}  // namespace rvx
