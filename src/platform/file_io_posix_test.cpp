@@ -210,13 +210,14 @@ TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> microseconds(0, 15000);
+  std::uniform_int_distribution<int> microseconds(0, 10000);
   int changed = 0;
   for (int round = 0; round < 200; ++round) {
     const std::string old = Bytes(path);
     const std::string& other = old == first ? second : first;
     {
       testing::ChildProcess saving({saver, path, other, old});
+      ASSERT_EQ(saving.ReadLine(std::chrono::seconds(30)), "ready");
       std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     }  // killed here
     const std::string bytes = Bytes(path);
