@@ -171,6 +171,35 @@ TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
   EXPECT_EQ(Bytes(path), "new");
 }
 
+TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TemporaryFolderForTests folder;
+  ::chmod(folder.path().c_str(), 0777);
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  ::chmod(path.c_str(), 0644);
+  // A user other than the file's owner, who may write into the folder but not give files away.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(23456) != 0 || ::setuid(12345) != 0) ::_exit(2);
+    try {
+      ReplaceFileAtomically(path, "new");
+    } catch (const std::runtime_error&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat saved {};
+  ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, 12345u);
+  EXPECT_EQ(saved.st_mode & 07777, 0644u);
+  EXPECT_EQ(Bytes(path), "new");
+}
+
 // The process id of a process that has ended.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
