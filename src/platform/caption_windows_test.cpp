@@ -13,6 +13,9 @@
 #include "testing/temporary_folder.h"
 #include "testing/child_process.h"
 
+// Last: its macros clash with names in the headers above.
+#include <X11/Xlib.h>
+
 namespace rvx {
 namespace {
 
@@ -50,6 +53,7 @@ TEST_F(CaptionWindowsTest, ClosesExactlyTheVariantsBrowserWindows) {
       {{"--class", "Google-chrome", "--title", "pikorukaText", "--wm-name-only", "--framed"}, true, true},
       {{"--class", "Google-chrome", "--title", "pikorukaText - Google Chrome"}, true, false},
       {{"--class", "Chromium", "--title", "pikorukaText - Chromium", "--framed"}, true, false},
+      {{"--class", "Chromium-browser", "--title", "pikorukaText"}, true, true},
       {{"--class", "Chromium", "--title", "pikorukaText - Mozilla Firefox"}, false, false},
       {{"--class", "Chromium", "--title", "pikorukaText "}, false, false},
       {{"--class", "Chromium", "--title", "字幕 pikorukaText"}, false, false},
@@ -97,6 +101,31 @@ TEST_F(CaptionWindowsTest, AWindowThatChangesItsTitleIsNoLongerWaitedFor) {
   CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Window, dataFolder_, 60s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
   EXPECT_FALSE(window->Exited(0ms));
+}
+
+// The settings window keeps its connection open between two closings; anything it still watches
+// then makes the X server queue events for it without limit.
+TEST_F(CaptionWindowsTest, NoWindowIsWatchedOnceTheClosingHasEnded) {
+  auto system = OpenCaptionWindowSystem();
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_TRUE(display);
+  for (const bool captionWindowCloses : {true, false}) {
+    SCOPED_TRACE(captionWindowCloses ? "closed" : "wait ended at the bound");
+    auto usersBrowser = OpenFakeWindow({"--class", "Google-chrome", "--title", "Inbox - Google Chrome"});
+    auto captionWindow = OpenFakeWindow(captionWindowCloses
+                                            ? std::vector<std::string>{"--title", "pikorukaText"}
+                                            : std::vector<std::string>{"--title", "pikorukaText",
+                                                                       "--ignore-close"});
+    CloseCaptionWindows(*system, LaunchVariant::Window, dataFolder_, 300ms);
+    for (const char* title : {"Inbox - Google Chrome", "pikorukaText"}) {
+      const auto window = OpenCaptionWindowSystem()->FindBrowserWindow({title});
+      if (!window) continue;
+      XWindowAttributes attributes{};
+      ASSERT_TRUE(XGetWindowAttributes(display, static_cast<Window>(*window), &attributes));
+      EXPECT_EQ(attributes.all_event_masks, NoEventMask) << title;
+    }
+  }
+  XCloseDisplay(display);
 }
 
 TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {

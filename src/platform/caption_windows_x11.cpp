@@ -14,7 +14,6 @@
 #include "platform/profile_close.h"
 #include "platform/profile_lock.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -25,9 +24,8 @@ namespace {
 // loading the X libraries and runs where none are installed.
 #define RVX_XLIB_FUNCTIONS(F)                                                            \
   F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSync)           \
-  F(XSendEvent) F(XPending) F(XNextEvent) F(XGetClassHint) F(XFree) F(XSelectInput)       \
-  F(XQueryTree) F(XGetWindowProperty) F(XGetWMName) F(Xutf8TextPropertyToTextList)        \
-  F(XFreeStringList)
+  F(XSendEvent) F(XGetClassHint) F(XFree) F(XQueryTree) F(XGetWindowProperty) F(XGetWMName)  \
+  F(Xutf8TextPropertyToTextList) F(XFreeStringList)
 
 struct XlibFunctions {
 #define RVX_DECLARE(name) decltype(&::name) name = nullptr;
@@ -62,9 +60,10 @@ Display* OpenDisplay() {
   return Xlib().XOpenDisplay(nullptr);
 }
 
-// The WM_CLASS class names of Chrome and Chromium. The instance part changes with the profile
-// folder and app mode, so it is not looked at.
-constexpr std::array<std::string_view, 2> kBrowserClasses{"Google-chrome", "Chromium"};
+// The WM_CLASS class names of Chrome and Chromium ("Chromium-browser" in older Ubuntu builds). The
+// instance part changes with the profile folder and app mode, so it is not looked at.
+constexpr std::array<std::string_view, 3> kBrowserClasses{"Google-chrome", "Chromium",
+                                                          "Chromium-browser"};
 
 // Windows may vanish between listing and reading them; their errors are expected and must not
 // reach Xlib's default handler, which ends the process.
@@ -116,22 +115,20 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     for (int screen = 0; screen < ScreenCount(display_); ++screen)
       for (const Window topLevel : Children(RootWindow(display_, screen)))
         topLevels.push_back(topLevel);
-    // Listing the windows waited for the server, so every title change made before is queued.
-    ForgetChangedTitles();
 
     // One pass over the desktop; the best match is the one whose title comes first in `titles`.
     std::optional<WindowId> found;
     size_t foundRank = titles.size();
     std::unordered_map<Window, TopLevel> seen;
     for (const Window topLevel : topLevels) {
-      TopLevel window = Examine(topLevel);
-      if (window.browser && !window.titleRead) {
-        window.title = Title(window.client);
-        window.titleRead = true;
-      }
+      const TopLevel window = Examine(topLevel);
       if (window.settled) seen.emplace(topLevel, window);
-      if (!window.browser || !window.title) continue;
-      const size_t rank = std::find(titles.begin(), titles.end(), *window.title) - titles.begin();
+      if (!window.browser) continue;
+      // Read afresh each time: being told of title changes would keep the server queueing
+      // every change of the user's own browser windows for RVX between two closings.
+      const std::optional<std::string> title = Title(window.client);
+      if (!title) continue;
+      const size_t rank = std::find(titles.begin(), titles.end(), *title) - titles.begin();
       if (rank < foundRank) {
         found = window.client;
         foundRank = rank;
@@ -171,27 +168,12 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
  private:
   // A top-level window as far as the search cares. Once its client carries a class, its client and
-  // class no longer change, and a browser's title is read again only when the server reports a
-  // change, so searching every few milliseconds while waiting costs little.
+  // class no longer change, so searching every few milliseconds while waiting costs little.
   struct TopLevel {
     Window client = 0;
     bool browser = false;
     bool settled = false;
-    bool titleRead = false;
-    std::optional<std::string> title;
   };
-
-  void ForgetChangedTitles() {
-    while (Xlib().XPending(display_) > 0) {
-      XEvent event;
-      Xlib().XNextEvent(display_, &event);
-      if (event.type != PropertyNotify ||
-          (event.xproperty.atom != netWmName_ && event.xproperty.atom != XA_WM_NAME))
-        continue;
-      for (auto& [topLevel, window] : known_)
-        if (window.client == event.xproperty.window) window.titleRead = false;
-    }
-  }
 
   TopLevel Examine(Window topLevel) {
     if (const auto known = known_.find(topLevel); known != known_.end()) return known->second;
@@ -206,8 +188,6 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
       if (hint.res_name) Xlib().XFree(hint.res_name);
       if (hint.res_class) Xlib().XFree(hint.res_class);
     }
-    // Asked before the title is first read, so no change after that read goes unnoticed.
-    if (window.browser) Xlib().XSelectInput(display_, window.client, PropertyChangeMask);
     return window;
   }
 

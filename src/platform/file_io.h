@@ -2,19 +2,27 @@
 // written. Errors name the path and the system's reason.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace rvx {
 
+// The largest file ReadFileIfExists reads: a real settings file is a few KB.
+inline constexpr std::size_t kReadFileLimit = std::size_t{16} << 20;
+
 // The file's bytes, or nothing when no file exists at the path. Any other
-// failure (a folder, no permission, a read error) throws std::runtime_error.
+// failure (a folder, a FIFO or device, a file above kReadFileLimit, no permission,
+// a read error) throws std::runtime_error at once.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and
-// renames it over the path, creating missing parent folders first. On failure the
-// old file is untouched, the temporary file is gone and std::runtime_error is thrown.
+// renames it over the path, creating missing parent folders first. The new file
+// keeps the old one's mode, owner and group (owner and group as far as allowed);
+// a new file is readable by its owner only. On failure the old file is untouched,
+// the temporary file is gone and std::runtime_error is thrown. Temporary files
+// that saves of the same path left behind when their process died are removed.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace rvx

@@ -2,12 +2,15 @@
 #include "platform/file_io.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +21,25 @@ namespace rvx {
 namespace fs = std::filesystem;
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-  throw std::runtime_error(std::string(what) + " " + path + ": " + std::strerror(error));
+[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
+  throw std::runtime_error(std::string(what) + " " + path + ": " + reason);
 }
+
+[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
+  Fail(what, path, std::strerror(error));
+}
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() { ::close(fd_); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // Closes the descriptor and removes the temporary file unless released.
 class TemporaryFile {
@@ -66,37 +85,77 @@ TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& 
                         ("." + target.filename().string() + "." + std::to_string(::getpid()) + "." +
                          std::to_string(counter++) + ".tmp"))
                            .string();
-    // The mode before the umask, as for any newly created file.
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Owner only until it has the old file's mode: the file holds the deploy ID.
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return TemporaryFile(fd, std::move(name));
     if (errno != EEXIST || attempt == 100) Fail("Cannot save", shownPath, errno);
+  }
+}
+
+// The process of a temporary file's name part "<pid>.<counter>" (see CreateTemporaryBeside), or 0
+// when the text is no such part.
+pid_t ProcessOfTemporary(std::string_view text) {
+  const auto whole = [](std::string_view digits, auto& number) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    return error == std::errc() && end == digits.data() + digits.size();
+  };
+  const std::size_t dot = text.find('.');
+  pid_t pid = 0;
+  unsigned counter = 0;
+  if (dot == std::string_view::npos || !whole(text.substr(0, dot), pid) ||
+      !whole(text.substr(dot + 1), counter))
+    return 0;
+  return pid;
+}
+
+// A save killed midway leaves its temporary file behind; the ones whose process no longer exists
+// are removed. Failures change nothing here.
+void RemoveStaleTemporaries(const std::string& target) {
+  const fs::path path(target);
+  const std::string prefix = "." + path.filename().string() + ".";
+  constexpr std::string_view suffix = ".tmp";
+  std::error_code error;
+  fs::directory_iterator entry(path.parent_path().empty() ? fs::path(".") : path.parent_path(),
+                               error);
+  for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
+    const pid_t pid = ProcessOfTemporary(std::string_view(name).substr(
+        prefix.size(), name.size() - prefix.size() - suffix.size()));
+    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry->path().c_str());
   }
 }
 
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     Fail("Cannot read", path, errno);
   }
-  std::string bytes;
+  const Descriptor file(fd);
   struct stat info;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(info.st_size);
+  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
+  if (S_ISDIR(info.st_mode)) Fail("Cannot read", path, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail("Cannot read", path, "not a regular file");
+  const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
+  if (static_cast<std::uintmax_t>(info.st_size) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+  std::string bytes;
+  bytes.reserve(info.st_size);
   char buffer[65536];
   for (;;) {
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      ::close(fd);
-      Fail("Cannot read", path, error);
+      Fail("Cannot read", path, errno);
     }
+    // The file may grow while it is read.
+    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
     bytes.append(buffer, count);
   }
-  ::close(fd);
   return bytes;
 }
 
@@ -111,9 +170,16 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
                                folder.string() + ": " + error.message());
   }
 
+  RemoveStaleTemporaries(target);
   TemporaryFile temporary = CreateTemporaryBeside(target, path);
   struct stat old;
-  if (::stat(target.c_str(), &old) == 0) ::fchmod(temporary.fd(), old.st_mode & 07777);
+  if (::stat(target.c_str(), &old) == 0) {
+    // Owner and group first, as a change of owner clears the set-ID bits of the mode. Only root
+    // may give a file away; anyone else saves a file of their own.
+    if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
+      Fail("Cannot save", path, errno);
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail("Cannot save", path, errno);
+  }
 
   for (std::size_t written = 0; written < bytes.size();) {
     const ssize_t count = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);

@@ -5,10 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <thread>
+
+#include "testing/child_process.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
 
@@ -69,6 +79,61 @@ TEST(ReadFileIfExists, AFileThatCannotBeReadIsAnErrorWithPathAndReason) {
               AllOf(HasSubstr(underFile), HasSubstr("Not a directory")));
 }
 
+// A reader stuck opening a FIFO waits for a writer: after a while this opens it for writing, so
+// such a reader wakes up and the test fails instead of hanging.
+class FifoWriterAfterAWhile {
+ public:
+  explicit FifoWriterAfterAWhile(const std::string& fifo)
+      : thread_([this, fifo] {
+          std::unique_lock lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::seconds(5), [this] { return done_; })) return;
+          while (!done_) {
+            lock.unlock();
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            lock.lock();
+          }
+        }) {}
+  ~FifoWriterAfterAWhile() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_one();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+TEST(ReadFileIfExists, AnythingButARegularFileIsRefusedAtOnce) {
+  TemporaryFolderForTests folder;
+  const std::string fifo = folder.File("RVX.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo, std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    FifoWriterAfterAWhile unblock(fifo);
+    EXPECT_THAT(ErrorOf([&] { ReadFileIfExists(path); }),
+                AllOf(HasSubstr(path), HasSubstr("not a regular file")));
+  }
+}
+
+TEST(ReadFileIfExists, AFileAboveTheLimitIsRefusedWithPathAndLimit) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "");
+  fs::resize_file(path, kReadFileLimit);
+  EXPECT_EQ(ReadFileIfExists(path)->size(), kReadFileLimit);
+  fs::resize_file(path, kReadFileLimit + 1);
+  EXPECT_EQ(ErrorOf([&] { ReadFileIfExists(path); }),
+            "Cannot read " + path + ": larger than 16 MiB");
+}
+
 TEST(ReplaceFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
@@ -78,6 +143,119 @@ TEST(ReplaceFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
   EXPECT_EQ(Bytes(path), "new");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
+}
+
+TEST(ReplaceFileAtomically, ANewFileIsForItsOwnerOnlyWhateverTheUmask) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  const mode_t savedMask = ::umask(0);
+  ReplaceFileAtomically(path, "[Settings]\r\nGASKey=secret\r\n");
+  ::umask(savedMask);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to someone else";
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 12345, 23456), 0);
+  ::chmod(path.c_str(), 0604);
+  ReplaceFileAtomically(path, "new");
+  struct stat saved {};
+  ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, 12345u);
+  EXPECT_EQ(saved.st_gid, 23456u);
+  EXPECT_EQ(saved.st_mode & 07777, 0604u);
+  EXPECT_EQ(Bytes(path), "new");
+}
+
+TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  TemporaryFolderForTests folder;
+  ::chmod(folder.path().c_str(), 0777);
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  ::chmod(path.c_str(), 0644);
+  // A user other than the file's owner, who may write into the folder but not give files away.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(23456) != 0 || ::setuid(12345) != 0) ::_exit(2);
+    try {
+      ReplaceFileAtomically(path, "new");
+    } catch (const std::runtime_error&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat saved {};
+  ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, 12345u);
+  EXPECT_EQ(saved.st_mode & 07777, 0644u);
+  EXPECT_EQ(Bytes(path), "new");
+}
+
+// The process id of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST(ReplaceFileAtomically, RemovesTemporaryFilesThatEndedSavesOfTheSameFileLeft) {
+  TemporaryFolderForTests folder;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(::getppid());
+  const std::vector<std::string> kept{".RVX.ini." + running + ".0.tmp",
+                                      ".RVX.ini.bak." + ended + ".0.tmp",
+                                      ".RVX.ini." + ended + ".tmp", ".RVX.ini." + ended + ".0.txt",
+                                      "RVX.ini." + ended + ".0.tmp"};
+  for (const std::string& name : kept) WriteBytes(folder.File(name), "x");
+  WriteBytes(folder.File(".RVX.ini." + ended + ".0.tmp"), "x");
+  WriteBytes(folder.File(".RVX.ini." + ended + ".17.tmp"), "x");
+  ReplaceFileAtomically(folder.File("RVX.ini"), "new");
+  std::vector<std::string> expected = kept;
+  expected.push_back("RVX.ini");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(folder.path()), expected);
+}
+
+// A saver killed at random points, 200 times: the file is always one whole content, and the next
+// save clears what the killed ones left.
+TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  std::string first = "[Settings]\r\n", second = "[Settings]\r\n";
+  for (int i = 0; i < 300; ++i) first += "First" + std::to_string(i) + "=1\r\n";
+  for (int i = 0; i < 500; ++i) second += "Second" + std::to_string(i) + "=22\r\n";
+  WriteBytes(path, first);
+  const std::string saver = testing::HelperFolder() + "rvx-save-loop";
+  const unsigned seed = std::random_device()();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> microseconds(0, 10000);
+  int changed = 0;
+  for (int round = 0; round < 200; ++round) {
+    const std::string old = Bytes(path);
+    const std::string& other = old == first ? second : first;
+    {
+      testing::ChildProcess saving({saver, path, other, old});
+      ASSERT_EQ(saving.ReadLine(std::chrono::seconds(30)), "ready");
+      std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+    }  // killed here
+    const std::string bytes = Bytes(path);
+    ASSERT_TRUE(bytes == first || bytes == second)
+        << "round " << round << ": " << bytes.size() << " bytes";
+    changed += bytes != old;
+  }
+  EXPECT_GT(changed, 0) << "the saver never got to save";
+  ReplaceFileAtomically(path, first);
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
 }
 

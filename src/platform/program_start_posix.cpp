@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -23,10 +24,12 @@ class PosixProgramStarter : public ProgramStarter {
  public:
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
-    // The working folder changes before exec, so a relative program path is fixed here.
+    // A name without "/" is looked up on PATH as a shell would. Any other path is fixed here,
+    // as the working folder changes before exec.
+    const bool onPath = program.find('/') == std::string::npos;
     std::error_code ignored;
     const std::string executable =
-        program.empty() ? program : std::filesystem::absolute(program, ignored).string();
+        onPath ? program : std::filesystem::absolute(program, ignored).string();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -40,12 +43,18 @@ class PosixProgramStarter : public ProgramStarter {
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+    // Ignored signals survive exec: started from a background job or under nohup, the browser
+    // would otherwise ignore Ctrl+C, hang-ups and broken pipes, or never see its children end.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     // glibc's posix_spawn returns only once the exec has succeeded or failed, with its reason.
     pid_t browser = 0;
-    const int error =
-        posix_spawn(&browser, executable.c_str(), &actions, &attributes, argv.data(), environ);
+    const int error = (onPath ? posix_spawnp : posix_spawn)(&browser, executable.c_str(), &actions,
+                                                          &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     if (error != 0) {
@@ -55,11 +64,15 @@ class PosixProgramStarter : public ProgramStarter {
     }
 
     // The browser usually outlives RVX and is then handed to init; while RVX runs, this
-    // collects it when it ends.
-    std::thread([browser] {
-      while (waitpid(browser, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    // collects it when it ends. Without a thread for that the browser still runs, so the start
+    // has succeeded: it is then left for init to collect once RVX ends.
+    try {
+      std::thread([browser] {
+        while (waitpid(browser, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }).detach();
+    } catch (const std::system_error&) {
+    }
   }
 
   PathStyle pathStyle() const override { return PathStyle::Posix; }

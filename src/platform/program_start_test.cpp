@@ -1,6 +1,8 @@
 #include "platform/program_start.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <system_error>
 #include <thread>
 
 #include "testing/temporary_folder.h"
@@ -107,7 +111,6 @@ TEST_F(ProgramStartTest, RunsInTheBrowserFolderWhateverThePathForm) {
       {scratch_, recorder_, helpers.parent_path()},
       {helpers.parent_path().parent_path(),
        helpers.parent_path().filename().string() + "/rvx-argv-recorder", helpers.parent_path()},
-      {helpers, "rvx-argv-recorder", helpers.parent_path()},
   };
   auto starter = MakeProgramStarter();
   for (const Case& c : cases) {
@@ -119,6 +122,130 @@ TEST_F(ProgramStartTest, RunsInTheBrowserFolderWhateverThePathForm) {
     const Recording recording = WaitForRecording();
     EXPECT_EQ(recording.workingFolder, c.expectedFolder.string());
     EXPECT_EQ(recording.argv, (std::vector<std::string>{c.path, "u"}));
+  }
+}
+
+// Sets an environment variable for as long as it lives.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+    if (const char* saved = std::getenv(name)) saved_ = saved;
+    setenv(name, value.c_str(), 1);
+  }
+  ~ScopedEnvironment() {
+    if (saved_) setenv(name_, saved_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+TEST_F(ProgramStartTest, ANameWithoutSlashIsLookedUpOnPathAsAShellWould) {
+  // "chromium" in "plain" is no program; the one in "bin" is. "cwd" is the current folder.
+  for (const char* folder : {"plain", "bin", "cwd", "empty"}) fs::create_directory(scratch_ / folder);
+  std::ofstream(scratch_ / "plain" / "chromium") << "not a program\n";
+  fs::copy_file(recorder_, scratch_ / "bin" / "chromium");
+  fs::copy_file(recorder_, scratch_ / "cwd" / "google-chrome");
+  const std::string plain = (scratch_ / "plain").string(), bin = (scratch_ / "bin").string(),
+                    empty = (scratch_ / "empty").string();
+  struct Case {
+    std::string path;
+    std::string name;
+    std::string error;  // empty: it starts
+  };
+  const Case cases[] = {
+      {plain + ":" + bin, "chromium", ""},
+      {empty + "::" + bin, "google-chrome", ""},
+      {empty + ":", "google-chrome", ""},
+      {":" + empty, "google-chrome", ""},
+      {empty + ":" + bin, "google-chrome", std::strerror(ENOENT)},
+      {plain, "chromium", std::strerror(EACCES)},
+      {bin, "rvx-argv-recorder", std::strerror(ENOENT)},
+  };
+  const fs::path original = fs::current_path();
+  auto starter = MakeProgramStarter();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("PATH=" + c.path + " " + c.name);
+    fs::remove(recordFile_);
+    ScopedEnvironment path("PATH", c.path);
+    fs::current_path(scratch_ / "cwd");
+    std::string error;
+    try {
+      StartChrome(*starter, c.name, "u", false, {});
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
+    }
+    fs::current_path(original);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "");
+      const Recording recording = WaitForRecording();
+      EXPECT_EQ(recording.workingFolder, (scratch_ / "cwd").string());
+      EXPECT_EQ(recording.argv, (std::vector<std::string>{c.name, "u"}));
+    } else {
+      EXPECT_EQ(error, "Cannot start the browser \"" + c.name + "\": " + c.error);
+    }
+  }
+}
+
+TEST_F(ProgramStartTest, TheBrowserStartsWithNoSignalIgnoredOrBlocked) {
+  const fs::path signalsFile = scratch_ / "signals";
+  ScopedEnvironment recordSignals("RVX_RECORD_SIGNALS", signalsFile.string());
+  // As under nohup or in a background job, with a few signals blocked besides.
+  const int ignored[] = {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGXFSZ, SIGCHLD};
+  struct sigaction ignore {}, saved[std::size(ignored)];
+  ignore.sa_handler = SIG_IGN;
+  for (size_t i = 0; i < std::size(ignored); ++i) sigaction(ignored[i], &ignore, &saved[i]);
+  sigset_t blocked, savedMask;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  sigaddset(&blocked, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &blocked, &savedMask);
+
+  MakeProgramStarter()->Start(recorder_, {}, "");
+
+  pthread_sigmask(SIG_SETMASK, &savedMask, nullptr);
+  for (size_t i = 0; i < std::size(ignored); ++i) sigaction(ignored[i], &saved[i], nullptr);
+  WaitForRecording();
+  std::ifstream file(signalsFile);
+  std::string ignoredInBrowser = "?", blockedInBrowser = "?";
+  std::getline(file, ignoredInBrowser);
+  std::getline(file, blockedInBrowser);
+  EXPECT_EQ(ignoredInBrowser, "");
+  EXPECT_EQ(blockedInBrowser, "");
+}
+
+// A huge default stack makes every new thread fail for as long as it lives.
+class ThreadsFailForTests {
+ public:
+  ThreadsFailForTests() {
+    pthread_getattr_default_np(&saved_);
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    pthread_attr_setstacksize(&huge, std::size_t{1} << 50);
+    pthread_setattr_default_np(&huge);
+    pthread_attr_destroy(&huge);
+  }
+  ~ThreadsFailForTests() {
+    pthread_setattr_default_np(&saved_);
+    pthread_attr_destroy(&saved_);
+  }
+
+ private:
+  pthread_attr_t saved_;
+};
+
+TEST_F(ProgramStartTest, ABrowserThatRunsIsNoFailureEvenWhenItCannotBeWatched) {
+  {
+    ThreadsFailForTests noThreads;
+    ASSERT_THROW(std::thread([] {}).join(), std::system_error);
+    EXPECT_NO_THROW(MakeProgramStarter()->Start(recorder_, {"u"}, ""));
+  }
+  EXPECT_EQ(WaitForRecording().argv, (std::vector<std::string>{recorder_, "u"}));
+  // Collects it here, so no later test finds it left over.
+  siginfo_t info{};
+  while (waitid(P_ALL, 0, &info, WEXITED) == 0) {
   }
 }
 

@@ -1,6 +1,8 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "platform/file_io.h"
 #include "settings/name_fold.h"
@@ -23,6 +25,15 @@ std::string_view TrimEnd(std::string_view text) {
 }
 
 std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
+
+std::uint32_t Hash(std::string_view folded) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>{}(folded));
+}
+
+// A key's hash differs from section to section.
+std::uint32_t KeyHash(std::uint32_t section, std::string_view foldedKey) {
+  return Hash(foldedKey) ^ (section * 0x9E3779B9u);
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -76,12 +87,16 @@ std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
 
 SettingsFile::SettingsFile(std::string path, const CodePage& codePage)
     : path_(std::move(path)), codePage_(&codePage) {
-  if (const std::optional<std::string> bytes = ReadFileIfExists(path_)) Parse(*bytes);
+  std::optional<std::string> bytes = ReadFileIfExists(path_);
+  if (!bytes) return;
+  DecodedText decoded = DecodeText(*bytes, *codePage_);
+  bytes.reset();  // the decoded text is all that is kept
+  Parse(std::move(decoded));
 }
 
 SettingsFile::SettingsFile(std::string path, const CodePage& codePage, std::string_view bytes)
     : path_(std::move(path)), codePage_(&codePage) {
-  Parse(bytes);
+  Parse(DecodeText(bytes, *codePage_));
 }
 
 SettingsFile SettingsFile::FromBytes(std::string_view bytes, std::string path,
@@ -89,10 +104,17 @@ SettingsFile SettingsFile::FromBytes(std::string_view bytes, std::string path,
   return SettingsFile(std::move(path), codePage, bytes);
 }
 
-void SettingsFile::Parse(std::string_view bytes) {
-  DecodedText decoded = DecodeText(bytes, *codePage_);
+void SettingsFile::Parse(DecodedText decoded) {
   encoding_ = decoded.encoding;
-  const std::string_view text = decoded.text;
+  text_ = std::move(decoded.text);
+  const std::string_view text = text_;
+  // Room for every line at once: pages of it that no line uses are never touched.
+  lines_.reserve(1 + std::count_if(text.begin(), text.end(),
+                                   [](char c) { return c == '\r' || c == '\n'; }));
+  const auto piece = [&](std::string_view part) {
+    return Piece{static_cast<std::uint32_t>(part.data() - text.data()),
+                 static_cast<std::uint32_t>(part.size())};
+  };
 
   Section* current = nullptr;  // null before the first header and in a repeated block
   for (std::size_t start = 0; start < text.size();) {
@@ -106,43 +128,85 @@ void SettingsFile::Parse(std::string_view bytes) {
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
       const std::string_view name = Trim(line.substr(1, line.size() - 2));
-      const auto [it, added] = sectionIndex_.try_emplace(FoldName(name), sections_.size());
-      current = added ? &sections_.emplace_back(Section{std::string(name), {}, {}}) : nullptr;
+      const std::string folded = FoldName(name);
+      current = nullptr;
+      if (FindSection(folded)) continue;
+      sectionIndex_.Add(Hash(folded), static_cast<std::uint32_t>(sections_.size()));
+      current = &sections_.emplace_back(
+          Section{piece(name), static_cast<std::uint32_t>(lines_.size()), 0});
       continue;
     }
     if (!current) continue;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) {
-      current->lines.push_back(Line{{}, std::string(line), false});
-      continue;
+      lines_.push_back(Line{Piece{kBareLine, 0}, piece(line)});
+    } else {
+      const std::string_view key = TrimEnd(line.substr(0, equals));
+      const std::uint32_t section = static_cast<std::uint32_t>(current - sections_.data());
+      const std::string folded = FoldName(key);
+      if (!FindKey(section, folded))
+        keyIndex_.Add(KeyHash(section, folded), static_cast<std::uint32_t>(lines_.size()));
+      lines_.push_back(Line{piece(key), piece(TrimStart(line.substr(equals + 1)))});
     }
-    const std::string_view key = TrimEnd(line.substr(0, equals));
-    current->keyIndex.try_emplace(FoldName(key), current->lines.size());
-    current->lines.push_back(
-        Line{std::string(key), std::string(TrimStart(line.substr(equals + 1))), true});
+    ++current->count;
   }
+}
+
+std::string_view SettingsFile::View(Piece piece) const {
+  const std::string& source = piece.start & kWritten ? written_ : text_;
+  return std::string_view(source).substr(piece.start & ~kWritten, piece.length);
+}
+
+SettingsFile::Piece SettingsFile::Keep(std::string_view text) {
+  const Piece piece{static_cast<std::uint32_t>(written_.size()) | kWritten,
+                    static_cast<std::uint32_t>(text.size())};
+  written_.append(text);
+  return piece;
+}
+
+SettingsFile::Line& SettingsFile::LineAt(std::uint32_t id) {
+  return id < lines_.size() ? lines_[id] : added_[id - lines_.size()].line;
+}
+
+const SettingsFile::Line& SettingsFile::LineAt(std::uint32_t id) const {
+  return id < lines_.size() ? lines_[id] : added_[id - lines_.size()].line;
+}
+
+std::optional<std::uint32_t> SettingsFile::FindSection(std::string_view foldedName) const {
+  return sectionIndex_.Find(Hash(foldedName), [&](std::uint32_t section) {
+    return FoldName(View(sections_[section].name)) == foldedName;
+  });
+}
+
+std::optional<std::uint32_t> SettingsFile::FindKey(std::uint32_t section,
+                                                   std::string_view foldedKey) const {
+  const Section& s = sections_[section];
+  return keyIndex_.Find(KeyHash(section, foldedKey), [&](std::uint32_t id) {
+    const bool inSection = id < lines_.size() ? id >= s.first && id - s.first < s.count
+                                              : added_[id - lines_.size()].section == section;
+    return inSection && FoldName(View(LineAt(id).key)) == foldedKey;
+  });
 }
 
 const SettingsFile::Line* SettingsFile::FindEntry(std::string_view section,
                                                   std::string_view key) const {
-  const auto foundSection = sectionIndex_.find(FoldName(section));
-  if (foundSection == sectionIndex_.end()) return nullptr;
-  const Section& s = sections_[foundSection->second];
-  const auto foundKey = s.keyIndex.find(FoldName(key));
-  return foundKey == s.keyIndex.end() ? nullptr : &s.lines[foundKey->second];
+  const std::optional<std::uint32_t> s = FindSection(FoldName(section));
+  if (!s) return nullptr;
+  const std::optional<std::uint32_t> id = FindKey(*s, FoldName(key));
+  return id ? &LineAt(*id) : nullptr;
 }
 
 std::string SettingsFile::ReadString(std::string_view section, std::string_view key,
                                      std::string_view defaultValue) const {
   const Line* entry = FindEntry(section, key);
-  return std::string(entry ? std::string_view(entry->value) : defaultValue);
+  return std::string(entry ? View(entry->value) : defaultValue);
 }
 
 std::int32_t SettingsFile::ReadInteger(std::string_view section, std::string_view key,
                                        std::int32_t defaultValue) const {
   const Line* entry = FindEntry(section, key);
   if (!entry) return defaultValue;
-  return ParseIniInteger(entry->value).value_or(defaultValue);
+  return ParseIniInteger(View(entry->value)).value_or(defaultValue);
 }
 
 bool SettingsFile::ReadBool(std::string_view section, std::string_view key,
@@ -150,20 +214,26 @@ bool SettingsFile::ReadBool(std::string_view section, std::string_view key,
   return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-SettingsFile::Section& SettingsFile::SectionForWrite(std::string_view section) {
-  const auto [it, added] = sectionIndex_.try_emplace(FoldName(section), sections_.size());
-  if (added) sections_.push_back(Section{std::string(section), {}, {}});
-  return sections_[it->second];
+std::uint32_t SettingsFile::SectionForWrite(std::string_view section) {
+  const std::string folded = FoldName(section);
+  if (const std::optional<std::uint32_t> found = FindSection(folded)) return *found;
+  const std::uint32_t added = static_cast<std::uint32_t>(sections_.size());
+  sections_.push_back(Section{Keep(section), 0, 0});
+  sectionIndex_.Add(Hash(folded), added);
+  return added;
 }
 
 void SettingsFile::WriteString(std::string_view section, std::string_view key,
                                std::string_view value) {
-  Section& s = SectionForWrite(section);
-  const auto [it, added] = s.keyIndex.try_emplace(FoldName(key), s.lines.size());
-  if (added)
-    s.lines.push_back(Line{std::string(key), std::string(value), true});
-  else
-    s.lines[it->second].value = value;
+  const std::uint32_t s = SectionForWrite(section);
+  const std::string folded = FoldName(key);
+  if (const std::optional<std::uint32_t> id = FindKey(s, folded)) {
+    LineAt(*id).value = Keep(value);
+    return;
+  }
+  const Piece keyPiece = Keep(key);
+  added_.push_back(AddedLine{s, Line{keyPiece, Keep(value)}});
+  keyIndex_.Add(KeyHash(s, folded), static_cast<std::uint32_t>(lines_.size() + added_.size() - 1));
 }
 
 void SettingsFile::WriteInteger(std::string_view section, std::string_view key,
@@ -178,13 +248,25 @@ void SettingsFile::WriteBool(std::string_view section, std::string_view key, boo
 }
 
 std::string SettingsFile::ToBytes() const {
+  // The lines added to each section, in the order they were added.
+  std::vector<std::uint32_t> addedOrder(added_.size());
+  for (std::uint32_t i = 0; i < addedOrder.size(); ++i) addedOrder[i] = i;
+  std::stable_sort(addedOrder.begin(), addedOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return added_[a].section < added_[b].section;
+  });
+  auto nextAdded = addedOrder.begin();
+
   std::string text;
-  for (const Section& section : sections_) {
-    text.append("[").append(section.name).append("]\r\n");
-    for (const Line& line : section.lines) {
-      if (line.isEntry) text.append(line.key).append("=");
-      text.append(line.value).append("\r\n");
-    }
+  const auto append = [&](const Line& line) {
+    if (line.key.start != kBareLine) text.append(View(line.key)).append("=");
+    text.append(View(line.value)).append("\r\n");
+  };
+  for (std::uint32_t s = 0; s < sections_.size(); ++s) {
+    const Section& section = sections_[s];
+    text.append("[").append(View(section.name)).append("]\r\n");
+    for (std::uint32_t i = section.first; i < section.first + section.count; ++i) append(lines_[i]);
+    for (; nextAdded != addedOrder.end() && added_[*nextAdded].section == s; ++nextAdded)
+      append(added_[*nextAdded].line);
     text.append("\r\n");
   }
   return EncodeText(text, encoding_, *codePage_);

@@ -6,15 +6,17 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/code_page.h"
+#include "settings/flat_index.h"
 
 namespace rvx {
 
 // How the file's text was stored: its byte-order mark, or none (the code page).
 enum class TextEncoding { CodePage, Utf8Bom, Utf16LeBom, Utf16BeBom };
+
+struct DecodedText;
 
 class SettingsFile {
  public:
@@ -51,27 +53,52 @@ class SettingsFile {
   TextEncoding encoding() const { return encoding_; }
 
  private:
+  // A piece of the text read (text_) or, with kWritten set, of the texts written since (written_).
+  // 32-bit offsets keep a line small; a settings file is far below 2 GiB.
+  struct Piece {
+    std::uint32_t start = 0;
+    std::uint32_t length = 0;
+  };
+  // An entry "key=value", or a bare line kept whole in `value` (key.start is kBareLine).
   struct Line {
-    std::string key;    // empty for a bare line
-    std::string value;  // the entry's value, or the whole bare line
-    bool isEntry;
+    Piece key;
+    Piece value;
   };
+  // A section's lines as read are lines_[first, first + count); lines it got later are in added_.
   struct Section {
-    std::string name;
-    std::vector<Line> lines;
-    std::unordered_map<std::string, std::size_t> keyIndex;  // folded key -> first entry
+    Piece name;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
   };
+  struct AddedLine {
+    std::uint32_t section;
+    Line line;
+  };
+  static constexpr std::uint32_t kWritten = 0x80000000u;
+  static constexpr std::uint32_t kBareLine = 0xFFFFFFFFu;
 
   SettingsFile(std::string path, const CodePage& codePage, std::string_view bytes);
-  void Parse(std::string_view bytes);
+  void Parse(DecodedText decoded);
+  std::string_view View(Piece piece) const;
+  Piece Keep(std::string_view text);
+  Line& LineAt(std::uint32_t id);
+  const Line& LineAt(std::uint32_t id) const;
+  std::optional<std::uint32_t> FindSection(std::string_view foldedName) const;
+  std::optional<std::uint32_t> FindKey(std::uint32_t section, std::string_view foldedKey) const;
   const Line* FindEntry(std::string_view section, std::string_view key) const;
-  Section& SectionForWrite(std::string_view section);
+  std::uint32_t SectionForWrite(std::string_view section);
 
   std::string path_;
   const CodePage* codePage_;
   TextEncoding encoding_ = TextEncoding::CodePage;
+  // Each line is a few offsets into one text, so a file is held at a small multiple of its size.
+  std::string text_;
+  std::string written_;
+  std::vector<Line> lines_;
+  std::vector<AddedLine> added_;
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> sectionIndex_;  // folded name -> section
+  FlatIndex sectionIndex_;  // folded name -> section
+  FlatIndex keyIndex_;      // section and folded key -> line id of its first entry
 };
 
 // A value text as an integer: decimal within the signed 32-bit range, or

@@ -1,12 +1,18 @@
 // Cost of the window's whole use of the settings file (open, every read of the
 // load, the save with its flush to disk) and of the same work in memory, on
-// files of 10 KB, 100 KB and 1 MB. The cost should grow with the size and no faster.
+// files of 10 KB, 100 KB and 1 MB. The cost should grow with the size and no faster. And the
+// memory that opening the largest readable file takes.
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 
-#include "testing/temporary_folder.h"
+#include "platform/file_io.h"
 #include "settings/settings_io.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -60,6 +66,38 @@ void LoadAndSaveInMemory(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 
+// Peak memory of opening the largest file RVX reads, 16 MiB of short lines (0: "k<n>=1" entries,
+// 1: bare "x" lines, 2: "[s<n>]" sections), above that of opening nothing. Each opening runs in a
+// child process of its own, whose peak the kernel reports.
+void OpenLargestFile(benchmark::State& state) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  {
+    std::string text = "[Settings]\r\n";
+    for (std::size_t i = 0; text.size() < kReadFileLimit - 16; ++i)
+      text += state.range(0) == 0   ? "k" + std::to_string(i) + "=1\r\n"
+              : state.range(0) == 1 ? std::string("x\r\n")
+                                    : "[s" + std::to_string(i) + "]\r\n";
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  const auto peakKiB = [&](bool open) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (open) benchmark::DoNotOptimize(SettingsFile(path).encoding());
+      ::_exit(0);
+    }
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    return usage.ru_maxrss;
+  };
+  double peakMiB = 0;
+  for (auto _ : state) peakMiB = (peakKiB(true) - peakKiB(false)) / 1024.0;
+  state.counters["file_MiB"] = static_cast<double>(kReadFileLimit >> 20);
+  state.counters["peak_MiB"] = peakMiB;
+}
+
+BENCHMARK(OpenLargestFile)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAndSaveOnDisk)
     ->Arg(10 << 10)
     ->Arg(100 << 10)

@@ -2,8 +2,11 @@
 // file named by RVX_RECORD_FILE, one field per line:
 // the working folder, the parent process id, then every argument (argv[0] first),
 // each preceded by its length so blanks, quotes and line breaks survive.
+// With RVX_RECORD_SIGNALS set, it first writes to that file the numbers of the
+// signals it was started with ignored, then on a second line those blocked.
 // With RVX_RECORD_HOLD_UNTIL set, it then stays until that file exists (at most
 // 60 s) and removes it to say it has gone.
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,20 @@
 int main(int argc, char** argv) {
   const char* out = std::getenv("RVX_RECORD_FILE");
   if (!out) return 2;
+  if (const char* signalsFile = std::getenv("RVX_RECORD_SIGNALS")) {
+    std::ofstream file(signalsFile);
+    sigset_t blocked;
+    sigprocmask(SIG_SETMASK, nullptr, &blocked);
+    for (int signal = 1; signal < NSIG; ++signal) {
+      struct sigaction action;
+      if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
+        file << signal << ' ';
+    }
+    file << '\n';
+    for (int signal = 1; signal < NSIG; ++signal)
+      if (sigismember(&blocked, signal) == 1) file << signal << ' ';
+    file << '\n';
+  }
   const std::string partial = std::string(out) + ".partial";
   {
     std::ofstream file(partial, std::ios::binary);
