@@ -14,8 +14,12 @@ namespace rvx {
 namespace fs = std::filesystem;
 namespace {
 
+[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
+  throw std::runtime_error(std::string(what) + " " + path + ": " + reason);
+}
+
 [[noreturn]] void Fail(const char* what, const std::string& path, DWORD error) {
-  throw std::runtime_error(std::string(what) + " " + path + ": " + SystemMessage(error));
+  Fail(what, path, SystemMessage(error));
 }
 
 class Handle {
@@ -65,15 +69,22 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
     Fail("Cannot read", path, error);
   }
+  // A pipe or a device would block or never end; a settings file is a disk file.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) Fail("Cannot read", path, "not a regular file");
+  const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
   std::string bytes;
   LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) bytes.reserve(size.QuadPart);
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
+    if (static_cast<unsigned long long>(size.QuadPart) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    bytes.reserve(size.QuadPart);
+  }
   char buffer[65536];
   for (;;) {
     DWORD count = 0;
     if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr))
       Fail("Cannot read", path, GetLastError());
     if (count == 0) break;
+    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
     bytes.append(buffer, count);
   }
   return bytes;

@@ -52,5 +52,31 @@ TEST(FileIoWin32, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
+TEST(FileIoWin32, AFileAboveTheLimitOrNotOnDiskIsRefusedWithPathAndReason) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  ReplaceFileAtomically(path, "");
+  fs::resize_file(fs::path(WideText(path)), kReadFileLimit);
+  EXPECT_EQ(ReadFileIfExists(path)->size(), kReadFileLimit);
+  fs::resize_file(fs::path(WideText(path)), kReadFileLimit + 1);
+  try {
+    ReadFileIfExists(path);
+    FAIL() << "the oversized file was read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "Cannot read " + path + ": larger than 16 MiB");
+  }
+  // A pipe would block the read until its writer sent something.
+  const HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\rvx-file-io-test", PIPE_ACCESS_OUTBOUND,
+                                       PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  try {
+    ReadFileIfExists("\\\\.\\pipe\\rvx-file-io-test");
+    FAIL() << "the pipe was read";
+  } catch (const std::runtime_error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
+  }
+  CloseHandle(pipe);
+}
+
 }  // namespace
 }  // namespace rvx
