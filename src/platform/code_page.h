@@ -15,6 +15,14 @@ class CodePage {
   virtual std::string FromUtf8(std::string_view text) const = 0;
 };
 
+// UTF-8 as the ANSI code page: bytes pass through unchanged both ways, so text
+// that is not valid UTF-8 survives a save.
+class Utf8CodePage final : public CodePage {
+ public:
+  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
+  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
+};
+
 // The system's ANSI code page. On Linux this is UTF-8, and bytes pass through
 // unchanged in both directions, so text that is not valid UTF-8 survives a save.
 const CodePage& AnsiCodePage();

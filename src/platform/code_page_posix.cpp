@@ -12,12 +12,6 @@
 namespace rvx {
 namespace {
 
-class Utf8CodePage final : public CodePage {
- public:
-  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
-  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
-};
-
 // Keeps its two conversion descriptors for its whole life; they carry state
 // during a conversion, so one code page serves one thread at a time.
 class IconvCodePage final : public CodePage {

@@ -14,14 +14,6 @@
 namespace rvx {
 namespace {
 
-// A system set to UTF-8 ("Beta: Use Unicode UTF-8"): bytes pass through unchanged
-// both ways, as on Linux, so text that is not valid UTF-8 survives a save.
-class Utf8CodePage final : public CodePage {
- public:
-  std::string ToUtf8(std::string_view bytes) const override { return std::string(bytes); }
-  std::string FromUtf8(std::string_view text) const override { return std::string(text); }
-};
-
 // A single- or double-byte code page (1252, 932, ...).
 class WindowsCodePage final : public CodePage {
  public:
