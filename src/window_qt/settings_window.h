@@ -35,9 +35,9 @@ class SettingsWindow : public QWidget, public FormView {
  public:
   // The window with its controls' defaults. `dialogs` and `desktop` answer the
   // form's dialogs and actions; null gives the real ones. `fontList` is the
-  // window's font list (ScreenFontList()).
+  // window's font list (ScreenFontList()); `language` the one its texts are in.
   SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
-                 QWidget* parent = nullptr);
+                 UiLanguage language = UiLanguage::Japanese, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
   SettingsForm& form() { return *form_; }
@@ -55,6 +55,7 @@ class SettingsWindow : public QWidget, public FormView {
   Point WindowPosition() const override;
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
+  void ShowChromiumHint(bool shown) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +63,8 @@ class SettingsWindow : public QWidget, public FormView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QString Text(TextId id) const;
+  QStringList Texts(std::span<const TextId> ids) const;
   void BuildControls();
   void SetTabOrder();
   void Connect();
@@ -70,6 +73,7 @@ class SettingsWindow : public QWidget, public FormView {
   QComboBox* List(ControlId id) const;
   RadioGroup* Group(ControlId id) const;
 
+  UiLanguage language_;
   std::unique_ptr<FormDialogs> ownDialogs_;
   std::unique_ptr<FormDesktop> ownDesktop_;
   std::map<ControlId, QWidget*> controls_;

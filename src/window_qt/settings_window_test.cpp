@@ -59,7 +59,7 @@ class QtWindow : public ::testing::Test {
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(window.size(), QSize(579, 421));
+  EXPECT_EQ(window.size(), QSize(596, 421));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
