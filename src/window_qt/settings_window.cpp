@@ -14,7 +14,6 @@
 #include <QTabBar>
 
 #include "window_qt/numeric_key_filter.h"
-#include "window_qt/qt_form_desktop.h"
 #include "window_qt/qt_form_dialogs.h"
 #include "window_qt/radio_group.h"
 #include "window_qt/sample_panel.h"
@@ -64,16 +63,12 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
   return texts;
 }
 
-SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
+SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
                                UiLanguage language, QWidget* parent)
     : QWidget(parent), language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
     dialogs = ownDialogs_.get();
-  }
-  if (!desktop) {
-    ownDesktop_ = std::make_unique<QtFormDesktop>(DisplaySession{});
-    desktop = ownDesktop_.get();
   }
   setObjectName("settingsWindow");
   setWindowTitle(Text(TextId::WindowTitle));
@@ -85,7 +80,7 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
   SetTabOrder();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, std::move(fontList), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, std::move(fontList), language_);
   Connect();
 }
 

@@ -33,10 +33,11 @@ class SettingsWindow : public QWidget, public FormView {
   Q_OBJECT
 
  public:
-  // The window with its controls' defaults. `dialogs` and `desktop` answer the
-  // form's dialogs and actions; null gives the real ones. `fontList` is the
-  // window's font list (ScreenFontList()); `language` the one its texts are in.
-  SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
+  // The window with its controls' defaults. `dialogs` answers the form's
+  // dialogs, null gives Qt's; `desktop` its actions (a QtFormDesktop on the
+  // session the window runs in). `fontList` is the window's font list
+  // (ScreenFontList()); `language` the one its texts are in.
+  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
                  UiLanguage language = UiLanguage::Japanese, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
@@ -75,7 +76,6 @@ class SettingsWindow : public QWidget, public FormView {
 
   UiLanguage language_;
   std::unique_ptr<FormDialogs> ownDialogs_;
-  std::unique_ptr<FormDesktop> ownDesktop_;
   std::map<ControlId, QWidget*> controls_;
   TabControl* lineTabs_ = nullptr;
   SamplePanel* samplePanel_ = nullptr;

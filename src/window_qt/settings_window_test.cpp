@@ -56,7 +56,7 @@ class QtWindow : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, &desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  SettingsWindow window{&dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
@@ -209,7 +209,7 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, &desktop, ScreenFontList());
+  SettingsWindow window(&dialogs, desktop, ScreenFontList());
   bool visibleDuringMessage = true;
   dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
   window.form().Create({path, folder.path().string() + "/"});
@@ -245,7 +245,7 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
   for (const auto& c : cases) {
     FakeFormDialogs dialogs;
     FakeFormDesktop desktop;
-    SettingsWindow window(&dialogs, &desktop, {"Alpha"}, c.language);
+    SettingsWindow window(&dialogs, desktop, {"Alpha"}, c.language);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
@@ -294,7 +294,7 @@ TEST(QtWindowLanguage, TheEnglishLanguageNamesAreQtsWhereQtKnowsTheCode) {
 TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, &desktop, {"Alpha"});
+  SettingsWindow window(&dialogs, desktop, {"Alpha"});
   window.show();
   QWidget* hint = window.findChild<QLabel*>("chromiumHintLabel");
   EXPECT_FALSE(hint->isVisible());

@@ -62,7 +62,7 @@ class WindowLayout : public ::testing::TestWithParam<UiLanguage> {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, &desktop, ScreenFontList(), GetParam()};
+  SettingsWindow window{&dialogs, desktop, ScreenFontList(), GetParam()};
 };
 
 TEST_P(WindowLayout, EveryTextFitsItsControl) {

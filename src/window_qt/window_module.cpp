@@ -34,7 +34,7 @@ extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, cha
   QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
   try {
     rvx::QtFormDesktop desktop(std::move(session));
-    rvx::SettingsWindow window(nullptr, &desktop, rvx::ScreenFontList(), language);
+    rvx::SettingsWindow window(nullptr, desktop, rvx::ScreenFontList(), language);
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
     window.show();
     return QApplication::exec();
