@@ -333,8 +333,10 @@ void SettingsForm::BrowseBrowser() {
   });
 }
 
+// The stored bytes while the box shows them, so a path that is not UTF-8 is
+// looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowChromiumHint(view_.ReadSharedFields().browserPath); });
+  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

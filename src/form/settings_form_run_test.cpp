@@ -406,6 +406,14 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   form->BrowseBrowser();
   EXPECT_FALSE(view.chromiumHint.has_value()) << "a cancelled browse changes no path";
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+
+  if (AnsiPassesBytesThrough()) {
+    desktop.chromiumBrowsers = {"/opt/b\xE9/chromium"};
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chromium\r\n");
+    Open();
+    form->BrowserPathEdited();
+    EXPECT_EQ(view.chromiumHint, true) << "a path that is not UTF-8 is looked at as stored";
+  }
 }
 
 TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {
