@@ -12,10 +12,8 @@ namespace rvx {
 // to (its link target, or what a bare name finds on PATH; empty when unknown).
 bool IsChromiumBuild(std::string_view browserPath, std::string_view resolvedPath);
 
-// What RVX says next to a Chromium build's path, in the window's language, and in English.
-inline constexpr std::string_view kChromiumSpeechHint =
-    "Chromiumでは音声認識が使えません（「network」エラーになります）。"
-    "字幕を表示するにはGoogle Chromeを指定してください。";
+// What -auto warns on stderr when it starts a Chromium build. (The window says
+// it beside the browser path in its own language: TextId::ChromiumSpeechHint.)
 inline constexpr std::string_view kChromiumSpeechHintEnglish =
     "Speech recognition does not work in Chromium (it fails with a \"network\" error). "
     "Choose Google Chrome to show captions.";

@@ -1,5 +1,6 @@
 // The languages the caption page knows: the text the window's language box
-// shows and the code the page receives. The model keeps the row index.
+// shows, in Japanese and in English, and the code the page receives. The model
+// keeps the row index, so the language the window speaks changes no setting.
 #pragma once
 
 #include <array>
@@ -9,8 +10,9 @@
 namespace rvx {
 
 struct Language {
-  const char* listText;  // UTF-8, as the language box shows it
-  const char* code;      // as the caption page takes it
+  const char* listText;     // UTF-8, as the Japanese window's language box shows it
+  const char* code;         // as the caption page takes it
+  const char* englishName;  // as the English window's language box shows it
 };
 
 inline constexpr int kLanguageCount = 109;

@@ -11,67 +11,83 @@ namespace {
 struct TextRow {
   TextId id;
   const char* japanese;
+  const char* english;
 };
 
-// One row per text; a further language adds a column.
+// One row per text, a column per language. An English text fits the control
+// the Japanese one was made for; where it would not, it is the shorter wording.
 constexpr TextRow kTexts[] = {
-    {TextId::WindowTitle, "ピコルカ設定ツール"},
-    {TextId::RecognitionTab, "認識言語"},
-    {TextId::TranslationTab1, "翻訳言語1"},
-    {TextId::TranslationTab2, "翻訳言語2"},
-    {TextId::BrowserPathCaption, "Google Chrome(chrome.exe)の場所"},
-    {TextId::BrowseBrowserButton, "参照"},
-    {TextId::DeployIdCaption, "デプロイID(翻訳する場合は「字幕翻訳」のチェックを忘れないで下さい)"},
-    {TextId::CopyUrlButton, "URLをコピー"},
-    {TextId::ShowSampleButton, "文字見本表示"},
-    {TextId::UseCompleteUrlCheck, "このURLを使用"},
-    {TextId::CompleteUrlCaption, "ピコルカのURL"},
-    {TextId::HowToButton, "取得方法"},
-    {TextId::ShowCaptionsButton, "実際に表示"},
-    {TextId::RemoveDelayCaption, "文を消すまでの時間(ミリ秒)"},
-    {TextId::SentencePauseCaption, "文を区切る時間(ミリ秒)"},
-    {TextId::BackgroundColorCaption, "背景色"},
-    {TextId::ChooseColorButton, "色参照"},
-    {TextId::TextColorCaption, "文字色"},
-    {TextId::OutlineColorCaption, "文字の縁の色"},
-    {TextId::FontCaption, "フォント"},
-    {TextId::ChooseFontButton, "参照"},
-    {TextId::LanguageCaption, "言語"},
-    {TextId::WeightCaption, "文字の大きさ(100～900)"},
-    {TextId::SizeCaption, "文字サイズ"},
-    {TextId::OutlineWidthCaption, "縁取りの太さ"},
-    {TextId::AppModeCheck, "Chromeをアプリケーション表示する"},
-    {TextId::SampleCaption, "文字見本表示"},
-    {TextId::BrowserGroup, "Chromeの設定"},
-    {TextId::WindowHeightCaption, "縦幅(px)"},
-    {TextId::WindowWidthCaption, "横幅(px)"},
-    {TextId::TranslateCheck, "字幕翻訳"},
-    {TextId::WindowXCaption, "位置(左)"},
-    {TextId::WindowYCaption, "位置(上))"},
-    {TextId::TranslateTwiceCheck, "2言語翻訳"},
-    {TextId::HorizontalAlignmentGroup, "文字の表示位置(左右)"},
-    {TextId::AlignLeft, "左"},
-    {TextId::AlignCenter, "中央"},
-    {TextId::AlignRight, "右"},
-    {TextId::VerticalAlignmentGroup, "文字の表示位置(上下)"},
-    {TextId::AlignBottom, "下"},
-    {TextId::AlignTop, "上"},
-    {TextId::BouyomiLinkCheck, "棒読みちゃん連携"},
-    {TextId::SensitiveWordsOffCheck, "センシティブワード対応をやめる"},
-    {TextId::SampleLine1, "[ここに結果表示]"},
-    {TextId::SampleLine2, "[Translate Text]"},
-    {TextId::SampleLine3, "[Translate2 Text]"},
+    {TextId::WindowTitle, "ピコルカ設定ツール", "RVX Settings"},
+    {TextId::RecognitionTab, "認識言語", "Speech"},
+    {TextId::TranslationTab1, "翻訳言語1", "Translation 1"},
+    {TextId::TranslationTab2, "翻訳言語2", "Translation 2"},
+    {TextId::BrowserPathCaption, "Google Chrome(chrome.exe)の場所", "Google Chrome (chrome.exe) location"},
+    {TextId::BrowseBrowserButton, "参照", "Browse"},
+    {TextId::DeployIdCaption, "デプロイID(翻訳する場合は「字幕翻訳」のチェックを忘れないで下さい)",
+     "Deploy ID (to translate, remember to tick \"Transl.\")"},
+    {TextId::CopyUrlButton, "URLをコピー", "Copy URL"},
+    {TextId::ShowSampleButton, "文字見本表示", "Show sample"},
+    {TextId::UseCompleteUrlCheck, "このURLを使用", "Use this URL"},
+    {TextId::CompleteUrlCaption, "ピコルカのURL", "Caption page URL"},
+    {TextId::HowToButton, "取得方法", "How-to"},
+    {TextId::ShowCaptionsButton, "実際に表示", "Show"},
+    {TextId::RemoveDelayCaption, "文を消すまでの時間(ミリ秒)", "Clear text after (ms)"},
+    {TextId::SentencePauseCaption, "文を区切る時間(ミリ秒)", "Sentence pause (ms)"},
+    {TextId::BackgroundColorCaption, "背景色", "Background"},
+    {TextId::ChooseColorButton, "色参照", "Color"},
+    {TextId::TextColorCaption, "文字色", "Text color"},
+    {TextId::OutlineColorCaption, "文字の縁の色", "Outline color"},
+    {TextId::FontCaption, "フォント", "Font"},
+    {TextId::ChooseFontButton, "参照", "Browse"},
+    {TextId::LanguageCaption, "言語", "Language"},
+    {TextId::WeightCaption, "文字の大きさ(100～900)", "Weight (100-900)"},
+    {TextId::SizeCaption, "文字サイズ", "Size"},
+    {TextId::OutlineWidthCaption, "縁取りの太さ", "Outline"},
+    {TextId::AppModeCheck, "Chromeをアプリケーション表示する", "Show Chrome as an app window"},
+    {TextId::SampleCaption, "文字見本表示", "Sample"},
+    {TextId::BrowserGroup, "Chromeの設定", "Chrome window"},
+    {TextId::WindowHeightCaption, "縦幅(px)", "Height"},
+    {TextId::WindowWidthCaption, "横幅(px)", "Width"},
+    {TextId::TranslateCheck, "字幕翻訳", "Transl."},
+    {TextId::WindowXCaption, "位置(左)", "Left"},
+    {TextId::WindowYCaption, "位置(上))", "Top"},
+    {TextId::TranslateTwiceCheck, "2言語翻訳", "2 langs"},
+    {TextId::HorizontalAlignmentGroup, "文字の表示位置(左右)", "Text left/right"},
+    {TextId::AlignLeft, "左", "Left"},
+    {TextId::AlignCenter, "中央", "Mid"},
+    {TextId::AlignRight, "右", "Right"},
+    {TextId::VerticalAlignmentGroup, "文字の表示位置(上下)", "Text up/down"},
+    {TextId::AlignBottom, "下", "Down"},
+    {TextId::AlignTop, "上", "Up"},
+    {TextId::BouyomiLinkCheck, "棒読みちゃん連携", "Bouyomi link"},
+    {TextId::SensitiveWordsOffCheck, "センシティブワード対応をやめる", "No sensitive-word filter"},
+    {TextId::SampleLine1, "[ここに結果表示]", "[Speech Text]"},
+    {TextId::SampleLine2, "[Translate Text]", "[Translate Text]"},
+    {TextId::SampleLine3, "[Translate2 Text]", "[Translate2 Text]"},
+    {TextId::ChromiumSpeechHint, "Chromiumでは音声認識が使えません（Google Chromeが必要）",
+     "Speech recognition needs Google Chrome, not Chromium"},
     {TextId::FirstRunMessage,
      "実際に表示ボタンを押してChromeが表示されない場合は\n"
      "Profileフォルダを削除してください。\n"
      "\n"
-     "このメッセージは初回のみ表示されます。"},
-    // "The settings file could not be saved. Close without saving?"
-    {TextId::CloseWithoutSavingQuestion, "設定ファイルを保存できませんでした。\n保存せずに閉じますか？"},
-    {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value"},
+     "このメッセージは初回のみ表示されます。",
+     "If Chrome does not appear when you press Show,\n"
+     "delete the Profile folder.\n"
+     "\n"
+     "This message is shown only the first time."},
+    {TextId::CloseWithoutSavingQuestion, "設定ファイルを保存できませんでした。\n保存せずに閉じますか？",
+     "The settings file could not be saved.\nClose without saving?"},
+    {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value",
+     "{what}: '{text}' is not a valid integer value"},
     {TextId::NoDisplay,
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
+     "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
+     "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
+    {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
+     "Set up the live-caption page and open it in Chrome"},
+    {TextId::StartCaptionsAction, "字幕を開始", "Start captions"},
 };
 
 constexpr TextId kLineTabs[] = {TextId::RecognitionTab, TextId::TranslationTab1, TextId::TranslationTab2};
@@ -88,7 +104,7 @@ constexpr InputRule Numeric(int maxLength, bool minusAllowed = false) {
 // In the order the original form creates them, which is also the order they
 // stack in: later controls lie over earlier ones.
 const Control kControls[] = {
-    {C::LineTabs, "lineTabs", "tab1", K::TabStrip, TextId::None, {0, 0, 579, 257}, C::None, 9, kFree,
+    {C::LineTabs, "lineTabs", "tab1", K::TabStrip, TextId::None, {0, 0, 596, 257}, C::None, 9, kFree,
      C::None, kLineTabs, 0, 0, false},
 
     {C::BackgroundColorButton, "backgroundColorButton", "Button7", K::Button, TextId::ChooseColorButton,
@@ -169,6 +185,9 @@ const Control kControls[] = {
      C::None, 0, kFree, C::None, {}, 0, 0, false},
     {C::BrowserPathLabel, "browserPathLabel", "Label10", K::Label, TextId::BrowserPathCaption, {8, 257, 0, 0},
      C::None, -1, kFree, C::BrowserPathEdit, {}, 0, 0, false},
+    // Not on the original form: shown only while the path starts a Chromium build.
+    {C::ChromiumHintLabel, "chromiumHintLabel", "", K::Label, TextId::ChromiumSpeechHint, {232, 257, 0, 0},
+     C::None, -1, kFree, C::None, {}, 0, 0, true},
     {C::BrowseBrowserButton, "browseBrowserButton", "Button2", K::Button, TextId::BrowseBrowserButton,
      {503, 276, 43, 17}, C::None, 1, kFree, C::None, {}, 0, 0, false},
     {C::DeployIdEdit, "deployIdEdit", "Edit5", K::Edit, TextId::None, {5, 315, 369, 20}, C::None, 2,
@@ -220,10 +239,10 @@ void AppendTabStops(ControlId parent, std::vector<ControlId>& sequence) {
 
 }  // namespace
 
-std::string_view UiText(TextId id, UiLanguage) {
+std::string_view UiText(TextId id, UiLanguage language) {
   if (id == TextId::None) return {};
   for (const TextRow& row : kTexts)
-    if (row.id == id) return row.japanese;
+    if (row.id == id) return language == UiLanguage::English ? row.english : row.japanese;
   throw std::logic_error("a text of the window has no row");
 }
 

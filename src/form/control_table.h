@@ -16,8 +16,8 @@
 
 namespace rvx {
 
-// Every text the window shows, looked up with UiText. Texts stay keyed so that
-// a second language can be added as a column of the text table.
+// Every text the window shows, looked up with UiText in the window's language,
+// and the names the desktop's menu entry gives it.
 enum class TextId {
   None,  // a control without a caption of its own
   WindowTitle,
@@ -66,14 +66,19 @@ enum class TextId {
   SampleLine1,
   SampleLine2,
   SampleLine3,
+  ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
   // Messages.
   FirstRunMessage,
   CloseWithoutSavingQuestion,
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
   NoDisplay,
+  // The menu entry (desktop/rvx.desktop holds the same texts).
+  MenuEntryName,
+  MenuEntryComment,
+  StartCaptionsAction,
 };
 
-enum class UiLanguage { Japanese };
+enum class UiLanguage { Japanese, English };
 
 // The text in the language, UTF-8.
 std::string_view UiText(TextId id, UiLanguage language = UiLanguage::Japanese);
@@ -92,6 +97,7 @@ enum class ControlId {
   LineTabs,
   BrowserPathLabel,
   BrowserPathEdit,
+  ChromiumHintLabel,
   BrowseBrowserButton,
   DeployIdLabel,
   DeployIdEdit,
@@ -173,7 +179,7 @@ struct InputRule {
 struct Control {
   ControlId id;
   const char* objectName;    // the widget's name in the front end
-  const char* designerName;  // the original form designer's name, a trace only
+  const char* designerName;  // the original form designer's name, a trace only; "" for a control it lacked
   ControlKind kind;
   TextId caption;
   Rect rect;
@@ -184,11 +190,12 @@ struct Control {
   std::span<const TextId> items;  // a tab strip's tabs, a radio group's items
   int columns;                    // a radio group's columns
   int fontPixels;                 // 0: the window's font
-  bool redCaption;
+  bool redCaption;                // a check box's or label's caption in red
 };
 
-// The window's client size at 96 dpi; the user cannot resize it.
-inline constexpr int kWindowWidth = 579;
+// The window's client size at 96 dpi; the user cannot resize it. The width
+// holds the line tabs' page up to the weight and outline boxes' right edge.
+inline constexpr int kWindowWidth = 596;
 inline constexpr int kWindowHeight = 421;
 // The window's font: a Japanese proportional gothic, 12 pixels high.
 inline constexpr int kWindowFontPixels = 12;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -30,13 +32,13 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
   std::set<ControlId> seen;
   for (const Control& control : Controls()) {
     EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
-    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.designerName;
+    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
     EXPECT_TRUE(seen.insert(control.id).second) << control.objectName;
     if (control.parent != ControlId::None) {
       EXPECT_TRUE(seen.count(control.parent)) << control.objectName << " comes before its parent";
       const Rect& parent = ControlOf(control.parent).rect;
-      EXPECT_LT(control.rect.x, parent.width) << control.objectName;
-      EXPECT_LT(control.rect.y, parent.height) << control.objectName;
+      EXPECT_LE(control.rect.x + control.rect.width, parent.width) << control.objectName;
+      EXPECT_LE(control.rect.y + control.rect.height, parent.height) << control.objectName;
     } else {
       EXPECT_LE(control.rect.x + control.rect.width, kWindowWidth) << control.objectName;
       EXPECT_LE(control.rect.y + control.rect.height, kWindowHeight) << control.objectName;
@@ -46,6 +48,7 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
     }
     if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
+      EXPECT_FALSE(UiText(control.caption, UiLanguage::English).empty()) << control.objectName;
     }
   }
 }
@@ -103,8 +106,60 @@ TEST(ControlTable, SampleLabelsLieOnePixelAroundTheirLinesText) {
 TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowTitle), "ピコルカ設定ツール");
   EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
-  EXPECT_EQ(kWindowWidth, 579);
+  EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
+  EXPECT_EQ(kWindowWidth, 596);
   EXPECT_EQ(kWindowHeight, 421);
+}
+
+// Japanese texts carry no ASCII-only wording of their own (they are the
+// original's); every one has an English text, which is pure ASCII, so the
+// English window shows no Japanese.
+TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
+  const auto ascii = [](std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  int japaneseOnly = 0;
+  for (int i = static_cast<int>(TextId::WindowTitle); i <= static_cast<int>(TextId::StartCaptionsAction); ++i) {
+    const auto id = static_cast<TextId>(i);
+    const std::string_view japanese = UiText(id, UiLanguage::Japanese);
+    const std::string_view english = UiText(id, UiLanguage::English);
+    EXPECT_FALSE(japanese.empty()) << i;
+    EXPECT_FALSE(english.empty()) << i;
+    EXPECT_TRUE(ascii(english)) << english;
+    japaneseOnly += !ascii(japanese);
+  }
+  EXPECT_GE(japaneseOnly, 40) << "the Japanese column is in Japanese";
+  EXPECT_EQ(UiText(TextId::FirstRunMessage, UiLanguage::Japanese),
+            "実際に表示ボタンを押してChromeが表示されない場合は\nProfileフォルダを削除してください。\n\n"
+            "このメッセージは初回のみ表示されます。");
+  EXPECT_EQ(UiMessage(TextId::NotAWholeNumber, {{"{what}", "Size"}, {"{text}", "x"}}, UiLanguage::English),
+            "Size: 'x' is not a valid integer value");
+}
+
+// The menu entry is a file of its own; it says what the table says.
+TEST(ControlTable, TheMenuEntryNamesItselfAsTheTableDoes) {
+  std::ifstream in(RVX_DESKTOP_ENTRY);
+  ASSERT_TRUE(in) << RVX_DESKTOP_ENTRY;
+  std::string section, line;
+  std::set<std::string> keys;
+  while (std::getline(in, line)) {
+    if (line.starts_with("[")) section = line;
+    else if (line.find('=') != std::string::npos) keys.insert(section + line);
+  }
+  const struct {
+    const char* key;
+    TextId text;
+  } expected[] = {{"Name", TextId::MenuEntryName},
+                  {"Comment", TextId::MenuEntryComment},
+                  {"Name", TextId::StartCaptionsAction}};
+  for (const auto& e : expected) {
+    const std::string group = e.text == TextId::StartCaptionsAction ? "[Desktop Action start-captions]"
+                                                                     : "[Desktop Entry]";
+    for (const auto& [suffix, language] : {std::pair{"", UiLanguage::English}, {"[ja]", UiLanguage::Japanese}}) {
+      const std::string entry = group + e.key + suffix + "=" + std::string(UiText(e.text, language));
+      EXPECT_TRUE(keys.count(entry)) << entry;
+    }
+  }
 }
 
 }  // namespace

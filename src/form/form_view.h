@@ -96,6 +96,10 @@ class FormView {
   virtual void MoveWindow(Point topLeft) = 0;
   // The rectangles of the screens, in desktop coordinates.
   virtual std::vector<Rect> ScreenRects() const = 0;
+
+  // Shows or hides the label that says a Chromium build cannot run the
+  // caption page's speech recognition (ControlId::ChromiumHintLabel).
+  virtual void ShowChromiumHint(bool shown) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.
@@ -148,6 +152,15 @@ class FormDesktop {
   virtual CaptionWindowSystem& CaptionWindows() = 0;
   // Starts the browser.
   virtual ProgramStarter& Programs() = 0;
+
+  // The switches the display session adds to the browser's own
+  // (DisplaySession::browserSwitches); empty where it needs none.
+  virtual std::vector<std::string> SessionBrowserSwitches() = 0;
+  // The name of the window system the window runs on, as Qt names its
+  // platforms ("xcb", "wayland", "windows", "offscreen").
+  virtual std::string WindowPlatform() = 0;
+  // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
+  virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
 };
 
 }  // namespace rvx

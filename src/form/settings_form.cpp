@@ -5,6 +5,7 @@
 
 #include "core/browser_launch.h"
 #include "core/chrome_browse.h"
+#include "core/display_session.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
 #include "core/value_encoders.h"
@@ -18,10 +19,11 @@
 namespace rvx {
 
 SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop,
-                           std::vector<std::string> fontList)
-    : view_(view), dialogs_(dialogs), desktop_(desktop), fontList_(std::move(fontList)) {
+                           std::vector<std::string> fontList, UiLanguage language)
+    : view_(view), dialogs_(dialogs), desktop_(desktop), fontList_(std::move(fontList)), language_(language) {
   std::vector<std::string> languages;
-  for (const Language& language : LanguageTable) languages.emplace_back(language.listText);
+  for (const Language& row : LanguageTable)
+    languages.emplace_back(language == UiLanguage::English ? row.englishName : row.listText);
   view_.ShowFontList(fontList_);
   view_.ShowLanguageList(languages);
   // Until creation reads the file, the window shows line 1's defaults and no
@@ -54,12 +56,20 @@ void SettingsForm::Create(const FormFiles& files) {
   }
   settings_ = loaded;
   pages_ = found.pages;
-  if (found.firstRun) dialogs_.ShowInformation(std::string(UiText(TextId::FirstRunMessage)));
+  loadedPosition_ = found.position;
+  if (found.firstRun) dialogs_.ShowInformation(Text(TextId::FirstRunMessage));
   std::optional<Point> stored;
   if (found.position) stored = Point{found.position->left, found.position->top};
   if (const std::optional<Point> place = StoredPlacement(stored, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
   view_.ShowSharedFields(FieldsOfShared());
+  Guarded([&] { ShowChromiumHint(settings_.browserPath); });
+}
+
+std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
+
+void SettingsForm::ShowChromiumHint(const std::string& browserPath) {
+  view_.ShowChromiumHint(desktop_.IsChromiumBrowser(browserPath));
 }
 
 void SettingsForm::Shown() {
@@ -77,13 +87,16 @@ bool SettingsForm::Close() {
   if (!files_) return true;
   try {
     TakeSharedFields();
-    const Point at = view_.WindowPosition();
-    SaveSettingsFile(files_->settingsPath, settings_, WindowPosition{at.y, at.x},
-                     FontListEntry(view_.ReadLineFields().fontIndex));
+    std::optional<WindowPosition> position = loadedPosition_;
+    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) {
+      const Point at = view_.WindowPosition();
+      position = WindowPosition{at.y, at.x};
+    }
+    SaveSettingsFile(files_->settingsPath, settings_, position, FontListEntry(view_.ReadLineFields().fontIndex));
     return true;
   } catch (const std::exception& error) {
     dialogs_.ShowError(error.what());
-    return dialogs_.AskYesNo(std::string(UiText(TextId::CloseWithoutSavingQuestion)));
+    return dialogs_.AskYesNo(Text(TextId::CloseWithoutSavingQuestion));
   }
 }
 
@@ -154,7 +167,7 @@ void SettingsForm::RefreshSample() {
   for (int i = 0; i < 3; ++i) {
     const LineStyle& line = settings_.lines[i];
     SampleLine& shown = sample.lines[i];
-    shown.text = UiText(kTexts[i]);
+    shown.text = Text(kTexts[i]);
     shown.face = FontListEntry(line.fontIndex);
     shown.windowFace = shown.face == "Default";
     if (shown.windowFace) shown.face.clear();
@@ -220,7 +233,7 @@ void SettingsForm::KeyRefused() { dialogs_.Beep(); }
 void SettingsForm::ChooseFont() {
   Guarded([&] {
     LineFields fields = view_.ReadLineFields();
-    dialogFont_.pointSize = IntegerOfText(fields.size, UiText(TextId::SizeCaption));
+    dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption));
     const std::string shownFace = FontListEntry(fields.fontIndex);
     if (!shownFace.empty()) dialogFont_.face = shownFace;
     if (dialogs_.ChooseFont(dialogFont_)) {
@@ -265,7 +278,7 @@ void SettingsForm::ChooseOutlineColor() { ChooseLineColor(&LineStyle::outlineCol
 // A text that is no whole number stops the action here, before anything changes.
 void SettingsForm::BoundWeight() {
   LineFields fields = view_.ReadLineFields();
-  const int weight = IntegerOfText(fields.weight, UiText(TextId::WeightCaption));
+  const int weight = IntegerOfText(fields.weight, Text(TextId::WeightCaption));
   if (weight < 100 || weight > 900) {
     fields.weight = weight < 100 ? "100" : "900";
     view_.ShowLineFields(fields);
@@ -292,7 +305,8 @@ void SettingsForm::ShowCaptions() {
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
     StartChrome(desktop_.Programs(), settings.browserPath, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
-                                settings.windowHeight, settings.windowX, settings.windowY));
+                                settings.windowHeight, settings.windowX, settings.windowY,
+                                desktop_.SessionBrowserSwitches()));
   });
 }
 
@@ -314,8 +328,15 @@ void SettingsForm::BrowseBrowser() {
     if (chosen && desktop_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
       view_.ShowSharedFields(FieldsOfShared());
+      ShowChromiumHint(settings_.browserPath);
     }
   });
+}
+
+// The stored bytes while the box shows them, so a path that is not UTF-8 is
+// looked at where it lies.
+void SettingsForm::BrowserPathEdited() {
+  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

@@ -19,6 +19,7 @@
 #include "core/caption_settings.h"
 #include "core/page_addresses.h"
 #include "form/form_view.h"
+#include "settings/settings_io.h"
 
 namespace rvx {
 
@@ -32,13 +33,17 @@ class SettingsForm {
  public:
   // A form on the controls' defaults that reads and writes no settings file.
   // `fontList` is the window's font list (BuildFontList); the form fills the
-  // view's font and language lists and shows the shared defaults.
-  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, std::vector<std::string> fontList);
+  // view's font and language lists and shows the shared defaults. `language`
+  // is the one the front end built its controls in; the form's lists and
+  // messages follow it.
+  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
+               UiLanguage language = UiLanguage::Japanese);
 
   // Creation, before the window is visible: reads the settings file, shows the
   // first-run message while the file has not yet been written by a close,
   // places the window at its stored position when that is on a screen, and
-  // shows the shared settings. An unreadable file is reported and the form
+  // shows the shared settings and whether the browser is a Chromium build.
+  // An unreadable file is reported and the form
   // goes on with the values a missing file gives; nothing is written then
   // unless the user closes with a working save.
   void Create(const FormFiles& files);
@@ -47,13 +52,16 @@ class SettingsForm {
   void Shown();
   // The user asks to close. Stores the shown line and saves; true lets the
   // window close. A failed save is shown and the user chooses whether to close
-  // without saving.
+  // without saving. Where the window system hides the window's place from it,
+  // the position saved is the one the file held.
   bool Close();
 
   // Actions of the buttons.
   void ShowCaptions();   // closes earlier caption windows, starts the browser
   void CopyUrl();        // the caption page's URL to the clipboard
   void BrowseBrowser();  // the open-file dialog for the browser's program
+  // The focus left the browser path box.
+  void BrowserPathEdited();
   void OpenHowTo();      // the page that tells how to get a deploy ID
   void ShowSample();     // paints the sample again
   void ChooseFont();
@@ -74,6 +82,7 @@ class SettingsForm {
   void KeyRefused();
 
   const std::vector<std::string>& fontList() const { return fontList_; }
+  UiLanguage language() const { return language_; }
   // The per-line fields, the background colour and the page address; the
   // shared settings as they stood at the last action, creation or close.
   const CaptionSettings& settings() const { return settings_; }
@@ -94,12 +103,17 @@ class SettingsForm {
   void BoundWeight();
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
+  void ShowChromiumHint(const std::string& browserPath);
+  std::string Text(TextId id) const;
 
   FormView& view_;
   FormDialogs& dialogs_;
   FormDesktop& desktop_;
   std::vector<std::string> fontList_;
+  UiLanguage language_;
   std::optional<FormFiles> files_;
+  // "Top" and "Left" as the file held them at creation.
+  std::optional<WindowPosition> loadedPosition_;
   PageAddresses pages_;
   CaptionSettings settings_;
   // The colour dialog's colour and the font dialog's font, kept between uses.

@@ -48,8 +48,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 class FormRun : public ::testing::Test {
  protected:
   // Creates the form on the settings file, as the window does, and shows it.
-  SettingsForm& Open(const std::string& path) {
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, kFontList);
+  SettingsForm& Open(const std::string& path, UiLanguage language = UiLanguage::Japanese) {
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, kFontList, language);
     form->Create({path, dataFolder});
     form->Shown();
     return *form;
@@ -278,6 +278,7 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
   view.shared.windowY = "30";
   view.shared.appMode = true;
   desktop.captionWindows.open = {7, 8};
+  desktop.sessionSwitches = {"--ozone-platform=x11"};
   desktop.programs.onStart = [&] { EXPECT_TRUE(desktop.captionWindows.open.empty()); };
 
   form->ShowCaptions();
@@ -289,7 +290,9 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
   EXPECT_EQ(start.program, "/opt/browser/chromium");
   EXPECT_EQ(start.workingFolder, "/opt/browser");
   EXPECT_EQ(start.arguments,
-            ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30")));
+            ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30",
+                                                       {"--ozone-platform=x11"})));
+  EXPECT_EQ(start.arguments.back(), "--ozone-platform=x11") << "the session's switches come last";
   EXPECT_EQ(desktop.programs.starts[1].arguments, start.arguments);
   EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
 
@@ -358,6 +361,92 @@ TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
   Open();
   form->OpenHowTo();
   EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{"https://captions.test/deploy-id"});
+}
+
+// A native Wayland window reads its place as 0,0: the close keeps what the file
+// held rather than store a place the window never stood at.
+TEST_F(FormRun, WhereTheWindowSystemHidesThePlaceTheCloseKeepsTheStoredOne) {
+  const struct {
+    const char* platform;
+    const char* file;
+    const char* savedForm;
+  } cases[] = {
+      {"xcb", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=60\r\nLeft=50\r\n"},
+      {"wayland", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=120\r\nLeft=340\r\n"},
+      {"wayland", "[Form]\r\nTop=-7\r\n", "[Form]\r\nTop=-7\r\n\r\n[Settings]"},  // half a place stays half
+      {"wayland", "", "[Settings]"},  // none stored: none written
+  };
+  for (const auto& c : cases) {
+    WriteBytes(settingsPath, c.file);
+    desktop.windowPlatform = c.platform;
+    Open();
+    view.position = {50, 60};
+    ASSERT_TRUE(form->Close());
+    EXPECT_TRUE(ReadBytes(settingsPath).starts_with(c.savedForm)) << c.platform << " " << c.file << "\n"
+                                                                  << ReadBytes(settingsPath);
+  }
+}
+
+TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
+  desktop.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/usr/bin/chromium\r\n");
+  Open();
+  EXPECT_EQ(view.chromiumHint, true) << "at creation";
+
+  view.shared.browserPath = "/opt/google/chrome/chrome";
+  form->BrowserPathEdited();
+  EXPECT_EQ(view.chromiumHint, false) << "on leaving the path box";
+
+  desktop.files = {"/opt/b/chromium"};
+  dialogs.programAnswer = "/opt/b/chromium";
+  form->BrowseBrowser();
+  EXPECT_EQ(view.chromiumHint, true) << "after browsing";
+  dialogs.programAnswer.reset();
+  view.chromiumHint.reset();
+  form->BrowseBrowser();
+  EXPECT_FALSE(view.chromiumHint.has_value()) << "a cancelled browse changes no path";
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+
+  if (AnsiPassesBytesThrough()) {
+    desktop.chromiumBrowsers = {"/opt/b\xE9/chromium"};
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chromium\r\n");
+    Open();
+    form->BrowserPathEdited();
+    EXPECT_EQ(view.chromiumHint, true) << "a path that is not UTF-8 is looked at as stored";
+  }
+}
+
+TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {
+  Open(settingsPath, UiLanguage::English);
+  ASSERT_EQ(view.languages.size(), 109u);
+  EXPECT_EQ(view.languages.front(), "Afrikaans");
+  EXPECT_EQ(view.languages[43], "Japanese");
+  EXPECT_EQ(view.languages.back(), "Zulu");
+  EXPECT_EQ(view.line.language, 43) << "the stored index is the same in every language";
+  EXPECT_EQ(dialogs.information, std::vector<std::string>{std::string(UiText(TextId::FirstRunMessage,
+                                                                              UiLanguage::English))});
+  EXPECT_EQ(view.sample.lines[0].text, "[Speech Text]");
+  view.line.weight = "heavy";
+  form->CopyUrl();
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Weight (100-900): 'heavy' is not a valid integer value"});
+}
+
+// The language of the window changes no byte of what it writes, nor the URL.
+TEST_F(FormRun, TheSameCloseInEitherLanguageWritesTheSameFile) {
+  std::vector<std::string> files, urls;
+  for (UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+    WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
+    Open(settingsPath, language);
+    view.line.language = 20;
+    view.shared.deployId = "AKfy";
+    form->CopyUrl();
+    urls.push_back(desktop.clipboard);
+    ASSERT_TRUE(form->Close());
+    files.push_back(ReadBytes(settingsPath));
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(urls[0], urls[1]);
+  EXPECT_TRUE(Contains(urls[0], "?recog=en&")) << urls[0];
 }
 
 }  // namespace

@@ -187,10 +187,12 @@ LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
   return loaded;
 }
 
-void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition position,
+void WriteSettings(SettingsFile& file, const CaptionSettings& s, std::optional<WindowPosition> position,
                    std::string_view fontBoxText) {
-  file.WriteInteger(kForm, "Top", position.top);
-  file.WriteInteger(kForm, "Left", position.left);
+  if (position) {
+    file.WriteInteger(kForm, "Top", position->top);
+    file.WriteInteger(kForm, "Left", position->left);
+  }
 
   for (const SettingsKey& row : kSettingsKeys) {
     if (row.field)
@@ -237,7 +239,7 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, WindowPosition 
 }
 
 void SaveSettingsFile(const std::string& path, const CaptionSettings& settings,
-                      WindowPosition position, std::string_view fontBoxText) {
+                      std::optional<WindowPosition> position, std::string_view fontBoxText) {
   SettingsFile file(path);
   WriteSettings(file, settings, position, fontBoxText);
   file.UpdateFile();

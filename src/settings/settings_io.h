@@ -40,14 +40,15 @@ LoadedSettings LoadSettingsFile(const std::string& path, CaptionSettings& settin
 LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& settings,
                                 const std::vector<std::string>& fontList);
 
-// Writes the window position, every setting and the copy for the unattended
-// run into the file's current content and replaces the file. `fontBoxText` is
+// Writes the window position (none: "Top" and "Left" stay as the file has
+// them), every setting and the copy for the unattended run into the file's
+// current content and replaces the file. `fontBoxText` is
 // the text the font box shows. Throws std::runtime_error naming the path and
 // the reason; the old file is then left as it was.
 void SaveSettingsFile(const std::string& path, const CaptionSettings& settings,
-                      WindowPosition position, std::string_view fontBoxText);
+                      std::optional<WindowPosition> position, std::string_view fontBoxText);
 // The same writes into an open document, without UpdateFile.
-void WriteSettings(SettingsFile& file, const CaptionSettings& settings, WindowPosition position,
+void WriteSettings(SettingsFile& file, const CaptionSettings& settings, std::optional<WindowPosition> position,
                    std::string_view fontBoxText);
 
 // The build's page addresses with the user's overrides from the "Pages"

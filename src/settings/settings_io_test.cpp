@@ -55,7 +55,7 @@ TEST(SettingsIo, WithoutAFileTheWindowOpensOnDefaultsAndItsCloseWritesTheWholeFi
   EXPECT_EQ(settings.browserPath, "/usr/bin/chromium");
   EXPECT_EQ(settings.backgroundColor, 65280);
 
-  SaveSettingsFile(path, settings, {120, 340}, "DejaVu Sans");
+  SaveSettingsFile(path, settings, WindowPosition{120, 340}, "DejaVu Sans");
   EXPECT_EQ(Bytes(path), Fixture("defaults.expected.ini"));
 }
 
@@ -141,7 +141,7 @@ TEST(SettingsIo, LowerCaseNamesAreRewrittenInPlace) {
   CaptionSettings settings = FreshSettings();
   LoadSettingsFile(path, settings, kFontList);
   EXPECT_EQ(settings.backgroundColor, 255);
-  SaveSettingsFile(path, settings, {0, 0}, "");
+  SaveSettingsFile(path, settings, WindowPosition{0, 0}, "");
   const std::string saved = Bytes(path);
   EXPECT_TRUE(saved.starts_with("[settings]\r\nbgcolor=255\r\nFontColor1=0\r\n")) << saved;
   EXPECT_EQ(saved.find("[Settings]"), std::string::npos);
@@ -168,7 +168,7 @@ TEST(SettingsIo, TheGroupsOfChoicesAreClampedAndWrittenInBothForms) {
     LoadSettingsFile(file, settings, kFontList);
     EXPECT_EQ(settings.horizontalAlignment, c.wordPos);
     EXPECT_EQ(settings.verticalAlignment, c.wordTop);
-    WriteSettings(file, settings, {0, 0}, "");
+    WriteSettings(file, settings, WindowPosition{0, 0}, "");
     EXPECT_THAT(file.ToBytes(), HasSubstr(c.savedSettings));
     EXPECT_EQ(file.ReadString("Auto", "WordPosL", "none"), c.wordPosL ? c.wordPosL : "none");
     EXPECT_EQ(file.ReadString("Auto", "WordPosT", "none"), c.wordPosT ? c.wordPosT : "none");
@@ -184,7 +184,7 @@ TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
   s.lines[0].fontName = "MS Gothic\\x";
   s.lines[1].fontName = "MS%20GOTHIC";  // already in its URL form
   s.lines[2].fontName = "";
-  WriteSettings(file, s, {0, 0}, "A+B \xE3\x83\xA1");
+  WriteSettings(file, s, WindowPosition{0, 0}, "A+B \xE3\x83\xA1");
   const struct {
     const char* key;
     const char* value;
@@ -226,7 +226,7 @@ TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {
   std::string error = "no error";
   try {
     FileSizeLimitForTests limit(old.size() / 2);
-    SaveSettingsFile(path, FreshSettings(), {0, 0}, "");
+    SaveSettingsFile(path, FreshSettings(), WindowPosition{0, 0}, "");
   } catch (const std::runtime_error& e) {
     error = e.what();
   }

@@ -52,6 +52,7 @@ struct FakeFormView : FormView {
     moves.push_back(topLeft);
   }
   std::vector<Rect> ScreenRects() const override { return screens; }
+  void ShowChromiumHint(bool shown) override { chromiumHint = shown; }
 
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
@@ -63,6 +64,7 @@ struct FakeFormView : FormView {
   Point position{50, 60};  // where the window manager put the window
   std::vector<Point> moves;
   std::vector<Rect> screens{{0, 0, 1920, 1080}};
+  std::optional<bool> chromiumHint;  // empty: never set
 };
 
 struct FakeFormDialogs : FormDialogs {
@@ -156,6 +158,11 @@ struct FakeFormDesktop : FormDesktop {
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
+  std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
+  std::string WindowPlatform() override { return windowPlatform; }
+  bool IsChromiumBrowser(const std::string& browserPath) override {
+    return std::ranges::count(chromiumBrowsers, browserPath) > 0;
+  }
 
   std::string clipboard;
   std::vector<std::string> openedUrls;
@@ -163,6 +170,9 @@ struct FakeFormDesktop : FormDesktop {
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
+  std::vector<std::string> sessionSwitches;
+  std::string windowPlatform = "xcb";
+  std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
 };
 
 }  // namespace rvx

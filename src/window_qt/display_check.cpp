@@ -2,18 +2,12 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-
 #include "form/control_table.h"
+#include "window_qt/environment_variable.h"
 
 namespace rvx {
 
 namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
 
 bool XDisplayOpens() {
   xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -37,7 +31,8 @@ std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environm
 
 std::optional<std::string> UnreachableDisplay() {
   return UnreachableDisplay(
-      {Environment("DISPLAY"), Environment("WAYLAND_DISPLAY"), Environment("QT_QPA_PLATFORM")}, XDisplayOpens);
+      {EnvironmentVariable("DISPLAY"), EnvironmentVariable("WAYLAND_DISPLAY"), EnvironmentVariable("QT_QPA_PLATFORM")},
+      XDisplayOpens);
 }
 
 }  // namespace rvx

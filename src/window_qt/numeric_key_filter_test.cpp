@@ -23,7 +23,7 @@ class NumericBoxes : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow form{&dialogs, &desktop, {"Alpha"}};
+  SettingsWindow form{&dialogs, desktop, {"Alpha"}};
 };
 
 // Keys as X11 delivers them: the text a key types travels with the key event.

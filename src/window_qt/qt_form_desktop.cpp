@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "platform/browser_build.h"
 #include "platform/caption_windows.h"
 #include "platform/program_start.h"
 
 namespace rvx {
 
-QtFormDesktop::QtFormDesktop() = default;
+QtFormDesktop::QtFormDesktop(DisplaySession session) : session_(std::move(session)) {}
 
 QtFormDesktop::~QtFormDesktop() = default;
 
@@ -45,5 +46,11 @@ ProgramStarter& QtFormDesktop::Programs() {
   if (!programs_) programs_ = MakeProgramStarter();
   return *programs_;
 }
+
+std::vector<std::string> QtFormDesktop::SessionBrowserSwitches() { return session_.browserSwitches; }
+
+std::string QtFormDesktop::WindowPlatform() { return QGuiApplication::platformName().toStdString(); }
+
+bool QtFormDesktop::IsChromiumBrowser(const std::string& browserPath) { return ChosenBrowserIsChromium(browserPath); }
 
 }  // namespace rvx

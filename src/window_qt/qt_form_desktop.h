@@ -3,13 +3,15 @@
 
 #include <memory>
 
+#include "core/display_session.h"
 #include "form/form_view.h"
 
 namespace rvx {
 
 class QtFormDesktop : public FormDesktop {
  public:
-  QtFormDesktop();
+  // `session` is the display session the window was started in.
+  explicit QtFormDesktop(DisplaySession session);
   ~QtFormDesktop() override;
 
   void SetClipboardText(const std::string& text) override;
@@ -18,11 +20,15 @@ class QtFormDesktop : public FormDesktop {
   bool IsFolder(const std::string& path) override;
   CaptionWindowSystem& CaptionWindows() override;
   ProgramStarter& Programs() override;
+  std::vector<std::string> SessionBrowserSwitches() override;
+  std::string WindowPlatform() override;
+  bool IsChromiumBrowser(const std::string& browserPath) override;
 
  private:
   // Opened at the first show, so a window that never shows connects to nothing.
   std::unique_ptr<CaptionWindowSystem> captionWindows_;
   std::unique_ptr<ProgramStarter> programs_;
+  DisplaySession session_;
 };
 
 }  // namespace rvx

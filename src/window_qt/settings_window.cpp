@@ -14,7 +14,6 @@
 #include <QTabBar>
 
 #include "window_qt/numeric_key_filter.h"
-#include "window_qt/qt_form_desktop.h"
 #include "window_qt/qt_form_dialogs.h"
 #include "window_qt/radio_group.h"
 #include "window_qt/sample_panel.h"
@@ -24,11 +23,6 @@
 namespace rvx {
 
 namespace {
-
-QString Text(TextId id) {
-  const std::string_view text = UiText(id);
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -56,24 +50,25 @@ std::string CaptionName(const char* editName) {
   return name + "Label";
 }
 
-QStringList QtTexts(std::span<const TextId> ids) {
+}  // namespace
+
+QString SettingsWindow::Text(TextId id) const {
+  const std::string_view text = UiText(id, language_);
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
   QStringList texts;
   for (TextId id : ids) texts << Text(id);
   return texts;
 }
 
-}  // namespace
-
-SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
-                               QWidget* parent)
-    : QWidget(parent) {
+SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
+                               UiLanguage language, QWidget* parent)
+    : QWidget(parent), language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
     dialogs = ownDialogs_.get();
-  }
-  if (!desktop) {
-    ownDesktop_ = std::make_unique<QtFormDesktop>();
-    desktop = ownDesktop_.get();
   }
   setObjectName("settingsWindow");
   setWindowTitle(Text(TextId::WindowTitle));
@@ -82,8 +77,10 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::
   setFixedSize(kWindowWidth, kWindowHeight);
   setFont(WindowFont(kWindowFontPixels));
   BuildControls();
+  // Shown by the form while the browser path starts a Chromium build.
+  controls_.at(ControlId::ChromiumHintLabel)->hide();
   SetTabOrder();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, std::move(fontList));
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, std::move(fontList), language_);
   Connect();
 }
 
@@ -95,11 +92,16 @@ void SettingsWindow::BuildControls() {
     QWidget* widget = nullptr;
     switch (c.kind) {
       case ControlKind::TabStrip:
-        widget = lineTabs_ = new TabControl(QtTexts(c.items), parent);
+        widget = lineTabs_ = new TabControl(Texts(c.items), parent);
         break;
       case ControlKind::Label:
         widget = MakeLabel(parent, c.objectName, Text(c.caption), c.rect.x, c.rect.y, c.fontPixels,
                            c.captionOf == ControlId::None ? nullptr : controls_.at(c.captionOf));
+        if (c.redCaption) {
+          QPalette red = widget->palette();
+          red.setColor(QPalette::WindowText, Qt::red);
+          widget->setPalette(red);
+        }
         break;
       case ControlKind::Edit:
       case ControlKind::LabeledEdit:
@@ -122,7 +124,7 @@ void SettingsWindow::BuildControls() {
         widget = new QComboBox(parent);
         break;
       case ControlKind::RadioGroup:
-        widget = new RadioGroup(Text(c.caption), QtTexts(c.items), c.columns, parent);
+        widget = new RadioGroup(Text(c.caption), Texts(c.items), c.columns, parent);
         break;
       case ControlKind::GroupBox:
         widget = new QGroupBox(Text(c.caption), parent);
@@ -184,7 +186,8 @@ void SettingsWindow::Connect() {
   for (const auto& b : buttons)
     connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
             [&form, action = b.action] { (form.*action)(); });
-  for (ControlId box : {ControlId::SizeEdit, ControlId::WeightEdit, ControlId::OutlineWidthEdit})
+  for (ControlId box :
+       {ControlId::SizeEdit, ControlId::WeightEdit, ControlId::OutlineWidthEdit, ControlId::BrowserPathEdit})
     controls_.at(box)->installEventFilter(this);
 }
 
@@ -210,6 +213,7 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
       if (watched == controls_.at(ControlId::SizeEdit)) form_->SizeEdited();
       if (watched == controls_.at(ControlId::WeightEdit)) form_->WeightEdited();
       if (watched == controls_.at(ControlId::OutlineWidthEdit)) form_->OutlineWidthEdited();
+      if (watched == controls_.at(ControlId::BrowserPathEdit)) form_->BrowserPathEdited();
     }
   }
   return QWidget::eventFilter(watched, event);
@@ -299,6 +303,8 @@ void SettingsWindow::ShowSharedFields(const SharedFields& fields) {
 }
 
 void SettingsWindow::ShowSample(const SampleView& sample) { samplePanel_->Show(sample); }
+
+void SettingsWindow::ShowChromiumHint(bool shown) { controls_.at(ControlId::ChromiumHintLabel)->setVisible(shown); }
 
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }
 

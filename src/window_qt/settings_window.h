@@ -33,11 +33,12 @@ class SettingsWindow : public QWidget, public FormView {
   Q_OBJECT
 
  public:
-  // The window with its controls' defaults. `dialogs` and `desktop` answer the
-  // form's dialogs and actions; null gives the real ones. `fontList` is the
-  // window's font list (ScreenFontList()).
-  SettingsWindow(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList,
-                 QWidget* parent = nullptr);
+  // The window with its controls' defaults. `dialogs` answers the form's
+  // dialogs, null gives Qt's; `desktop` its actions (a QtFormDesktop on the
+  // session the window runs in). `fontList` is the window's font list
+  // (ScreenFontList()); `language` the one its texts are in.
+  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
+                 UiLanguage language = UiLanguage::Japanese, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
   SettingsForm& form() { return *form_; }
@@ -55,6 +56,7 @@ class SettingsWindow : public QWidget, public FormView {
   Point WindowPosition() const override;
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
+  void ShowChromiumHint(bool shown) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,6 +64,8 @@ class SettingsWindow : public QWidget, public FormView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QString Text(TextId id) const;
+  QStringList Texts(std::span<const TextId> ids) const;
   void BuildControls();
   void SetTabOrder();
   void Connect();
@@ -70,8 +74,8 @@ class SettingsWindow : public QWidget, public FormView {
   QComboBox* List(ControlId id) const;
   RadioGroup* Group(ControlId id) const;
 
+  UiLanguage language_;
   std::unique_ptr<FormDialogs> ownDialogs_;
-  std::unique_ptr<FormDesktop> ownDesktop_;
   std::map<ControlId, QWidget*> controls_;
   TabControl* lineTabs_ = nullptr;
   SamplePanel* samplePanel_ = nullptr;

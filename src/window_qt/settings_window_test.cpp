@@ -14,8 +14,10 @@
 #include <QTabBar>
 #include <QTest>
 #include <fstream>
+#include <map>
 #include <sstream>
 
+#include "core/language_table.h"
 #include "testing/fake_form.h"
 #include "testing/temporary_folder.h"
 #include "window_qt/color_convert.h"
@@ -54,12 +56,12 @@ class QtWindow : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, &desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  SettingsWindow window{&dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(window.size(), QSize(579, 421));
+  EXPECT_EQ(window.size(), QSize(596, 421));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -207,7 +209,7 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, &desktop, ScreenFontList());
+  SettingsWindow window(&dialogs, desktop, ScreenFontList());
   bool visibleDuringMessage = true;
   dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
   window.form().Create({path, folder.path().string() + "/"});
@@ -226,6 +228,81 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   EXPECT_TRUE(saved.str().starts_with("[Form]\r\nTop=40\r\nLeft=30\r\n")) << saved.str();
   EXPECT_NE(saved.str().find("First=1\r\n"), std::string::npos);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+}
+
+TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
+  const struct {
+    UiLanguage language;
+    const char* title;
+    const char* urlCaption;
+    const char* showButton;
+    const char* firstLanguage;
+    const char* lastLanguage;
+  } cases[] = {
+      {UiLanguage::Japanese, "ピコルカ設定ツール", "ピコルカのURL", "実際に表示", "アフリカーンス語", "ズールー語"},
+      {UiLanguage::English, "RVX Settings", "Caption page URL", "Show", "Afrikaans", "Zulu"},
+  };
+  for (const auto& c : cases) {
+    FakeFormDialogs dialogs;
+    FakeFormDesktop desktop;
+    SettingsWindow window(&dialogs, desktop, {"Alpha"}, c.language);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
+    EXPECT_EQ(window.findChild<QLabel*>("completeUrlLabel")->text(), QString::fromUtf8(c.urlCaption));
+    EXPECT_EQ(window.findChild<QPushButton*>("showCaptionsButton")->text(), QString::fromUtf8(c.showButton));
+    auto* languages = window.findChild<QComboBox*>("languageBox");
+    ASSERT_EQ(languages->count(), 109);
+    EXPECT_EQ(languages->itemText(0), QString::fromUtf8(c.firstLanguage));
+    EXPECT_EQ(languages->itemText(108), QString::fromUtf8(c.lastLanguage));
+    EXPECT_EQ(languages->currentIndex(), 43) << "the same stored index in every language";
+  }
+}
+
+// The English names are written into the table. Where Qt knows the language
+// of a code they are Qt's name, but for eleven that keep the caption page's
+// wording (the same language, named as the page's users know it; "hmn" Qt
+// does not know).
+TEST(QtWindowLanguage, TheEnglishLanguageNamesAreQtsWhereQtKnowsTheCode) {
+  const std::map<std::string, std::string> pagesWording = {
+      {"bn", "Bengali"},                   // Qt: Bangla
+      {"zh-CN", "Chinese (Simplified)"},   // Qt: Chinese, for both scripts
+      {"zh-TW", "Chinese (Traditional)"},  //
+      {"fy", "Frisian"},                   // Qt: Western Frisian
+      {"ht", "Haitian Creole"},            // Qt: Haitian
+      {"my", "Myanmar (Burmese)"},         // Qt: Burmese
+      {"ny", "Nyanja (Chichewa)"},         // Qt: Nyanja
+      {"no", "Norwegian"},                 // Qt: Norwegian Bokmal
+      {"gd", "Scots Gaelic"},              // Qt: Gaelic
+      {"st", "Sesotho"},                   // Qt: Southern Sotho
+      {"tl", "Tagalog (Filipino)"},        // Qt: Filipino
+  };
+  int known = 0;
+  for (const Language& row : LanguageTable) {
+    const QLocale::Language language = QLocale::codeToLanguage(QString::fromLatin1(row.code).section('-', 0, 0));
+    if (language == QLocale::AnyLanguage) continue;
+    ++known;
+    const std::string qtName = QLocale::languageToString(language).toStdString();
+    if (qtName == row.englishName) continue;
+    const auto wording = pagesWording.find(row.code);
+    EXPECT_TRUE(wording != pagesWording.end() && wording->second == row.englishName)
+        << row.code << ": table " << row.englishName << ", Qt " << qtName;
+  }
+  EXPECT_GE(known, 100);
+}
+
+TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window(&dialogs, desktop, {"Alpha"});
+  window.show();
+  QWidget* hint = window.findChild<QLabel*>("chromiumHintLabel");
+  EXPECT_FALSE(hint->isVisible());
+  window.ShowChromiumHint(true);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+  window.ShowChromiumHint(false);
+  EXPECT_FALSE(hint->isVisible());
 }
 
 }  // namespace

@@ -6,21 +6,35 @@
 #include <exception>
 
 #include "form/control_table.h"
+#include "form/ui_language.h"
 #include "platform/app_paths.h"
+#include "platform/desktop_session.h"
 #include "window_qt/display_check.h"
+#include "window_qt/environment_variable.h"
+#include "window_qt/qt_form_desktop.h"
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"
 
 extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, char** argv) {
+  // Read before Qt starts: the platform chosen here is the one Qt is given.
+  // A platform the user set keeps its word.
+  using rvx::EnvironmentVariable;
+  rvx::DisplaySession session = rvx::CurrentDisplaySession();
+  if (!session.windowPlatform.empty() && EnvironmentVariable("QT_QPA_PLATFORM").empty())
+    ::setenv("QT_QPA_PLATFORM", session.windowPlatform.c_str(), 1);
+  const rvx::UiLanguage language =
+      rvx::UiLanguageOfEnvironment({EnvironmentVariable("LANGUAGE"), EnvironmentVariable("LC_ALL"),
+                                    EnvironmentVariable("LC_MESSAGES"), EnvironmentVariable("LANG")});
   // Qt aborts the process when it cannot reach its display; say why instead.
   if (const std::optional<std::string> problem = rvx::UnreachableDisplay()) {
     std::fprintf(stderr, "RVX: %s\n", problem->c_str());
     return 1;
   }
   QApplication application(argc, argv);
-  QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle).data()));
+  QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
   try {
-    rvx::SettingsWindow window(nullptr, nullptr, rvx::ScreenFontList());
+    rvx::QtFormDesktop desktop(std::move(session));
+    rvx::SettingsWindow window(nullptr, desktop, rvx::ScreenFontList(), language);
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
     window.show();
     return QApplication::exec();
