@@ -19,6 +19,20 @@ void TextPath(HDC dc, POINT place, const std::wstring& text) {
   EndPath(dc);
 }
 
+// Whether the font selected into `dc` has a glyph for every character of `text`.
+bool HasEveryGlyph(HDC dc, const std::wstring& text) {
+  std::wstring glyphs(text.size(), L'\0');
+  if (GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), reinterpret_cast<WORD*>(glyphs.data()),
+                       GGI_MARK_NONEXISTING_GLYPHS) == GDI_ERROR)
+    return true;
+  return glyphs.find(static_cast<wchar_t>(0xFFFF)) == std::wstring::npos;
+}
+
+HFONT SampleFont(int dpi, const std::wstring& face) {
+  return CreateFontW(-MulDiv(kSampleFontPixels, dpi, 96), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                     OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
+}
+
 }  // namespace
 
 void SamplePainter::Show(const SampleView& sample, const std::wstring& windowFace) {
@@ -31,6 +45,7 @@ void SamplePainter::Show(const SampleView& sample, const std::wstring& windowFac
     else if (faces_[i].empty())
       faces_[i] = windowFace;
   }
+  windowFace_ = windowFace;
   shown_ = sample;
 }
 
@@ -57,10 +72,16 @@ void SamplePainter::Paint(HDC target, const RECT& area, int dpi) const {
   for (int i = 0; i < 3; ++i) {
     const SampleLine& line = shown_.lines[i];
     const std::wstring text = WideText(line.text);
-    const HFONT font = CreateFontW(-MulDiv(kSampleFontPixels, dpi, 96), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                                   DEFAULT_PITCH, faces_[i].c_str());
+    HFONT font = SampleFont(dpi, faces_[i]);
     const HGDIOBJ oldFont = SelectObject(dc, font);
+    // A path takes no glyph from another font, as text on the screen does: a
+    // face without the line's letters gives way to the window's face.
+    if (!HasEveryGlyph(dc, text)) {
+      SelectObject(dc, oldFont);
+      DeleteObject(font);
+      font = SampleFont(dpi, windowFace_);
+      SelectObject(dc, font);
+    }
     const POINT place = TextPlace(i + 1);
     const POINT scaled{MulDiv(place.x, dpi, 96), MulDiv(place.y, dpi, 96)};
 

@@ -24,6 +24,7 @@ class SamplePainter {
  private:
   SampleView shown_;
   std::array<std::wstring, 3> faces_;
+  std::wstring windowFace_;
 };
 
 }  // namespace rvx

@@ -114,6 +114,22 @@ constexpr ButtonAction kButtons[] = {
     {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
 };
 
+// A group box draws its frame and caption only; what lies behind it is the
+// tab strip, which leaves out the places of the controls over it. The box
+// fills its own place first (its siblings on top stay out of its drawing).
+LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+  if (message == WM_PAINT) {
+    RECT area;
+    GetClientRect(box, &area);
+    const HDC dc = GetDC(box);
+    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    ReleaseDC(box, dc);
+  } else if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(box, GroupBoxProc, 0);
+  }
+  return DefSubclassProc(box, message, wParam, lParam);
+}
+
 }  // namespace
 
 SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
@@ -239,7 +255,10 @@ void SettingsWindowWin32::BuildControls() {
   }
   // The tab strip and the boxes are drawn first, the controls on them over them.
   lowest.push_back(controls_.at(ControlId::LineTabs));
-  for (HWND box : lowest) SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (HWND box : lowest) {
+    if (box != lowest.back()) SetWindowSubclass(box, GroupBoxProc, 0, 0);
+    SetWindowPos(box, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
 }
 
 HFONT SettingsWindowWin32::FontOf(int pixels) {
