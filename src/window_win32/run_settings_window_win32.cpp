@@ -1,4 +1,6 @@
 // The settings window run of RVX.exe.
+#include <future>
+
 #include "form/settings_form.h"
 #include "platform/app_paths.h"
 #include "settings_window.h"
@@ -8,7 +10,10 @@
 namespace rvx {
 
 int RunSettingsWindow() {
-  SettingsWindowWin32 window(nullptr, nullptr, ScreenFontList());
+  // Listing the installed fonts takes about as long as building the controls;
+  // both are done at once.
+  std::future<std::vector<std::string>> fonts = std::async(std::launch::async, ScreenFontList);
+  SettingsWindowWin32 window(nullptr, nullptr, [&fonts] { return fonts.get(); });
   window.form().Create({SettingsFilePath(), DataFolder()});
   window.Show();
   return RunMessageLoop(window);

@@ -133,7 +133,7 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
-                                         std::vector<std::string> fontList) {
+                                         const std::function<std::vector<std::string>()>& fontList) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<Win32FormDialogs>();
     dialogs = ownDialogs_.get();
@@ -154,9 +154,9 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   if (ownDialogs_) ownDialogs_->SetOwner(window_);
   if (ownDesktop_) ownDesktop_->SetOwner(window_);
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  FitFrame();
   BuildControls();
-  Layout();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, std::move(fontList));
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, fontList());
 }
 
 SettingsWindowWin32::~SettingsWindowWin32() {
@@ -167,14 +167,21 @@ SettingsWindowWin32::~SettingsWindowWin32() {
   for (const auto& [pixels, font] : fonts_) DeleteObject(font);
 }
 
+// Each control is made at its place and in its font, which spares a move of
+// every control after the start.
 HWND SettingsWindowWin32::Make(const wchar_t* windowClass, const std::wstring& text, DWORD style,
-                               DWORD extendedStyle, int id) {
+                               DWORD extendedStyle, int id, Placed placement) {
+  const RECT area = Geometry(placement, text);
   const HWND made = CreateWindowExW(extendedStyle, windowClass, text.c_str(),
-                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, 0, 0, 0, 0, window_,
+                                    WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, area.left, area.top,
+                                    area.right - area.left, area.bottom - area.top, window_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                     nullptr);
   if (!made) throw std::runtime_error("Cannot create a control of the settings window: " +
                                       SystemMessage(GetLastError()));
+  SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(placement)), FALSE);
+  placement.window = made;
+  placed_.push_back(placement);
   return made;
 }
 
@@ -183,10 +190,11 @@ void SettingsWindowWin32::BuildControls() {
   for (const Control& c : Controls()) {
     const Rect rect = InClient(c);
     const int id = CommandId(c.id);
+    const Placed at{nullptr, rect, false, 0, false};
     HWND made = nullptr;
     switch (c.kind) {
       case ControlKind::TabStrip: {
-        made = Make(WC_TABCONTROLW, L"", WS_TABSTOP | WS_GROUP, 0, id);
+        made = Make(WC_TABCONTROLW, L"", WS_TABSTOP | WS_GROUP, 0, id, at);
         for (std::size_t i = 0; i < c.items.size(); ++i) {
           std::wstring tab = Wide(c.items[i]);
           TCITEMW item{};
@@ -197,30 +205,27 @@ void SettingsWindowWin32::BuildControls() {
         break;
       }
       case ControlKind::Label:
-        made = Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, id);
-        placed_.push_back({made, rect, true, c.fontPixels, false});
+        made = Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, id, {nullptr, rect, true, c.fontPixels, false});
         break;
       case ControlKind::Edit:
       case ControlKind::LabeledEdit:
-        made = Make(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id);
+        made = Make(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id, at);
         SetWindowSubclass(made, EditProc, static_cast<UINT_PTR>(c.id), reinterpret_cast<DWORD_PTR>(this));
-        if (c.kind == ControlKind::LabeledEdit) {
-          const HWND caption = Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, -1);
-          placed_.push_back({caption, rect, true, 0, true});
-        }
+        if (c.kind == ControlKind::LabeledEdit)
+          Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, -1, {nullptr, rect, true, 0, true});
         break;
       case ControlKind::Button:
-        made = Make(L"BUTTON", Wide(c.caption), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, id);
+        made = Make(L"BUTTON", Wide(c.caption), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, id, at);
         break;
       case ControlKind::CheckBox:
-        made = Make(L"BUTTON", Wide(c.caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, id);
+        made = Make(L"BUTTON", Wide(c.caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, id, at);
         break;
       case ControlKind::DropDownList:
-        made = Make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id);
-        placed_.push_back({made, {rect.x, rect.y, rect.width, rect.height + kDropDownHeight}, false, 0, false});
+        made = Make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id,
+                    {nullptr, {rect.x, rect.y, rect.width, rect.height + kDropDownHeight}, false, 0, false});
         break;
       case ControlKind::RadioGroup: {
-        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id);
+        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id, at);
         lowest.insert(lowest.begin(), made);
         // Items fill the columns top to bottom below the caption, each column an
         // equal share of the width; arrows move within the group as in a dialog.
@@ -230,27 +235,22 @@ void SettingsWindowWin32::BuildControls() {
         const int itemHeight = std::max(rect.height - kGroupCaptionHeight - 5, perColumn) / perColumn;
         std::vector<HWND>& items = radioItems_[c.id];
         for (int i = 0; i < count; ++i) {
-          const HWND item = Make(L"BUTTON", Wide(c.items[i]),
-                                 BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 0,
-                                 ItemCommandId(c.id, i));
-          items.push_back(item);
-          placed_.push_back({item,
-                             {rect.x + kGroupItemIndent + i / perColumn * itemWidth,
-                              rect.y + kGroupCaptionHeight + 1 + i % perColumn * itemHeight, itemWidth, itemHeight},
-                             false, 0, false});
+          const Rect place{rect.x + kGroupItemIndent + i / perColumn * itemWidth,
+                           rect.y + kGroupCaptionHeight + 1 + i % perColumn * itemHeight, itemWidth, itemHeight};
+          items.push_back(Make(L"BUTTON", Wide(c.items[i]),
+                               BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP | WS_TABSTOP : 0), 0,
+                               ItemCommandId(c.id, i), {nullptr, place, false, 0, false}));
         }
         break;
       }
       case ControlKind::GroupBox:
-        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id);
+        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id, at);
         lowest.push_back(made);
         break;
       case ControlKind::SamplePanel:
-        made = Make(L"STATIC", L"", SS_OWNERDRAW | WS_GROUP, 0, id);
+        made = Make(L"STATIC", L"", SS_OWNERDRAW | WS_GROUP, 0, id, at);
         break;
     }
-    if (c.kind != ControlKind::Label && c.kind != ControlKind::DropDownList)
-      placed_.push_back({made, rect, false, 0, false});
     controls_[c.id] = made;
   }
   // The tab strip and the boxes are drawn first, the controls on them over them.
@@ -261,7 +261,8 @@ void SettingsWindowWin32::BuildControls() {
   }
 }
 
-HFONT SettingsWindowWin32::FontOf(int pixels) {
+HFONT SettingsWindowWin32::FontOf(const Placed& placement) {
+  const int pixels = placement.fontPixels ? placement.fontPixels : kWindowFontPixels;
   HFONT& font = fonts_[pixels];
   if (!font)
     font = CreateFontW(-MulDiv(pixels, dpi_, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -269,45 +270,45 @@ HFONT SettingsWindowWin32::FontOf(int pixels) {
   return font;
 }
 
-// Places every control at the table's rectangle scaled to the window's dpi, in
-// fonts of that dpi; labels take the size of their text.
-void SettingsWindowWin32::Layout() {
+// The table's rectangle scaled to the window's dpi; a label takes the size of its text.
+RECT SettingsWindowWin32::Geometry(const Placed& p, const std::wstring& text) {
   const auto scale = [this](int value) { return MulDiv(value, dpi_, 96); };
-  RECT frame{0, 0, scale(kWindowWidth), scale(kWindowHeight)};
+  RECT area{scale(p.rect.x), scale(p.rect.y), scale(p.rect.x + p.rect.width), scale(p.rect.y + p.rect.height)};
+  if (p.sizedToText) {
+    const HDC dc = GetDC(window_);
+    const HGDIOBJ old = SelectObject(dc, FontOf(p));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window_, dc);
+    if (p.aboveEdit) area.top -= size.cy + scale(kCaptionGap);
+    area.right = area.left + size.cx + 1;
+    area.bottom = area.top + size.cy;
+  }
+  return area;
+}
+
+// The client area of the table's size at the window's dpi.
+void SettingsWindowWin32::FitFrame() {
+  RECT frame{0, 0, MulDiv(kWindowWidth, dpi_, 96), MulDiv(kWindowHeight, dpi_, 96)};
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
   AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi_));
   SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
-  const HDC dc = GetDC(window_);
+// Places every control again for a new dpi, in fonts of that dpi.
+void SettingsWindowWin32::Relayout() {
+  for (const auto& [pixels, font] : fonts_) DeleteObject(font);
+  fonts_.clear();
+  FitFrame();
   for (const Placed& p : placed_) {
-    const HFONT font = FontOf(p.fontPixels ? p.fontPixels : kWindowFontPixels);
-    SendMessageW(p.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    int x = scale(p.rect.x), y = scale(p.rect.y), width = scale(p.rect.width), height = scale(p.rect.height);
-    if (p.sizedToText) {
-      wchar_t text[512];
-      const int length = GetWindowTextW(p.window, text, 512);
-      const HGDIOBJ old = SelectObject(dc, font);
-      SIZE size{};
-      GetTextExtentPoint32W(dc, text, length, &size);
-      SelectObject(dc, old);
-      width = size.cx + 1;
-      height = size.cy;
-      if (p.aboveEdit) y -= height + scale(kCaptionGap);
-    }
-    SetWindowPos(p.window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  ReleaseDC(window_, dc);
-  for (auto it = fonts_.begin(); it != fonts_.end();) {
-    const bool used = std::ranges::any_of(placed_, [&](const Placed& p) {
-      return (p.fontPixels ? p.fontPixels : kWindowFontPixels) == it->first;
-    });
-    if (used) {
-      ++it;
-    } else {
-      DeleteObject(it->second);
-      it = fonts_.erase(it);
-    }
+    wchar_t text[512];
+    const int length = GetWindowTextW(p.window, text, 512);
+    SendMessageW(p.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(p)), FALSE);
+    const RECT area = Geometry(p, std::wstring(text, static_cast<std::size_t>(length)));
+    SetWindowPos(p.window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   InvalidateRect(window_, nullptr, TRUE);
 }
@@ -398,12 +399,10 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
-      for (const auto& [pixels, font] : fonts_) DeleteObject(font);
-      fonts_.clear();
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout();
+      Relayout();
       return 0;
     }
     case WM_CLOSE:

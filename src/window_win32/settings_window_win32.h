@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,7 +30,10 @@ class SettingsWindowWin32 : public FormView {
  public:
   // The window, hidden, with its controls' defaults. `dialogs` and `desktop`
   // answer the form's dialogs and actions; null gives the real ones.
-  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, std::vector<std::string> fontList);
+  // `fontList` gives the window's font list (ScreenFontList()); it is asked
+  // for once the controls stand, so that it can be gathered meanwhile.
+  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+                      const std::function<std::vector<std::string>()>& fontList);
   ~SettingsWindowWin32() override;
   SettingsWindowWin32(const SettingsWindowWin32&) = delete;
   SettingsWindowWin32& operator=(const SettingsWindowWin32&) = delete;
@@ -78,9 +82,12 @@ class SettingsWindowWin32 : public FormView {
   LRESULT HandleEdit(HWND edit, const Control& control, UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id, int code);
   void BuildControls();
-  HWND Make(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extendedStyle, int id);
-  void Layout();
-  HFONT FontOf(int pixels);
+  HWND Make(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extendedStyle, int id,
+            Placed placement);
+  RECT Geometry(const Placed& placement, const std::wstring& text);
+  void FitFrame();
+  void Relayout();
+  HFONT FontOf(const Placed& placement);
   void MoveFocus(bool backwards);
   std::vector<HWND> TabStops() const;
   std::string Text(ControlId id) const;

@@ -53,7 +53,8 @@ class WindowTest : public ::testing::Test {
   // dialogs; a fake desktop too unless the test wants the real one.
   SettingsWindowWin32& Open(const std::string& settings, bool realDesktop = false) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
-    window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop, kFontList);
+    window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
+                                                   [] { return kFontList; });
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
     Pump();
