@@ -209,6 +209,43 @@ TEST_F(WindowTest, NumericBoxesRefuseOtherKeysWithABeepAndStopAtTheirLength) {
   EXPECT_EQ(dialogs.beeps, 2);
 }
 
+// Tab follows the table's order through the tab page and the group box, a radio
+// group is one stop at its checked item, the last stop leads to the first; Esc
+// closes the window as a dialog's Cancel does, through the form's close.
+TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
+  Open(RVX_FORM_TESTDATA "/window_actions.ini");
+  const auto key = [&](WPARAM code) {
+    MSG message{GetFocus(), WM_KEYDOWN, code, 0, 0, {}};
+    if (!window->PreTranslate(message)) DispatchMessageW(&message);
+    Pump();
+  };
+  const struct {
+    HWND from;
+    HWND to;
+  } steps[] = {
+      {Control(ControlId::BrowserPathEdit), Control(ControlId::BrowseBrowserButton)},
+      {Control(ControlId::SentencePauseEdit), Control(ControlId::LineTabs)},
+      {Control(ControlId::LineTabs), Control(ControlId::ChooseFontButton)},
+      {Control(ControlId::FontBox), Control(ControlId::AppModeCheck)},
+      {Control(ControlId::OutlineColorButton), Control(ControlId::TranslateCheck)},
+      {Control(ControlId::WindowYEdit), window->items(ControlId::HorizontalAlignmentGroup)[1]},
+      {window->items(ControlId::HorizontalAlignmentGroup)[1], window->items(ControlId::VerticalAlignmentGroup)[0]},
+      {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
+      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::BrowserPathEdit)},
+  };
+  for (const auto& step : steps) {
+    SetFocus(step.from);
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), step.to) << "from " << WindowText(step.from);
+  }
+
+  SetFocus(Control(ControlId::DeployIdEdit));
+  SetWindowTextW(Control(ControlId::DeployIdEdit), L"typed");
+  key(VK_ESCAPE);
+  EXPECT_FALSE(IsWindow(window->window()));
+  EXPECT_NE(ReadBytes(settingsPath).find("GASKey=typed\r\n"), std::string::npos);
+}
+
 // The same actions as FormRun.ASessionOfActionsWritesTheSharedFixture in the
 // form's tests, here through the window's controls, the real clipboard and a
 // real browser start.
