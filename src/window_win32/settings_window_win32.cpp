@@ -1,6 +1,7 @@
 #include "window_win32/settings_window_win32.h"
 
 #include <commctrl.h>
+#include <imm.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -211,6 +212,8 @@ void SettingsWindowWin32::BuildControls() {
       case ControlKind::LabeledEdit:
         made = Make(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id, at);
         SetWindowSubclass(made, EditProc, static_cast<UINT_PTR>(c.id), reinterpret_cast<DWORD_PTR>(this));
+        // An input method would hand the edit composed text past WM_CHAR and its filter.
+        if (c.input.numeric) ImmAssociateContext(made, nullptr);
         if (c.kind == ControlKind::LabeledEdit)
           Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, -1, {nullptr, rect, true, 0, true});
         break;

@@ -3,9 +3,10 @@
 // passes the user's actions to the form; every decision is the form's.
 //
 // What it keeps away from the form: a change the program makes raises no event
-// (WM_SETTEXT, CB_SETCURSEL, TCM_SETCURSEL and BM_SETCHECK notify nobody), a
-// style box is left only when the focus moves to another control of the window,
-// and no exception leaves the window procedure.
+// (CB_SETCURSEL, TCM_SETCURSEL and BM_SETCHECK send no notification, and the
+// window listens to no EN_CHANGE, which WM_SETTEXT sends), a style box is left
+// only when the focus moves to another control of the window, and no exception
+// leaves the window procedure.
 #pragma once
 
 #include <windows.h>
