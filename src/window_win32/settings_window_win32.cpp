@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <imm.h>
+#include <uxtheme.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -222,6 +223,8 @@ void SettingsWindowWin32::BuildControls() {
         break;
       case ControlKind::CheckBox:
         made = Make(L"BUTTON", Wide(c.caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, id, at);
+        // A themed check box draws its caption in the theme's colour; a red one is drawn unthemed.
+        if (c.redCaption) SetWindowTheme(made, L"", L"");
         break;
       case ControlKind::DropDownList:
         made = Make(WC_COMBOBOXW, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP | WS_GROUP, 0, id,
