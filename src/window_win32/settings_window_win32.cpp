@@ -3,7 +3,6 @@
 #include <commctrl.h>
 #include <imm.h>
 #include <uxtheme.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <exception>
@@ -33,6 +32,7 @@ int ItemCommandId(ControlId group, int item) { return 1000 + 10 * static_cast<in
 
 std::wstring Wide(TextId id) { return WideText(UiText(id)); }
 
+// Whether the window is of the class (for the built-in classes, by their names).
 bool Is(HWND window, const wchar_t* windowClass) {
   wchar_t name[32];
   return GetClassNameW(window, name, 32) && lstrcmpiW(name, windowClass) == 0;
