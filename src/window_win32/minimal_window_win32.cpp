@@ -1,11 +1,12 @@
 // The window start benchmark's baseline: a plain Win32 window of the settings
-// window's size with the same controls at the same places, and nothing else (no
-// settings file, no font list, no form).
+// window's size with the same controls at the same places in the same face, and
+// nothing else (no settings file, no font list, no form).
 #include <windows.h>
 #include <commctrl.h>
 
 #include "form/control_table.h"
 #include "platform/wide_text_win32.h"
+#include "window_win32/screen_fonts_win32.h"
 
 namespace {
 
@@ -14,11 +15,13 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+HFONT windowFont = nullptr;
+
 HWND Child(HWND parent, const wchar_t* windowClass, rvx::TextId caption, DWORD style, rvx::Rect rect) {
   const HWND child = CreateWindowExW(0, windowClass, rvx::WideText(rvx::UiText(caption)).c_str(),
                                      WS_CHILD | WS_VISIBLE | style, rect.x, rect.y, rect.width, rect.height,
                                      parent, nullptr, nullptr, nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont), FALSE);
   return child;
 }
 
@@ -33,6 +36,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
   windowClass.lpszClassName = L"RvxMinimalWindow";
   RegisterClassW(&windowClass);
+  // The settings window's face: drawing Japanese captions in it costs what it costs there.
+  windowFont = CreateFontW(-rvx::kWindowFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                           rvx::WindowFace().c_str());
   RECT frame{0, 0, rvx::kWindowWidth, rvx::kWindowHeight};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   AdjustWindowRect(&frame, style, FALSE);

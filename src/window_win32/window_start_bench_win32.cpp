@@ -88,9 +88,14 @@ int main() {
   }
   const double baseline = Median(minimal);
   const double window = Median(settings);
-  std::printf("median of %d runs under Wine, start to shown and painted:\n", runs);
-  std::printf("  plain Win32 window, same controls : %8.1f ms\n", baseline);
-  std::printf("  RVX.exe settings window           : %8.1f ms  (ratio %.2f)\n", window, window / baseline);
+  // On a loaded machine the median wanders; the fastest run shows the cost of the work itself.
+  const double fastestBaseline = *std::min_element(minimal.begin(), minimal.end());
+  const double fastestWindow = *std::min_element(settings.begin(), settings.end());
+  std::printf("%d runs each under Wine, start to shown and painted:   median      fastest\n", runs);
+  std::printf("  plain Win32 window, same controls : %8.1f ms  %8.1f ms\n", baseline, fastestBaseline);
+  std::printf("  RVX.exe settings window           : %8.1f ms  %8.1f ms\n", window, fastestWindow);
+  std::printf("  ratio                             : %8.2f     %8.2f\n", window / baseline,
+              fastestWindow / fastestBaseline);
   std::printf("size of RVX.exe: %llu bytes\n", static_cast<unsigned long long>(fs::file_size(RVX_PROGRAM)));
   return 0;
 }
