@@ -294,13 +294,15 @@ RECT SettingsWindowWin32::Geometry(const Placed& p, const std::wstring& text) {
   return area;
 }
 
-// The client area of the table's size at the window's dpi.
+// The client area of the table's size at the window's dpi, around which the
+// frame keeps the size it has (the system has fitted it to the dpi already).
 void SettingsWindowWin32::FitFrame() {
-  RECT frame{0, 0, MulDiv(kWindowWidth, dpi_, 96), MulDiv(kWindowHeight, dpi_, 96)};
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE));
-  AdjustWindowRectExForDpi(&frame, style, FALSE, 0, static_cast<UINT>(dpi_));
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame, client;
+  GetWindowRect(window_, &frame);
+  GetClientRect(window_, &client);
+  const int width = MulDiv(kWindowWidth, dpi_, 96) + (frame.right - frame.left) - client.right;
+  const int height = MulDiv(kWindowHeight, dpi_, 96) + (frame.bottom - frame.top) - client.bottom;
+  SetWindowPos(window_, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Places every control again for a new dpi, in fonts of that dpi.
