@@ -64,6 +64,7 @@ bench:
 bench-windows:
 	$(MAKE) windows BENCHMARKS=ON
 	scripts/with-wine $(WIN_BUILD) wine $(WIN_BUILD)/bin/rvx-auto-bench.exe
+	scripts/with-wine $(WIN_BUILD) wine $(WIN_BUILD)/bin/rvx-window-start-bench.exe
 
 # The program, its window module, a menu entry and an icon under PREFIX.
 PREFIX ?= /usr/local

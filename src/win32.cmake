@@ -1,15 +1,7 @@
-# RVX.exe: one static program with the unattended launch and the settings window.
-#
-# The window is the library rvx_window_win32 when a subdirectory defines it (it
-# implements settings_window.h); until then a placeholder says that this build
-# has no window.
+# RVX.exe: one static program with the unattended launch and the settings window
+# (src/window_win32, which implements settings_window.h).
 add_executable(RVX WIN32 RVX_win32.cpp RVX.rc)
-if(TARGET rvx_window_win32)
-  target_link_libraries(RVX PRIVATE rvx_window_win32)
-else()
-  target_sources(RVX PRIVATE settings_window_placeholder_win32.cpp)
-endif()
-target_link_libraries(RVX PRIVATE rvx_auto rvx_platform)
+target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_platform)
 # Symbols are of no use to the users who get the release build.
 target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)

@@ -170,6 +170,39 @@ TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
 }
 
+// A session of typing, switching line tabs, picking a font and showing, as the
+// Windows window's test does it through its controls: both builds write this
+// one file for it.
+TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
+  WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/window_actions.ini"));
+  Open();
+  view.shared.deployId = "AKfyTest";
+  view.line.size = "36";
+  form->SizeEdited();
+  view.tab = 1;
+  form->LeaveLineTab(0);
+  form->EnterLineTab(1);
+  EXPECT_EQ(view.line.size, "33");
+  view.line.weight = "700";
+  form->WeightEdited();
+  view.line.outlineWidth = "3";
+  form->OutlineWidthEdited();
+  view.line.fontIndex = 1;
+  form->FontPicked();
+  view.shared.translate = true;
+  view.tab = 0;
+  form->LeaveLineTab(1);
+  form->EnterLineTab(0);
+  view.shared.browserPath = "/opt/recorder";
+  form->ShowCaptions();
+  form->CopyUrl();
+  ASSERT_EQ(desktop.programs.starts.size(), 1u);
+  EXPECT_EQ(ShownUrl(), desktop.clipboard);
+  view.shared.browserPath = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/window_actions.expected.ini"));
+}
+
 // Where the ANSI code page is UTF-8 (Linux), bytes that are not UTF-8 reach the
 // form as they are; a Windows code page decodes them before the form sees them.
 bool AnsiPassesBytesThrough() { return AnsiCodePage().ToUtf8("\xE9") == "\xE9"; }

@@ -1,0 +1,120 @@
+// The Windows settings window: Win32 controls built from the form's control
+// table. It copies whole groups of fields between its controls and the form and
+// passes the user's actions to the form; every decision is the form's.
+//
+// What it keeps away from the form: a change the program makes raises no event
+// (CB_SETCURSEL, TCM_SETCURSEL and BM_SETCHECK send no notification, and the
+// window listens to no EN_CHANGE, which WM_SETTEXT sends), a style box is left
+// only when the focus moves to another control of the window, and no exception
+// leaves the window procedure.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "form/control_table.h"
+#include "form/form_view.h"
+#include "form/settings_form.h"
+#include "window_win32/sample_painter_win32.h"
+
+namespace rvx {
+
+class Win32FormDesktop;
+class Win32FormDialogs;
+
+class SettingsWindowWin32 : public FormView {
+ public:
+  // The window, hidden, with its controls' defaults. `dialogs` and `desktop`
+  // answer the form's dialogs and actions; null gives the real ones.
+  // `fontList` gives the window's font list (ScreenFontList()); it is asked
+  // for once the controls stand, so that it can be gathered meanwhile.
+  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+                      const std::function<std::vector<std::string>()>& fontList,
+                      UiLanguage language = UiLanguage::Japanese);
+  ~SettingsWindowWin32() override;
+  SettingsWindowWin32(const SettingsWindowWin32&) = delete;
+  SettingsWindowWin32& operator=(const SettingsWindowWin32&) = delete;
+
+  SettingsForm& form() { return *form_; }
+  HWND window() const { return window_; }
+  // The control the table's row stands for; a radio group's box.
+  HWND control(ControlId id) const { return controls_.at(id); }
+  // A radio group's items, in the table's order.
+  const std::vector<HWND>& items(ControlId group) const { return radioItems_.at(group); }
+  const SamplePainter& sample() const { return sample_; }
+
+  // Makes the window visible, paints it and tells the form.
+  void Show();
+  // Dispatches one message of the loop the way a dialog does: Tab by the
+  // table's tab order, Enter and Esc as a dialog has them. False when the
+  // message is left to TranslateMessage and DispatchMessage.
+  bool PreTranslate(MSG& message);
+
+  void ShowFontList(const std::vector<std::string>& fonts) override;
+  void ShowLanguageList(const std::vector<std::string>& languages) override;
+  LineFields ReadLineFields() const override;
+  void ShowLineFields(const LineFields& fields) override;
+  SharedFields ReadSharedFields() const override;
+  void ShowSharedFields(const SharedFields& fields) override;
+  void ShowSample(const SampleView& sample) override;
+  int LineTab() const override;
+  Point WindowPosition() const override;
+  void MoveWindow(Point topLeft) override;
+  std::vector<Rect> ScreenRects() const override;
+  void ShowChromiumHint(bool shown) override;
+
+ private:
+  // A window of the table's layout: where it goes at 96 dpi, in client coordinates.
+  struct Placed {
+    HWND window;
+    Rect rect;
+    bool sizedToText;  // a label: its size comes from its text
+    int fontPixels;    // 0: the window's font
+    bool aboveEdit;    // a labeled edit's caption: it ends just above `rect`
+  };
+
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                   DWORD_PTR self);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleEdit(HWND edit, const Control& control, UINT message, WPARAM wParam, LPARAM lParam);
+  void Command(int id, int code);
+  void BuildControls();
+  HWND Make(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extendedStyle, int id,
+            Placed placement);
+  RECT Geometry(const Placed& placement, const std::wstring& text);
+  void FitFrame();
+  void Relayout();
+  HFONT FontOf(const Placed& placement);
+  void MoveFocus(bool backwards);
+  std::vector<HWND> TabStops() const;
+  std::string Text(ControlId id) const;
+  void SetText(ControlId id, const std::string& text);
+  std::wstring Wide(TextId id) const;
+
+  std::unique_ptr<Win32FormDialogs> ownDialogs_;
+  std::unique_ptr<Win32FormDesktop> ownDesktop_;
+  UiLanguage language_;
+  FormDialogs* dialogs_ = nullptr;
+  HWND focusBeforeDeactivation_ = nullptr;
+  HWND window_ = nullptr;
+  int dpi_ = 96;
+  std::wstring face_;
+  std::map<int, HFONT> fonts_;  // by pixel height at 96 dpi, for the current dpi
+  std::map<ControlId, HWND> controls_;
+  std::map<ControlId, std::vector<HWND>> radioItems_;
+  std::vector<Placed> placed_;
+  int tabBefore_ = 0;  // the line tab the user is leaving
+  SamplePainter sample_;
+  std::unique_ptr<SettingsForm> form_;
+};
+
+// Runs the thread's message loop until the window is gone.
+int RunMessageLoop(SettingsWindowWin32& window);
+
+}  // namespace rvx
