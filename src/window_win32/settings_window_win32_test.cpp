@@ -51,10 +51,11 @@ class WindowTest : public ::testing::Test {
  protected:
   // The window on `settings` (copied to the test's folder), shown, with fake
   // dialogs; a fake desktop too unless the test wants the real one.
-  SettingsWindowWin32& Open(const std::string& settings, bool realDesktop = false) {
+  SettingsWindowWin32& Open(const std::string& settings, bool realDesktop = false,
+                            UiLanguage language = UiLanguage::Japanese) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
     window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
-                                                   [] { return kFontList; });
+                                                   [] { return kFontList; }, language);
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
     Pump();
@@ -106,6 +107,26 @@ TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Click(ControlId::ShowCaptionsButton);
   ASSERT_EQ(desktop.programs.starts.size(), 1u);
   EXPECT_TRUE(desktop.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
+}
+
+TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
+  Open("", false, UiLanguage::English);
+  EXPECT_EQ(WindowText(window->window()), "RVX Settings");
+  EXPECT_EQ(WindowText(Control(ControlId::ShowCaptionsButton)), UiText(TextId::ShowCaptionsButton, UiLanguage::English));
+  wchar_t first[64];
+  SendMessageW(Control(ControlId::LanguageBox), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(first));
+  EXPECT_EQ(Utf8Text(first), "Afrikaans");
+}
+
+TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
+  desktop.chromiumBrowsers = {"C:\\Chromium\\chrome.exe"};
+  Open("");
+  const HWND hint = Control(ControlId::ChromiumHintLabel);
+  EXPECT_FALSE(IsWindowVisible(hint));
+  Type(ControlId::BrowserPathEdit, "C:\\Chromium\\chrome.exe", ControlId::DeployIdEdit);
+  EXPECT_TRUE(IsWindowVisible(hint));
+  Type(ControlId::BrowserPathEdit, "C:\\Chrome\\chrome.exe", ControlId::DeployIdEdit);
+  EXPECT_FALSE(IsWindowVisible(hint));
 }
 
 TEST_F(WindowTest, FieldGroupsReachTheControlsAndComeBack) {
