@@ -49,6 +49,37 @@ struct SharedFields {
   std::string sentencePause;
 };
 
+// The control that holds each shared text and switch, for a front end that
+// copies SharedFields in and out of its controls.
+struct SharedTextControl {
+  ControlId edit;
+  std::string SharedFields::*field;
+};
+inline constexpr SharedTextControl kSharedTextControls[] = {
+    {ControlId::BrowserPathEdit, &SharedFields::browserPath},
+    {ControlId::DeployIdEdit, &SharedFields::deployId},
+    {ControlId::WindowWidthEdit, &SharedFields::windowWidth},
+    {ControlId::WindowHeightEdit, &SharedFields::windowHeight},
+    {ControlId::WindowXEdit, &SharedFields::windowX},
+    {ControlId::WindowYEdit, &SharedFields::windowY},
+    {ControlId::CompleteUrlEdit, &SharedFields::completeUrl},
+    {ControlId::RemoveDelayEdit, &SharedFields::removeDelay},
+    {ControlId::SentencePauseEdit, &SharedFields::sentencePause},
+};
+
+struct SharedFlagControl {
+  ControlId check;
+  bool SharedFields::*field;
+};
+inline constexpr SharedFlagControl kSharedFlagControls[] = {
+    {ControlId::TranslateCheck, &SharedFields::translate},
+    {ControlId::AppModeCheck, &SharedFields::appMode},
+    {ControlId::TranslateTwiceCheck, &SharedFields::translateTwice},
+    {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
+    {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
+    {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
+};
+
 // What the sample panel shows: the page's background and, per line, its text
 // drawn in the text colour over four one-pixel copies in the outline colour.
 struct SampleLine {

@@ -10,4 +10,7 @@ namespace rvx {
 // it reads the environment the toolkit is about to be given.
 DisplaySession CurrentDisplaySession();
 
+// Whether the X display that DISPLAY names accepts a connection (X11 sessions only).
+bool XDisplayAnswers();
+
 }  // namespace rvx

@@ -17,6 +17,8 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
+}  // namespace
+
 // libX11 is loaded only to ask, so a run without X does not need it installed.
 bool XDisplayAnswers() {
   void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -27,8 +29,6 @@ bool XDisplayAnswers() {
   if (display) close(display);
   return display != nullptr;
 }
-
-}  // namespace
 
 DisplaySession CurrentDisplaySession() {
   return ChooseDisplaySession(

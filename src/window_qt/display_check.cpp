@@ -1,22 +1,10 @@
 #include "window_qt/display_check.h"
 
-#include <xcb/xcb.h>
-
 #include "form/control_table.h"
+#include "platform/desktop_session.h"
 #include "window_qt/environment_variable.h"
 
 namespace rvx {
-
-namespace {
-
-bool XDisplayOpens() {
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  const bool opened = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return opened;
-}
-
-}  // namespace
 
 std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environment,
                                               const std::function<bool()>& xDisplayOpens) {
@@ -32,7 +20,7 @@ std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environm
 std::optional<std::string> UnreachableDisplay() {
   return UnreachableDisplay(
       {EnvironmentVariable("DISPLAY"), EnvironmentVariable("WAYLAND_DISPLAY"), EnvironmentVariable("QT_QPA_PLATFORM")},
-      XDisplayOpens);
+      XDisplayAnswers);
 }
 
 }  // namespace rvx

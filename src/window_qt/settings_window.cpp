@@ -253,51 +253,18 @@ void SettingsWindow::ShowLineFields(const LineFields& fields) {
   Edit(ControlId::OutlineWidthEdit)->setText(FromUtf8(fields.outlineWidth));
 }
 
-namespace {
-
-struct SharedText {
-  ControlId edit;
-  std::string SharedFields::*field;
-};
-constexpr SharedText kSharedTexts[] = {
-    {ControlId::BrowserPathEdit, &SharedFields::browserPath},
-    {ControlId::DeployIdEdit, &SharedFields::deployId},
-    {ControlId::WindowWidthEdit, &SharedFields::windowWidth},
-    {ControlId::WindowHeightEdit, &SharedFields::windowHeight},
-    {ControlId::WindowXEdit, &SharedFields::windowX},
-    {ControlId::WindowYEdit, &SharedFields::windowY},
-    {ControlId::CompleteUrlEdit, &SharedFields::completeUrl},
-    {ControlId::RemoveDelayEdit, &SharedFields::removeDelay},
-    {ControlId::SentencePauseEdit, &SharedFields::sentencePause},
-};
-
-struct SharedFlag {
-  ControlId check;
-  bool SharedFields::*field;
-};
-constexpr SharedFlag kSharedFlags[] = {
-    {ControlId::TranslateCheck, &SharedFields::translate},
-    {ControlId::AppModeCheck, &SharedFields::appMode},
-    {ControlId::TranslateTwiceCheck, &SharedFields::translateTwice},
-    {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
-    {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
-    {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
-};
-
-}  // namespace
-
 SharedFields SettingsWindow::ReadSharedFields() const {
   SharedFields fields;
-  for (const SharedText& t : kSharedTexts) fields.*t.field = Edit(t.edit)->text().toStdString();
-  for (const SharedFlag& f : kSharedFlags) fields.*f.field = Check(f.check)->isChecked();
+  for (const SharedTextControl& t : kSharedTextControls) fields.*t.field = Edit(t.edit)->text().toStdString();
+  for (const SharedFlagControl& f : kSharedFlagControls) fields.*f.field = Check(f.check)->isChecked();
   fields.horizontalAlignment = Group(ControlId::HorizontalAlignmentGroup)->itemIndex();
   fields.verticalAlignment = Group(ControlId::VerticalAlignmentGroup)->itemIndex();
   return fields;
 }
 
 void SettingsWindow::ShowSharedFields(const SharedFields& fields) {
-  for (const SharedText& t : kSharedTexts) Edit(t.edit)->setText(FromUtf8(fields.*t.field));
-  for (const SharedFlag& f : kSharedFlags) Check(f.check)->setChecked(fields.*f.field);
+  for (const SharedTextControl& t : kSharedTextControls) Edit(t.edit)->setText(FromUtf8(fields.*t.field));
+  for (const SharedFlagControl& f : kSharedFlagControls) Check(f.check)->setChecked(fields.*f.field);
   Group(ControlId::HorizontalAlignmentGroup)->setItemIndex(fields.horizontalAlignment);
   Group(ControlId::VerticalAlignmentGroup)->setItemIndex(fields.verticalAlignment);
 }

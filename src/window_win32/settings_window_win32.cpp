@@ -69,34 +69,6 @@ void RegisterWindowClass(WNDPROC procedure) {
   (void)registered;
 }
 
-struct SharedText {
-  ControlId edit;
-  std::string SharedFields::*field;
-};
-constexpr SharedText kSharedTexts[] = {
-    {ControlId::BrowserPathEdit, &SharedFields::browserPath},
-    {ControlId::DeployIdEdit, &SharedFields::deployId},
-    {ControlId::WindowWidthEdit, &SharedFields::windowWidth},
-    {ControlId::WindowHeightEdit, &SharedFields::windowHeight},
-    {ControlId::WindowXEdit, &SharedFields::windowX},
-    {ControlId::WindowYEdit, &SharedFields::windowY},
-    {ControlId::CompleteUrlEdit, &SharedFields::completeUrl},
-    {ControlId::RemoveDelayEdit, &SharedFields::removeDelay},
-    {ControlId::SentencePauseEdit, &SharedFields::sentencePause},
-};
-
-struct SharedFlag {
-  ControlId check;
-  bool SharedFields::*field;
-};
-constexpr SharedFlag kSharedFlags[] = {
-    {ControlId::TranslateCheck, &SharedFields::translate},
-    {ControlId::AppModeCheck, &SharedFields::appMode},
-    {ControlId::TranslateTwiceCheck, &SharedFields::translateTwice},
-    {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
-    {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
-    {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
-};
 
 struct ButtonAction {
   ControlId button;
@@ -590,8 +562,8 @@ void SettingsWindowWin32::ShowLineFields(const LineFields& fields) {
 
 SharedFields SettingsWindowWin32::ReadSharedFields() const {
   SharedFields fields;
-  for (const SharedText& t : kSharedTexts) fields.*t.field = Text(t.edit);
-  for (const SharedFlag& f : kSharedFlags)
+  for (const SharedTextControl& t : kSharedTextControls) fields.*t.field = Text(t.edit);
+  for (const SharedFlagControl& f : kSharedFlagControls)
     fields.*f.field = SendMessageW(controls_.at(f.check), BM_GETCHECK, 0, 0) == BST_CHECKED;
   const auto checked = [this](ControlId group) {
     const std::vector<HWND>& items = radioItems_.at(group);
@@ -605,8 +577,8 @@ SharedFields SettingsWindowWin32::ReadSharedFields() const {
 }
 
 void SettingsWindowWin32::ShowSharedFields(const SharedFields& fields) {
-  for (const SharedText& t : kSharedTexts) SetText(t.edit, fields.*t.field);
-  for (const SharedFlag& f : kSharedFlags)
+  for (const SharedTextControl& t : kSharedTextControls) SetText(t.edit, fields.*t.field);
+  for (const SharedFlagControl& f : kSharedFlagControls)
     SendMessageW(controls_.at(f.check), BM_SETCHECK, fields.*f.field ? BST_CHECKED : BST_UNCHECKED, 0);
   const auto check = [this](ControlId group, int index) {
     const std::vector<HWND>& items = radioItems_.at(group);
