@@ -121,4 +121,34 @@ class SettingsForm {
   FontChoice dialogFont_{"Tahoma", 8};
 };
 
+// The form's action behind each button, for the front ends' wiring.
+struct ButtonAction {
+  ControlId button;
+  void (SettingsForm::*action)();
+};
+inline constexpr ButtonAction kButtonActions[] = {
+    {ControlId::ShowCaptionsButton, &SettingsForm::ShowCaptions},
+    {ControlId::CopyUrlButton, &SettingsForm::CopyUrl},
+    {ControlId::BrowseBrowserButton, &SettingsForm::BrowseBrowser},
+    {ControlId::HowToButton, &SettingsForm::OpenHowTo},
+    {ControlId::ShowSampleButton, &SettingsForm::ShowSample},
+    {ControlId::ChooseFontButton, &SettingsForm::ChooseFont},
+    {ControlId::BackgroundColorButton, &SettingsForm::ChooseBackgroundColor},
+    {ControlId::TextColorButton, &SettingsForm::ChooseTextColor},
+    {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
+};
+
+// The boxes whose leaving the form hears of (a real loss of focus to another
+// control of the window), and what it does then.
+struct LeftBoxAction {
+  ControlId box;
+  void (SettingsForm::*action)();
+};
+inline constexpr LeftBoxAction kLeftBoxActions[] = {
+    {ControlId::SizeEdit, &SettingsForm::SizeEdited},
+    {ControlId::WeightEdit, &SettingsForm::WeightEdited},
+    {ControlId::OutlineWidthEdit, &SettingsForm::OutlineWidthEdited},
+    {ControlId::BrowserPathEdit, &SettingsForm::BrowserPathEdited},
+};
+
 }  // namespace rvx

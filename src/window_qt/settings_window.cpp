@@ -169,26 +169,10 @@ void SettingsWindow::Connect() {
     form.EnterLineTab(to);
   });
   connect(List(ControlId::FontBox), &QComboBox::activated, this, [&form] { form.FontPicked(); });
-  const struct {
-    ControlId button;
-    void (SettingsForm::*action)();
-  } buttons[] = {
-      {ControlId::ShowCaptionsButton, &SettingsForm::ShowCaptions},
-      {ControlId::CopyUrlButton, &SettingsForm::CopyUrl},
-      {ControlId::BrowseBrowserButton, &SettingsForm::BrowseBrowser},
-      {ControlId::HowToButton, &SettingsForm::OpenHowTo},
-      {ControlId::ShowSampleButton, &SettingsForm::ShowSample},
-      {ControlId::ChooseFontButton, &SettingsForm::ChooseFont},
-      {ControlId::BackgroundColorButton, &SettingsForm::ChooseBackgroundColor},
-      {ControlId::TextColorButton, &SettingsForm::ChooseTextColor},
-      {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
-  };
-  for (const auto& b : buttons)
+  for (const ButtonAction& b : kButtonActions)
     connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
             [&form, action = b.action] { (form.*action)(); });
-  for (ControlId box :
-       {ControlId::SizeEdit, ControlId::WeightEdit, ControlId::OutlineWidthEdit, ControlId::BrowserPathEdit})
-    controls_.at(box)->installEventFilter(this);
+  for (const LeftBoxAction& left : kLeftBoxActions) controls_.at(left.box)->installEventFilter(this);
 }
 
 void SettingsWindow::showEvent(QShowEvent* event) {
@@ -210,10 +194,8 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::FocusOut) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      if (watched == controls_.at(ControlId::SizeEdit)) form_->SizeEdited();
-      if (watched == controls_.at(ControlId::WeightEdit)) form_->WeightEdited();
-      if (watched == controls_.at(ControlId::OutlineWidthEdit)) form_->OutlineWidthEdited();
-      if (watched == controls_.at(ControlId::BrowserPathEdit)) form_->BrowserPathEdited();
+      for (const LeftBoxAction& left : kLeftBoxActions)
+        if (watched == controls_.at(left.box)) ((*form_).*left.action)();
     }
   }
   return QWidget::eventFilter(watched, event);

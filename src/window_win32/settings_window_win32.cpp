@@ -70,22 +70,6 @@ void RegisterWindowClass(WNDPROC procedure) {
 }
 
 
-struct ButtonAction {
-  ControlId button;
-  void (SettingsForm::*action)();
-};
-constexpr ButtonAction kButtons[] = {
-    {ControlId::ShowCaptionsButton, &SettingsForm::ShowCaptions},
-    {ControlId::CopyUrlButton, &SettingsForm::CopyUrl},
-    {ControlId::BrowseBrowserButton, &SettingsForm::BrowseBrowser},
-    {ControlId::HowToButton, &SettingsForm::OpenHowTo},
-    {ControlId::ShowSampleButton, &SettingsForm::ShowSample},
-    {ControlId::ChooseFontButton, &SettingsForm::ChooseFont},
-    {ControlId::BackgroundColorButton, &SettingsForm::ChooseBackgroundColor},
-    {ControlId::TextColorButton, &SettingsForm::ChooseTextColor},
-    {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
-};
-
 // A group box draws its frame and caption only; what lies behind it is the
 // tab strip, which leaves out the places of the controls over it. The box
 // fills its own place first (its siblings on top stay out of its drawing).
@@ -339,22 +323,8 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case kBoxLeft:
-      switch (static_cast<ControlId>(wParam)) {
-        case ControlId::SizeEdit:
-          form_->SizeEdited();
-          break;
-        case ControlId::WeightEdit:
-          form_->WeightEdited();
-          break;
-        case ControlId::OutlineWidthEdit:
-          form_->OutlineWidthEdited();
-          break;
-        case ControlId::BrowserPathEdit:
-          form_->BrowserPathEdited();
-          break;
-        default:
-          break;
-      }
+      for (const LeftBoxAction& left : kLeftBoxActions)
+        if (left.box == static_cast<ControlId>(wParam)) ((*form_).*left.action)();
       return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
@@ -418,7 +388,7 @@ void SettingsWindowWin32::Command(int id, int code) {
     return;
   }
   if (code != BN_CLICKED) return;
-  for (const ButtonAction& b : kButtons)
+  for (const ButtonAction& b : kButtonActions)
     if (id == CommandId(b.button)) (form_.get()->*b.action)();
 }
 
@@ -452,8 +422,8 @@ LRESULT SettingsWindowWin32::HandleEdit(HWND edit, const Control& control, UINT 
   if (message == WM_KILLFOCUS && form_) {
     // Left for another control of this window, not for a dialog, a menu or another program.
     const HWND next = reinterpret_cast<HWND>(wParam);
-    const bool watched = control.id == ControlId::SizeEdit || control.id == ControlId::WeightEdit ||
-                         control.id == ControlId::OutlineWidthEdit || control.id == ControlId::BrowserPathEdit;
+    const bool watched = std::ranges::any_of(
+        kLeftBoxActions, [&](const LeftBoxAction& left) { return left.box == control.id; });
     if (watched && next && (next == window_ || IsChild(window_, next)))
       PostMessageW(window_, kBoxLeft, static_cast<WPARAM>(control.id), 0);
   }
