@@ -5,19 +5,11 @@
 
 #include <dlfcn.h>
 
-#include <cstdlib>
-
 #include <X11/Xlib.h>
 
+#include "platform/environment_variable.h"
+
 namespace rvx {
-namespace {
-
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
-}  // namespace
 
 // libX11 is loaded only to ask, so a run without X does not need it installed.
 bool XDisplayAnswers() {
@@ -32,7 +24,7 @@ bool XDisplayAnswers() {
 
 DisplaySession CurrentDisplaySession() {
   return ChooseDisplaySession(
-      {Environment("WAYLAND_DISPLAY"), Environment("DISPLAY"), &XDisplayAnswers});
+      {EnvironmentVariable("WAYLAND_DISPLAY"), EnvironmentVariable("DISPLAY"), &XDisplayAnswers});
 }
 
 }  // namespace rvx

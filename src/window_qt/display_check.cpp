@@ -2,7 +2,7 @@
 
 #include "form/control_table.h"
 #include "platform/desktop_session.h"
-#include "window_qt/environment_variable.h"
+#include "platform/environment_variable.h"
 
 namespace rvx {
 

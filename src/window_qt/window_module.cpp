@@ -10,7 +10,7 @@
 #include "platform/app_paths.h"
 #include "platform/desktop_session.h"
 #include "window_qt/display_check.h"
-#include "window_qt/environment_variable.h"
+#include "platform/environment_variable.h"
 #include "window_qt/qt_form_desktop.h"
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"

@@ -1,4 +1,4 @@
-// The process's environment as the window run reads it.
+// The process's environment, one variable at a time.
 #pragma once
 
 #include <cstdlib>
