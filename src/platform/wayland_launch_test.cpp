@@ -154,10 +154,13 @@ class WaylandLaunchTest : public ::testing::Test {
     int x = 0, y = 0;  // of the client area on the screen
   };
 
-  // The shown X11 caption window once it has the given size, else as last seen.
+  // The shown X11 caption window once it has the given size and has stood still for half a second
+  // (the browser may map it where the window manager puts it and move it afterwards), else as last
+  // seen.
   Geometry WaitForWindow(Display* display, int width, int height) {
     auto windows = OpenCaptionWindowSystem();
-    Geometry geometry;
+    Geometry geometry, settled;
+    int stillPolls = 0;
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (std::chrono::steady_clock::now() < deadline) {
       if (const auto found = windows->FindBrowserWindow({"pikorukaText - Chromium"})) {
@@ -170,7 +173,11 @@ class WaylandLaunchTest : public ::testing::Test {
                                   &geometry.y, &child)) {
           geometry.width = attributes.width;
           geometry.height = attributes.height;
-          if (geometry.width == width && geometry.height == height) break;
+          const bool same = geometry.x == settled.x && geometry.y == settled.y &&
+                            geometry.width == settled.width && geometry.height == settled.height;
+          stillPolls = same ? stillPolls + 1 : 0;
+          settled = geometry;
+          if (geometry.width == width && geometry.height == height && stillPolls >= 5) break;
         }
       }
       std::this_thread::sleep_for(100ms);
