@@ -92,6 +92,18 @@ TEST_F(ProgramWin32, AFailedAutoStartIsReportedOnStandardErrorWithStatusOne) {
   EXPECT_FALSE(fs::exists(record));
 }
 
+// A program folder deeper than MAX_PATH works where the system allows long paths.
+TEST(ProgramManifestWin32, DeclaresLongPathAwareness) {
+  const HMODULE program = LoadLibraryExW(WideText(RVX_PROGRAM).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(program, found))),
+                             SizeofResource(program, found));
+  EXPECT_THAT(manifest, HasSubstr(">true</longPathAware>"));
+  FreeLibrary(program);
+}
+
 // A scheduled task that runs whether or not the user is logged on has a window
 // station no screen shows: a failure goes to standard error, if anywhere, and
 // the program ends with status 1 instead of waiting on a message box for ever.

@@ -131,6 +131,18 @@ TEST(FileIoWin32, AFolderDeeperThanMaxPathHoldsTheFileAsAnyOther) {
   EXPECT_EQ(ReadFileIfExists(path), "deeper");
 }
 
+// Windows itself (unlike Wine) refuses a path past MAX_PATH unless it has the
+// extended-length form or the system allows long paths; RVX gives it that form.
+TEST(WidePath, APathPastMaxPathTakesTheExtendedLengthForm) {
+  EXPECT_EQ(WidePath("C:\\Tools\\RVX.ini"), L"C:\\Tools\\RVX.ini");
+  const std::string deep = "\\" + std::string(150, 'a') + "\\" + std::string(150, 'b') + "\\RVX.ini";
+  EXPECT_EQ(WidePath("C:" + deep), L"\\\\?\\C:" + WideText(deep));
+  EXPECT_EQ(WidePath("C:/" + std::string(150, 'a') + "/" + std::string(150, 'b') + "/RVX.ini"),
+            L"\\\\?\\C:" + WideText(deep));
+  EXPECT_EQ(WidePath("\\\\server\\share" + deep), L"\\\\?\\UNC\\server\\share" + WideText(deep));
+  EXPECT_EQ(WidePath("\\\\?\\C:" + deep), L"\\\\?\\C:" + WideText(deep));
+}
+
 TEST(FileIoWin32, AFileAboveTheLimitOrNotOnDiskIsRefusedWithPathAndReason) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");

@@ -296,8 +296,9 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
 
 // Values the user never touches go back as they came: longer than an edit
 // control's own limit (32,767 characters), or holding a NUL, at which
-// SetWindowTextW would end the text.
-TEST_F(WindowTest, UntouchedLongValuesAndNulsAreSavedAsLoaded) {
+// SetWindowTextW would end the text. A value as long pasted into a box (a
+// paste replaces the selection, as EM_REPLACESEL does) is saved whole.
+TEST_F(WindowTest, LongValuesAndNulsAreSavedAsLoadedOrPasted) {
   const std::string withNul("AKfy\0Test", 9);
   for (const std::size_t length : {32768u, 40000u, 1000000u}) {
     SCOPED_TRACE(length);
@@ -306,11 +307,15 @@ TEST_F(WindowTest, UntouchedLongValuesAndNulsAreSavedAsLoaded) {
                                                   << "\r\nGASKey=" << withNul << "\r\nGoogleChrome=" << url
                                                   << "\r\n";
     Open("");
+    const std::string pasted = "https://captions.example/?p=" + std::string(length - 28, 'y');
+    SendMessageW(Control(ControlId::CompleteUrlEdit), EM_SETSEL, 0, -1);
+    SendMessageW(Control(ControlId::CompleteUrlEdit), EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(WideText(pasted).c_str()));
     SendMessageW(window->window(), WM_CLOSE, 0, 0);
     Pump();
     ASSERT_FALSE(IsWindow(window->window()));
     const std::string saved = ReadBytes(settingsPath);
-    for (const std::string& line : {"CompleteURL=" + url, "GASKey=" + withNul, "GoogleChrome=" + url}) {
+    for (const std::string& line : {"CompleteURL=" + pasted, "GASKey=" + withNul, "GoogleChrome=" + url}) {
       std::size_t count = 0;
       for (std::size_t at = saved.find(line + "\r\n"); at != std::string::npos; at = saved.find(line + "\r\n", at + 1))
         ++count;
