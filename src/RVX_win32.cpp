@@ -35,8 +35,18 @@ HANDLE StandardError() {
   return console == INVALID_HANDLE_VALUE ? nullptr : console;
 }
 
+// Whether the process's window station shows on a screen. A scheduled task
+// that runs whether or not the user is logged on has one that does not: a
+// message box there waits for a click no one can give.
+bool DesktopVisible() {
+  USEROBJECTFLAGS flags{};
+  return GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, nullptr) &&
+         (flags.dwFlags & WSF_VISIBLE);
+}
+
 // Said where the user can see it: on the console or in the redirected output when
-// there is one, else in a message box (started from a shortcut or the Run box).
+// there is one, else in a message box (started from a shortcut or the Run box)
+// where a desktop shows.
 int ReportFailure(const std::string& message) {
   const std::string line = "RVX: " + message + "\r\n";
   const std::wstring wide = rvx::WideText(line);
@@ -47,7 +57,7 @@ int ReportFailure(const std::string& message) {
       return 1;
     if (WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) return 1;
   }
-  MessageBoxW(nullptr, rvx::WideText(message).c_str(), L"RVX", MB_OK | MB_ICONERROR);
+  if (DesktopVisible()) MessageBoxW(nullptr, rvx::WideText(message).c_str(), L"RVX", MB_OK | MB_ICONERROR);
   return 1;
 }
 

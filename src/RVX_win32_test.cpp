@@ -92,5 +92,48 @@ TEST_F(ProgramWin32, AFailedAutoStartIsReportedOnStandardErrorWithStatusOne) {
   EXPECT_FALSE(fs::exists(record));
 }
 
+// A program folder deeper than MAX_PATH works where the system allows long paths.
+TEST(ProgramManifestWin32, DeclaresLongPathAwareness) {
+  const HMODULE program = LoadLibraryExW(WideText(RVX_PROGRAM).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  const HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));  // RT_MANIFEST
+  ASSERT_NE(found, nullptr);
+  const std::string manifest(static_cast<const char*>(LockResource(LoadResource(program, found))),
+                             SizeofResource(program, found));
+  EXPECT_THAT(manifest, HasSubstr(">true</longPathAware>"));
+  FreeLibrary(program);
+}
+
+// A scheduled task that runs whether or not the user is logged on has a window
+// station no screen shows: a failure goes to standard error, if anywhere, and
+// the program ends with status 1 instead of waiting on a message box for ever.
+TEST_F(ProgramWin32, AFailedAutoStartWithoutAVisibleDesktopShowsNoMessageBox) {
+  const std::string missing = Utf8(browserFolder / "missing.exe");
+  WriteSettings("[Auto]\r\nGoogleChrome=" + missing + "\r\n");
+  const std::wstring station = L"rvx-hidden-" + std::to_wstring(GetCurrentProcessId());
+  const HWINSTA hidden = CreateWindowStationW(station.c_str(), 0, WINSTA_ALL_ACCESS, nullptr);
+  ASSERT_NE(hidden, nullptr) << SystemMessage(GetLastError());
+  const HWINSTA own = GetProcessWindowStation();
+  ASSERT_TRUE(SetProcessWindowStation(hidden));
+  const HDESK desktop = CreateDesktopW(L"Default", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+  SetProcessWindowStation(own);
+  ASSERT_NE(desktop, nullptr);
+
+  const std::string command = QuotedArgument(Utf8(app / "RVX.exe")) + " -auto";
+  {
+    ChildProcessWin32 program(command, {}, station + L"\\Default");
+    EXPECT_EQ(program.Wait(30000), 1) << "no status 1 within 30 s: a message box waits";
+  }
+  const fs::path errorsPath = scratch.path() / "stderr.txt";
+  {
+    ChildProcessWin32 program(command, Utf8(errorsPath), station + L"\\Default");
+    EXPECT_EQ(program.Wait(30000), 1);
+  }
+  EXPECT_THAT(ReadFileIfExists(Utf8(errorsPath)).value_or(""), HasSubstr("RVX: Cannot start the browser"));
+  EXPECT_FALSE(fs::exists(record));
+  CloseDesktop(desktop);
+  CloseWindowStation(hidden);
+}
+
 }  // namespace
 }  // namespace rvx

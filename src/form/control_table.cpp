@@ -77,6 +77,13 @@ constexpr TextRow kTexts[] = {
      "This message is shown only the first time."},
     {TextId::CloseWithoutSavingQuestion, "設定ファイルを保存できませんでした。\n保存せずに閉じますか？",
      "The settings file could not be saved.\nClose without saving?"},
+    {TextId::ReplaceUnreadFileQuestion,
+     "設定ファイル {path} は起動時に読み込めませんでした。\n"
+     "保存すると、この画面に表示されている設定で置き換えられます。\n"
+     "置き換えますか？（いいえ：保存せずに閉じる）",
+     "The settings file {path} could not be read when the window opened.\n"
+     "Saving replaces it with the settings this window shows.\n"
+     "Replace it? (No: close without saving)"},
     {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value",
      "{what}: '{text}' is not a valid integer value"},
     {TextId::NoDisplay,

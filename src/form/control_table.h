@@ -70,6 +70,7 @@ enum class TextId {
   // Messages.
   FirstRunMessage,
   CloseWithoutSavingQuestion,
+  ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
   NoDisplay,
   // The menu entry (desktop/rvx.desktop holds the same texts).

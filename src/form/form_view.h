@@ -16,6 +16,7 @@
 #include "core/caption_settings.h"
 #include "core/chrome_browse.h"
 #include "form/control_table.h"
+#include "platform/file_io.h"
 
 namespace rvx {
 
@@ -27,6 +28,11 @@ struct LineFields {
   std::string weight;
   std::string outlineWidth;
 };
+
+// The longest text every text box takes, typed or shown: as long as any value
+// the settings file can hold, so that the toolkit's own limit (32,767
+// characters) never cuts a value on its way through the window.
+inline constexpr int kLongestBoxText = static_cast<int>(kReadFileLimit);
 
 // The settings every line shares, each held by its own control.
 struct SharedFields {

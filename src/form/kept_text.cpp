@@ -10,7 +10,9 @@ std::string ShownText(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t c = 0;
     const std::size_t length = DecodeUtf8(bytes, i, c);
-    if (length == 0 || IsSurrogate(c)) {
+    // A control's text ends at a NUL (Win32 takes it as the string's end), so
+    // the control is never given one.
+    if (length == 0 || IsSurrogate(c) || c == 0) {
       AppendUtf8(shown, U'\uFFFD');
       ++i;
     } else {

@@ -9,7 +9,7 @@
 namespace rvx {
 
 // Valid UTF-8 for a control to show: each byte that starts no well-formed
-// sequence of a Unicode scalar value becomes U+FFFD.
+// sequence of a Unicode scalar value, and each NUL, becomes U+FFFD.
 std::string ShownText(std::string_view bytes);
 
 // The value a control's text stands for: `stored` while the control still

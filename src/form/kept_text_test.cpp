@@ -14,6 +14,7 @@ TEST(ShownText, ReplacesEveryByteThatStartsNoCharacter) {
       {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},               // an encoded surrogate
       {"\xE6\x97", "\uFFFD\uFFFD"},                          // cut short
       {"", ""},
+      {std::string("a\0b", 3), "a\uFFFDb"},               // a NUL would end a Win32 control's text
   };
   for (const auto& c : cases) EXPECT_EQ(ShownText(c.bytes), c.shown) << c.bytes;
 }
@@ -24,6 +25,7 @@ TEST(KeptText, KeepsTheStoredBytesUntilTheUserChangesTheText) {
   EXPECT_EQ(KeptText("", "b\xE9"), "");
   EXPECT_EQ(KeptText("same", "same"), "same");
   EXPECT_EQ(KeptText("typed", "stored"), "typed");
+  EXPECT_EQ(KeptText("a\uFFFDb", std::string("a\0b", 3)), std::string("a\0b", 3));
 }
 
 }  // namespace

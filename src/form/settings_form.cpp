@@ -50,6 +50,7 @@ void SettingsForm::Create(const FormFiles& files) {
     found = LoadSettingsFile(files.settingsPath, loaded, fontList_);
   } catch (const std::exception& error) {
     dialogs_.ShowError(error.what());
+    fileUnread_ = true;
     loaded = settings_;
     found = LoadSettingsFile(SettingsFile::FromBytes({}), loaded, fontList_);
     found.firstRun = false;
@@ -82,9 +83,14 @@ void SettingsForm::Shown() {
 // A failed save keeps the window open with the reason shown; the user then
 // chooses whether to close without saving, so a folder that stays unwritable
 // cannot keep them from closing, and nothing is lost without their word.
+// A file that creation could not read holds settings the window never showed
+// (the deploy ID, the browser path): it is replaced only when the user says so.
 bool SettingsForm::Close() {
   Guarded([&] { StoreShownLine(); });
   if (!files_) return true;
+  if (fileUnread_ && !dialogs_.AskYesNo(UiMessage(TextId::ReplaceUnreadFileQuestion,
+                                                  {{"{path}", files_->settingsPath}}, language_)))
+    return true;
   try {
     TakeSharedFields();
     std::optional<WindowPosition> position = loadedPosition_;
@@ -92,7 +98,15 @@ bool SettingsForm::Close() {
       const Point at = view_.WindowPosition();
       position = WindowPosition{at.y, at.x};
     }
-    SaveSettingsFile(files_->settingsPath, settings_, position, FontListEntry(view_.ReadLineFields().fontIndex));
+    const std::string fontBoxText = FontListEntry(view_.ReadLineFields().fontIndex);
+    if (fileUnread_) {
+      // Read now, it could fail again (too large, not a file): it is replaced whole.
+      SettingsFile file = SettingsFile::FromBytes({}, files_->settingsPath);
+      WriteSettings(file, settings_, position, fontBoxText);
+      file.UpdateFile();
+    } else {
+      SaveSettingsFile(files_->settingsPath, settings_, position, fontBoxText);
+    }
     return true;
   } catch (const std::exception& error) {
     dialogs_.ShowError(error.what());

@@ -43,16 +43,16 @@ class SettingsForm {
   // first-run message while the file has not yet been written by a close,
   // places the window at its stored position when that is on a screen, and
   // shows the shared settings and whether the browser is a Chromium build.
-  // An unreadable file is reported and the form
-  // goes on with the values a missing file gives; nothing is written then
-  // unless the user closes with a working save.
+  // An unreadable file (no permission, too large, not a regular file) is
+  // reported and the form goes on with the values a missing file gives.
   void Create(const FormFiles& files);
 
   // The window has become visible: line 1 in the line controls, the sample.
   void Shown();
   // The user asks to close. Stores the shown line and saves; true lets the
-  // window close. A failed save is shown and the user chooses whether to close
-  // without saving. Where the window system hides the window's place from it,
+  // window close. After a file creation could not read, the user first
+  // chooses whether to replace it or to close without writing. A failed save
+  // is shown and the user chooses whether to close without saving. Where the window system hides the window's place from it,
   // the position saved is the one the file held.
   bool Close();
 
@@ -112,6 +112,8 @@ class SettingsForm {
   std::vector<std::string> fontList_;
   UiLanguage language_;
   std::optional<FormFiles> files_;
+  // Creation could not read the settings file.
+  bool fileUnread_ = false;
   // "Top" and "Left" as the file held them at creation.
   std::optional<WindowPosition> loadedPosition_;
   PageAddresses pages_;

@@ -2,15 +2,20 @@
 // window's placement, the close that writes the file, and the show, copy,
 // browse and how-to actions.
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "core/page_addresses.h"
 #include "form/settings_form.h"
 #include "platform/code_page.h"
+#include "platform/file_io.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/temporary_folder.h"
@@ -158,6 +163,72 @@ TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
   for (const LineStyle& line : form->settings().lines) EXPECT_EQ(line.fontName, "Alpha");
   form->CopyUrl();
   EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
+}
+
+// A file that creation could not read holds what the window never showed (the
+// deploy ID, the browser path, the browser window's size): the close replaces
+// it only when the user says Yes, and "No" closes without writing.
+TEST_F(FormRun, AFileCreationCouldNotReadIsReplacedOnlyOnTheUsersWord) {
+  namespace fs = std::filesystem;
+  const std::string stored = "[Settings]\r\nFirst=1\r\nGASKey=AKfyStored\r\nChromeWidth=1234\r\n";
+  struct Fault {
+    const char* name;
+    std::function<void(const std::string&)> atCreation;
+    std::function<void(const std::string&)> beforeClose;  // may be empty
+  };
+  const std::vector<Fault> faults = {
+      // No permission: a folder in its place, which not even root can read as a file.
+      {"unreadable, then readable again", [](const std::string& path) { fs::create_directory(path); },
+       [&](const std::string& path) {
+         fs::remove(path);
+         WriteBytes(path, stored);
+       }},
+      {"too large",
+       [&](const std::string& path) {
+         WriteBytes(path, stored);
+         fs::resize_file(path, kReadFileLimit + 1);
+       },
+       {}},
+#ifndef _WIN32
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, {}},
+#endif
+  };
+  // What stands at the path: its kind and, for a file, its bytes.
+  const auto atPath = [](const std::string& path) {
+    const fs::file_type type = fs::status(path).type();
+    return type == fs::file_type::regular ? ReadBytes(path) : "(type " + std::to_string(static_cast<int>(type)) + ")";
+  };
+  for (const Fault& fault : faults) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(fault.name) + (yes ? ", Yes" : ", No"));
+      TemporaryFolderForTests place;
+      const std::string path = place.File("RVX.ini");
+      fault.atCreation(path);
+      FakeFormView faultView;
+      FakeFormDialogs faultDialogs;
+      faultDialogs.answerYes = yes;
+      SettingsForm faultForm(faultView, faultDialogs, desktop, kFontList);
+      faultForm.Create({path, dataFolder});
+      faultForm.Shown();
+      ASSERT_EQ(faultDialogs.errors.size(), 1u);
+      EXPECT_TRUE(Contains(faultDialogs.errors[0], path)) << faultDialogs.errors[0];
+      if (fault.beforeClose) fault.beforeClose(path);
+      const std::string before = atPath(path);
+
+      EXPECT_TRUE(faultForm.Close());
+      ASSERT_EQ(faultDialogs.questions.size(), 1u);
+      EXPECT_EQ(faultDialogs.questions[0], UiMessage(TextId::ReplaceUnreadFileQuestion, {{"{path}", path}}));
+      EXPECT_EQ(faultDialogs.errors.size(), 1u);
+      const std::string after = atPath(path);
+      if (!yes) {
+        EXPECT_EQ(after, before);
+      } else {
+        EXPECT_TRUE(Contains(after, "[Settings]\r\nBGColor=65280\r\n")) << after.substr(0, 200);
+        EXPECT_TRUE(Contains(after, "GASKey=\r\n")) << after.substr(0, 200);
+        EXPECT_FALSE(Contains(after, "AKfyStored"));
+      }
+    }
+  }
 }
 
 // A new file written by the first close: every section and key in order, CR LF

@@ -31,9 +31,11 @@ std::wstring ModulePath() {
 
 // Access rights, not the read-only attribute, decide whether a folder takes new
 // files (Program Files is not read-only, yet refuses them), so this tries one.
+// A folder deeper than MAX_PATH is tried as any other, not taken for one that
+// refuses files (which would move the settings elsewhere).
 bool FolderTakesFiles(const fs::path& folder) {
   const std::wstring probe =
-      (folder / (L"~rvx-" + std::to_wstring(GetCurrentProcessId()) + L".tmp")).wstring();
+      WidePath(Utf8Text((folder / (L"~rvx-" + std::to_wstring(GetCurrentProcessId()) + L".tmp")).wstring()));
   const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

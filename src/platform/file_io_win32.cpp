@@ -4,14 +4,12 @@
 #include <windows.h>
 
 #include <atomic>
-#include <filesystem>
 #include <stdexcept>
-#include <system_error>
+#include <string_view>
 
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
-namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
@@ -56,12 +54,97 @@ class TemporaryFile {
   std::wstring path_;
 };
 
+// Attributes a replaced file passes on to the new one.
+constexpr DWORD kCarriedAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                     FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// How long a save waits for another program to let go of the file, in milliseconds.
+constexpr ULONGLONG kSharingWait = 1000;
+// A temporary file younger than this may belong to a save still under way.
+constexpr ULONGLONG kStaleAge = 10ull * 60 * 10'000'000;  // ten minutes in 100 ns
+
+// Creates the folder and every missing parent, on an extended-length path too;
+// the error of the first creation that failed, or 0.
+DWORD CreateFolders(const std::wstring& folder) {
+  if (CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return 0;
+  const DWORD error = GetLastError();
+  const std::size_t cut = folder.find_last_of(L"\\/");
+  if (error != ERROR_PATH_NOT_FOUND || cut == std::wstring::npos || cut == 0) return error;
+  if (const DWORD parentError = CreateFolders(folder.substr(0, cut))) return parentError;
+  return CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS ? 0 : GetLastError();
+}
+
+// Whether the process still runs: a process that cannot be asked (another
+// user's) counts as running.
+bool ProcessRuns(DWORD id) {
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+  if (!process) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool runs = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+  CloseHandle(process);
+  return runs;
+}
+
+// The process of a temporary file's name part "<pid>.<counter>", or 0 when the
+// text is no such part.
+DWORD ProcessOfTemporary(std::wstring_view text) {
+  const std::size_t dot = text.find(L'.');
+  if (dot == 0 || dot == std::wstring_view::npos || dot + 1 == text.size()) return 0;
+  DWORD pid = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == dot) continue;
+    if (text[i] < L'0' || text[i] > L'9') return 0;
+    if (i < dot) pid = pid * 10 + (text[i] - L'0');
+  }
+  return pid;
+}
+
+// ERROR_SHARING_VIOLATION while another program has the file open without
+// sharing its deletion, which ReplaceFileW needs; else ERROR_SUCCESS. Asked
+// before each try, as ReplaceFileW under Wine leaves a file behind at each
+// refusal.
+DWORD HoldError(const std::wstring& path) {
+  const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return ERROR_SUCCESS;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION ? ERROR_SHARING_VIOLATION : ERROR_SUCCESS;
+}
+
+ULONGLONG Ticks(FILETIME time) { return static_cast<ULONGLONG>(time.dwHighDateTime) << 32 | time.dwLowDateTime; }
+
+// A save killed midway leaves its temporary file "<prefix><pid>.<counter>.tmp"
+// behind. One is removed when its process has ended and it is older than ten
+// minutes: a process id comes back soon on Windows. Failures change nothing here.
+void RemoveStaleTemporaries(const std::wstring& prefix) {
+  const std::size_t cut = prefix.find_last_of(L"\\/");
+  const std::wstring folder = cut == std::wstring::npos ? std::wstring() : prefix.substr(0, cut + 1);
+  const std::wstring namePrefix = prefix.substr(folder.size());
+  constexpr std::wstring_view suffix = L".tmp";
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((prefix + L"*" + std::wstring(suffix)).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  do {
+    const std::wstring_view entry = found.cFileName;
+    if (!entry.starts_with(namePrefix) || !entry.ends_with(suffix) ||
+        entry.size() < namePrefix.size() + suffix.size())
+      continue;
+    const DWORD pid = ProcessOfTemporary(
+        entry.substr(namePrefix.size(), entry.size() - namePrefix.size() - suffix.size()));
+    if (pid != 0 && Ticks(now) > Ticks(found.ftLastWriteTime) + kStaleAge && !ProcessRuns(pid))
+      DeleteFileW((folder + std::wstring(entry)).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
   // Shared for writing and deleting too: another program that has the file open
   // (an editor, the earlier tool) must not make RVX fail.
-  Handle file(CreateFileW(WideText(path).c_str(), GENERIC_READ,
+  Handle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) {
@@ -91,24 +174,26 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const fs::path target(WideText(path));
-  const fs::path folder = target.parent_path();
+  const std::wstring target = WidePath(path);
+  const std::size_t cut = target.find_last_of(L"\\/");
+  const std::wstring folder = cut == std::wstring::npos ? std::wstring() : target.substr(0, cut);
+  const std::wstring name = target.substr(cut == std::wstring::npos ? 0 : cut + 1);
   if (!folder.empty()) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-      throw std::runtime_error("Cannot save " + path + ": cannot create the folder " +
-                               Utf8Text(folder.wstring()) + ": " + error.message());
+    const DWORD attributes = GetFileAttributesW((folder + L"\\").c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      if (const DWORD error = CreateFolders(folder))
+        throw std::runtime_error("Cannot save " + path + ": cannot create the folder " + Utf8Text(folder) +
+                                 ": " + SystemMessage(error));
+    }
   }
+  const std::wstring prefix = (folder.empty() ? std::wstring() : folder + L"\\") + name + L".";
+  RemoveStaleTemporaries(prefix);
 
   static std::atomic<unsigned> counter{0};
   std::wstring temporaryPath;
   HANDLE created = INVALID_HANDLE_VALUE;
   for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporaryPath = (folder / (target.filename().wstring() + L"." +
-                               std::to_wstring(GetCurrentProcessId()) + L"." +
-                               std::to_wstring(counter++) + L".tmp"))
-                        .wstring();
+    temporaryPath = prefix + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
     created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE &&
@@ -127,10 +212,34 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   }
   if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
   if (!file.Close()) Fail("Cannot save", path, GetLastError());
-  // One rename over the old file: a reader sees the old file or the new one, never a part.
-  if (!MoveFileExW(temporaryPath.c_str(), target.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    Fail("Cannot save", path, GetLastError());
+
+  // A hidden or system file stays one. ReplaceFileW carries the attributes over
+  // itself on Windows, not under Wine; given to the new file first, they hold on both.
+  const DWORD oldAttributes = GetFileAttributesW(target.c_str());
+  if (oldAttributes != INVALID_FILE_ATTRIBUTES)
+    SetFileAttributesW(temporaryPath.c_str(), oldAttributes & kCarriedAttributes);
+  // One replacement of the old file: a reader sees the old file or the new one,
+  // never a part. ReplaceFileW keeps the old file's security (who may read the
+  // deploy ID); MoveFileExW only puts a file where none is. A virus scanner or
+  // an indexer that has the file open for a moment is waited for.
+  const ULONGLONG giveUp = GetTickCount64() + kSharingWait;
+  for (;;) {
+    DWORD error = HoldError(target);
+    if (error == ERROR_SUCCESS) {
+      if (ReplaceFileW(target.c_str(), temporaryPath.c_str(), nullptr, 0, nullptr, nullptr)) break;
+      error = GetLastError();
+    }
+    // No old file, or ReplaceFileW moved it away and could not put the new one in its place.
+    if (error == ERROR_FILE_NOT_FOUND ||
+        (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT && GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES)) {
+      if (MoveFileExW(temporaryPath.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) break;
+      error = GetLastError();
+    }
+    const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                         error == ERROR_ALREADY_EXISTS;
+    if (!passing || GetTickCount64() > giveUp) Fail("Cannot save", path, error);
+    Sleep(50);
+  }
   temporary.Release();
 }
 

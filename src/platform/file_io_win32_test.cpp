@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "testing/temporary_folder.h"
 #include "platform/wide_text_win32.h"
@@ -50,6 +51,96 @@ TEST(FileIoWin32, AFailedSaveKeepsTheOldFileAndSaysWhy) {
   CloseHandle(held);
   EXPECT_EQ(ReadFileIfExists(path), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+// A virus scanner or an editor has the file open for a moment, sharing reading
+// and writing but not deleting: the save waits for it.
+TEST(FileIoWin32, ASaveWaitsForAProgramThatHoldsTheFileForAMoment) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  ReplaceFileAtomically(path, "old");
+  const HANDLE held = CreateFileW(WideText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread letGo([held] {
+    Sleep(300);
+    CloseHandle(held);
+  });
+  EXPECT_NO_THROW(ReplaceFileAtomically(path, "new"));
+  letGo.join();
+  EXPECT_EQ(ReadFileIfExists(path), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+TEST(FileIoWin32, TheNewFileKeepsTheOldOnesAttributes) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  ReplaceFileAtomically(path, "old");
+  ASSERT_TRUE(SetFileAttributesW(WideText(path).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ReplaceFileAtomically(path, "new");
+  EXPECT_EQ(ReadFileIfExists(path), "new");
+  EXPECT_TRUE(GetFileAttributesW(WideText(path).c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+// A save killed midway leaves its temporary file; the next save removes the
+// ones whose process has ended once they are ten minutes old, and no other.
+TEST(FileIoWin32, LeftoverTemporariesOfEndedProcessesAreRemovedOnceTenMinutesOld) {
+  TemporaryFolderForTests folder;
+  const std::string ended = "4000000000";  // no process has this id
+  const std::string running = std::to_string(GetCurrentProcessId());
+  const struct {
+    std::string name;
+    int minutesOld;
+    bool removed;
+  } leftovers[] = {
+      {"RVX.ini." + ended + ".0.tmp", 11, true},
+      {"RVX.ini." + ended + ".1.tmp", 1, false},
+      {"RVX.ini." + running + ".999.tmp", 11, false},
+      {"Other.ini." + ended + ".0.tmp", 11, false},
+      {"RVX.ini.notes.tmp", 11, false},
+  };
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  for (const auto& leftover : leftovers) {
+    const HANDLE file = CreateFileW(WideText(folder.File(leftover.name)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << leftover.name;
+    ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+    time.QuadPart -= static_cast<ULONGLONG>(leftover.minutesOld) * 60 * 10'000'000;
+    const FILETIME written{time.LowPart, time.HighPart};
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+  }
+  ReplaceFileAtomically(folder.File("RVX.ini"), "new");
+  for (const auto& leftover : leftovers)
+    EXPECT_EQ(fs::exists(folder.path() / leftover.name), !leftover.removed) << leftover.name;
+}
+
+// Deeper than MAX_PATH (260 characters), a folder holds the settings as any
+// other: neither the read nor the save takes it for a missing one.
+TEST(FileIoWin32, AFolderDeeperThanMaxPathHoldsTheFileAsAnyOther) {
+  TemporaryFolderForTests folder;
+  std::string deep = folder.path().string();
+  for (int level = 0; level < 6; ++level) deep += "\\" + std::string(50, static_cast<char>('a' + level));
+  const std::string path = deep + "\\RVX.ini";
+  ASSERT_GT(path.size(), 300u);
+  EXPECT_EQ(ReadFileIfExists(path), std::nullopt);
+  ReplaceFileAtomically(path, "deep");
+  EXPECT_EQ(ReadFileIfExists(path), "deep");
+  ReplaceFileAtomically(path, "deeper");
+  EXPECT_EQ(ReadFileIfExists(path), "deeper");
+}
+
+// Windows itself (unlike Wine) refuses a path past MAX_PATH unless it has the
+// extended-length form or the system allows long paths; RVX gives it that form.
+TEST(WidePath, APathPastMaxPathTakesTheExtendedLengthForm) {
+  EXPECT_EQ(WidePath("C:\\Tools\\RVX.ini"), L"C:\\Tools\\RVX.ini");
+  const std::string deep = "\\" + std::string(150, 'a') + "\\" + std::string(150, 'b') + "\\RVX.ini";
+  EXPECT_EQ(WidePath("C:" + deep), L"\\\\?\\C:" + WideText(deep));
+  EXPECT_EQ(WidePath("C:/" + std::string(150, 'a') + "/" + std::string(150, 'b') + "/RVX.ini"),
+            L"\\\\?\\C:" + WideText(deep));
+  EXPECT_EQ(WidePath("\\\\server\\share" + deep), L"\\\\?\\UNC\\server\\share" + WideText(deep));
+  EXPECT_EQ(WidePath("\\\\?\\C:" + deep), L"\\\\?\\C:" + WideText(deep));
 }
 
 TEST(FileIoWin32, AFileAboveTheLimitOrNotOnDiskIsRefusedWithPathAndReason) {

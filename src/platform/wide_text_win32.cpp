@@ -21,6 +21,26 @@ std::string Utf8Text(std::wstring_view wide) {
   return utf8;
 }
 
+std::wstring WidePath(const std::string& path) {
+  std::wstring wide = WideText(path);
+  // Room for the name of a file made beside it (RVX.ini.<pid>.<n>.tmp).
+  constexpr std::size_t kRoomForName = 64;
+  if (wide.size() + kRoomForName < MAX_PATH || wide.starts_with(L"\\\\?\\")) return wide;
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0) return wide;  // the file call then says what is wrong with it
+    if (length < full.size()) {
+      full.resize(length);
+      break;
+    }
+    full.resize(length);
+  }
+  if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
+  if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 std::string SystemMessage(DWORD error) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(

@@ -13,6 +13,12 @@ namespace rvx {
 std::wstring WideText(std::string_view utf8);
 std::string Utf8Text(std::wstring_view wide);
 
+// A path in the form the file calls take at any length: a path past MAX_PATH
+// is made full and given the extended-length prefix ("\\?\", "\\?\UNC\"), so
+// that neither the old limit nor the system's long-path setting turns a deep
+// folder into a missing one.
+std::wstring WidePath(const std::string& path);
+
 // The system's message for a GetLastError() code, without its closing line break,
 // or the code's number when the system has no message for it.
 std::string SystemMessage(DWORD error);

@@ -90,40 +90,67 @@ SettingsFile::SettingsFile(std::string path, const CodePage& codePage)
   std::optional<std::string> bytes = ReadFileIfExists(path_);
   if (!bytes) return;
   DecodedText decoded = DecodeText(*bytes, *codePage_);
-  bytes.reset();  // the decoded text is all that is kept
-  Parse(std::move(decoded));
+  Parse(std::move(decoded), std::move(*bytes));
 }
 
-SettingsFile::SettingsFile(std::string path, const CodePage& codePage, std::string_view bytes)
+SettingsFile::SettingsFile(std::string path, const CodePage& codePage, std::string bytes)
     : path_(std::move(path)), codePage_(&codePage) {
-  Parse(DecodeText(bytes, *codePage_));
+  DecodedText decoded = DecodeText(bytes, *codePage_);
+  Parse(std::move(decoded), std::move(bytes));
 }
 
 SettingsFile SettingsFile::FromBytes(std::string_view bytes, std::string path,
                                      const CodePage& codePage) {
-  return SettingsFile(std::move(path), codePage, bytes);
+  return SettingsFile(std::move(path), codePage, std::string(bytes));
 }
 
-void SettingsFile::Parse(DecodedText decoded) {
+namespace {
+
+// The line that starts at `start`, without its end (CR LF, a lone CR or a lone
+// LF); `start` moves past that end.
+std::string_view NextLine(std::string_view text, std::size_t& start) {
+  std::size_t end = start;
+  while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+  const std::string_view line = text.substr(start, end - start);
+  start = end;
+  if (start < text.size() && text[start++] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  return line;
+}
+
+}  // namespace
+
+// A code page decodes CR, LF, "=", "[", "]" and the blanks from their own
+// bytes only (none of them is a second byte of a pair), so the file's bytes
+// split into the same lines, keys and values as the text.
+void SettingsFile::Parse(DecodedText decoded, std::string bytes) {
   encoding_ = decoded.encoding;
   text_ = std::move(decoded.text);
-  const std::string_view text = text_;
+  if (encoding_ == TextEncoding::CodePage && bytes != text_) bytes_ = std::move(bytes);
+  const std::string_view text = text_, read = bytes_;
+  const bool keepsBytes = !read.empty();
   // Room for every line at once: pages of it that no line uses are never touched.
   lines_.reserve(1 + std::count_if(text.begin(), text.end(),
                                    [](char c) { return c == '\r' || c == '\n'; }));
+  if (keepsBytes) byteLines_.reserve(lines_.capacity());
   const auto piece = [&](std::string_view part) {
     return Piece{static_cast<std::uint32_t>(part.data() - text.data()),
                  static_cast<std::uint32_t>(part.size())};
   };
+  const auto bytePiece = [&](std::string_view part) {
+    return Piece{static_cast<std::uint32_t>(part.data() - read.data()),
+                 static_cast<std::uint32_t>(part.size())};
+  };
 
+  bool aligned = true;  // the bytes split as the text did
   Section* current = nullptr;  // null before the first header and in a repeated block
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    const std::string_view line = Trim(text.substr(start, end - start));
-    start = end;
-    if (start < text.size() && text[start++] == '\r' && start < text.size() && text[start] == '\n')
-      ++start;
+  for (std::size_t start = 0, byteStart = 0; start < text.size();) {
+    const std::string_view line = Trim(NextLine(text, start));
+    std::string_view byteLine;
+    if (keepsBytes) {
+      aligned = aligned && byteStart < read.size();
+      byteLine = Trim(NextLine(read, byteStart));
+      aligned = aligned && (start < text.size()) == (byteStart < read.size());
+    }
 
     if (line.empty() || line.front() == ';') continue;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
@@ -134,12 +161,18 @@ void SettingsFile::Parse(DecodedText decoded) {
       sectionIndex_.Add(Hash(folded), static_cast<std::uint32_t>(sections_.size()));
       current = &sections_.emplace_back(
           Section{piece(name), static_cast<std::uint32_t>(lines_.size()), 0});
+      if (keepsBytes) {
+        aligned = aligned && byteLine.size() >= 2;
+        byteNames_.push_back(bytePiece(aligned ? Trim(byteLine.substr(1, byteLine.size() - 2)) : byteLine));
+      }
       continue;
     }
     if (!current) continue;
     const std::size_t equals = line.find('=');
+    const std::size_t byteEquals = byteLine.find('=');
     if (equals == std::string_view::npos) {
       lines_.push_back(Line{Piece{kBareLine, 0}, piece(line)});
+      if (keepsBytes) byteLines_.push_back(Line{Piece{kBareLine, 0}, bytePiece(byteLine)});
     } else {
       const std::string_view key = TrimEnd(line.substr(0, equals));
       const std::uint32_t section = static_cast<std::uint32_t>(current - sections_.data());
@@ -147,8 +180,20 @@ void SettingsFile::Parse(DecodedText decoded) {
       if (!FindKey(section, folded))
         keyIndex_.Add(KeyHash(section, folded), static_cast<std::uint32_t>(lines_.size()));
       lines_.push_back(Line{piece(key), piece(TrimStart(line.substr(equals + 1)))});
+      if (keepsBytes) {
+        aligned = aligned && byteEquals != std::string_view::npos;
+        const std::size_t at = aligned ? byteEquals : 0;
+        byteLines_.push_back(Line{bytePiece(TrimEnd(byteLine.substr(0, at))),
+                                  bytePiece(aligned ? TrimStart(byteLine.substr(at + 1)) : byteLine)});
+      }
     }
     ++current->count;
+  }
+  // Bytes that split otherwise are not kept: every piece is encoded anew.
+  if (!aligned) {
+    bytes_.clear();
+    byteLines_.clear();
+    byteNames_.clear();
   }
 }
 
@@ -228,7 +273,8 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
   const std::uint32_t s = SectionForWrite(section);
   const std::string folded = FoldName(key);
   if (const std::optional<std::uint32_t> id = FindKey(s, folded)) {
-    LineAt(*id).value = Keep(value);
+    Line& line = LineAt(*id);
+    if (View(line.value) != value) line.value = Keep(value);
     return;
   }
   const Piece keyPiece = Keep(key);
@@ -256,20 +302,38 @@ std::string SettingsFile::ToBytes() const {
   });
   auto nextAdded = addedOrder.begin();
 
+  // Where the file's bytes are kept, a piece no write changed goes back as the
+  // bytes it was read from, and only a written one is encoded.
+  const bool keepsBytes = !bytes_.empty();
   std::string text;
-  const auto append = [&](const Line& line) {
-    if (line.key.start != kBareLine) text.append(View(line.key)).append("=");
-    text.append(View(line.value)).append("\r\n");
+  const auto put = [&](Piece piece, Piece read) {
+    if (!keepsBytes)
+      text.append(View(piece));
+    else if (piece.start & kWritten)
+      text.append(codePage_->FromUtf8(View(piece)));
+    else
+      text.append(bytes_, read.start, read.length);
+  };
+  const auto append = [&](const Line& line, const Line& read) {
+    if (line.key.start != kBareLine) {
+      put(line.key, read.key);
+      text.append("=");
+    }
+    put(line.value, read.value);
+    text.append("\r\n");
   };
   for (std::uint32_t s = 0; s < sections_.size(); ++s) {
     const Section& section = sections_[s];
-    text.append("[").append(View(section.name)).append("]\r\n");
-    for (std::uint32_t i = section.first; i < section.first + section.count; ++i) append(lines_[i]);
+    text.append("[");
+    put(section.name, s < byteNames_.size() ? byteNames_[s] : section.name);
+    text.append("]\r\n");
+    for (std::uint32_t i = section.first; i < section.first + section.count; ++i)
+      append(lines_[i], keepsBytes ? byteLines_[i] : lines_[i]);
     for (; nextAdded != addedOrder.end() && added_[*nextAdded].section == s; ++nextAdded)
-      append(added_[*nextAdded].line);
+      append(added_[*nextAdded].line, added_[*nextAdded].line);
     text.append("\r\n");
   }
-  return EncodeText(text, encoding_, *codePage_);
+  return keepsBytes ? text : EncodeText(text, encoding_, *codePage_);
 }
 
 void SettingsFile::UpdateFile() const { ReplaceFileAtomically(path_, ToBytes()); }

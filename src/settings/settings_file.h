@@ -37,6 +37,7 @@ class SettingsFile {
                            std::int32_t defaultValue) const;
   bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
+  // Writing the value an entry holds already leaves the entry as it was read.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);
@@ -46,7 +47,8 @@ class SettingsFile {
   void UpdateFile() const;
 
   // The bytes UpdateFile writes: every section with its lines, CR LF line
-  // ends, in the encoding the document was read in.
+  // ends, in the encoding the document was read in. A name or value that no
+  // write changed keeps the bytes it was read from.
   std::string ToBytes() const;
 
   const std::string& path() const { return path_; }
@@ -77,8 +79,8 @@ class SettingsFile {
   static constexpr std::uint32_t kWritten = 0x80000000u;
   static constexpr std::uint32_t kBareLine = 0xFFFFFFFFu;
 
-  SettingsFile(std::string path, const CodePage& codePage, std::string_view bytes);
-  void Parse(DecodedText decoded);
+  SettingsFile(std::string path, const CodePage& codePage, std::string bytes);
+  void Parse(DecodedText decoded, std::string bytes);
   std::string_view View(Piece piece) const;
   Piece Keep(std::string_view text);
   Line& LineAt(std::uint32_t id);
@@ -97,6 +99,13 @@ class SettingsFile {
   std::vector<Line> lines_;
   std::vector<AddedLine> added_;
   std::vector<Section> sections_;
+  // A file in a code page that does not pass every byte through (CP932 has
+  // bytes that are no character): its bytes, and where each line read (its
+  // key and value) and each section read (its name) lie in them, so that what
+  // no write changed goes back byte for byte. Empty otherwise.
+  std::string bytes_;
+  std::vector<Line> byteLines_;
+  std::vector<Piece> byteNames_;
   FlatIndex sectionIndex_;  // folded name -> section
   FlatIndex keyIndex_;      // section and folded key -> line id of its first entry
 };

@@ -131,6 +131,26 @@ TEST(SettingsFile, AnEmptyDocumentWritesNothingButItsMark) {
   EXPECT_EQ(SettingsFile::FromBytes("\xFF\xFE").ToBytes(), "\xFF\xFE");
 }
 
+// A CP932 file has bytes that are no character: the lines, names and values no
+// write changed go back as the bytes they were read from; only what is written
+// is encoded anew.
+TEST(SettingsFile, WhatNoWriteChangedKeepsBytesTheCodePageCannotDecode) {
+  const auto cp932 = OpenCodePage("CP932");
+  SettingsFile file = SettingsFile::FromBytes(
+      "[Settings]\r\nuntouched=a\xA0" "b\x81\r\n bare \xA0 line \r\nSpaced \x81 =  v\xA0\r\n"
+      "Same=\x82\xA0x\xA0\r\nSet=old\xA0\r\n[Sec\xA0tion]\r\nk=\x81\r\n",
+      {}, *cp932);
+  EXPECT_EQ(file.ReadString("Settings", "untouched", ""), "a\uFFFDb\uFFFD");
+  file.WriteString("Settings", "Same", file.ReadString("Settings", "Same", ""));
+  file.WriteString("Settings", "Set", "\xE3\x81\x82\xC3\xA9");  // "あé": é has no CP932 form
+  file.WriteString("Settings", "New", "\xE3\x81\x82");
+  file.WriteString("Added\xE3\x81\x82", "k", "v");
+  EXPECT_EQ(file.ToBytes(),
+            "[Settings]\r\nuntouched=a\xA0" "b\x81\r\nbare \xA0 line\r\nSpaced \x81=v\xA0\r\n"
+            "Same=\x82\xA0x\xA0\r\nSet=\x82\xA0?\r\nNew=\x82\xA0\r\n\r\n"
+            "[Sec\xA0tion]\r\nk=\x81\r\n\r\n[Added\x82\xA0]\r\nk=v\r\n\r\n");
+}
+
 // Each fixture is opened, changed by a few writes and compared byte for byte
 // with its ".expected.ini" file.
 TEST(SettingsFile, FixturesWriteBackExactly) {

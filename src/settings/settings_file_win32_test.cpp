@@ -47,6 +47,19 @@ TEST(SettingsFileWin32, AJapaneseSystemReadsTheEarlierToolsFileInCp932) {
   EXPECT_EQ(file.ReadString("Settings", "Fonts1", ""), "ｶﾀｶﾅ");
 }
 
+// CP932 has bytes that are no character (0xA0, a lead byte 0x81 without its
+// second byte): a line no write changed keeps them; a written value is encoded.
+TEST(SettingsFileWin32, AnUntouchedLineKeepsBytesTheCodePageCannotDecode) {
+  ASSERT_EQ(GetACP(), 932u) << "the tests run with a Japanese locale (LANG=ja_JP.UTF-8)";
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  ReplaceFileAtomically(path, "[Settings]\r\nuntouched=a\xA0" "b\x81\r\nGASKey=old\r\n\r\n");
+  SettingsFile file(path);
+  file.WriteString("Settings", "GASKey", "表\xC3\xA9");
+  file.UpdateFile();
+  EXPECT_EQ(*ReadFileIfExists(path), "[Settings]\r\nuntouched=a\xA0" "b\x81\r\nGASKey=\x95\x5C?\r\n\r\n");
+}
+
 TEST(SettingsFileWin32, MarkedFilesWriteBackByteForByte) {
   TemporaryFolderForTests folder;
   for (const char* name : {"cp932.expected.ini", "utf8_bom.expected.ini",

@@ -10,9 +10,15 @@
 
 namespace rvx {
 
-ChildProcessWin32::ChildProcessWin32(const std::string& commandLine, const std::string& errors) {
+ChildProcessWin32::ChildProcessWin32(const std::string& commandLine, const std::string& errors,
+                                     const std::wstring& desktop) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
+  std::wstring desktopName = desktop;
+  if (!desktopName.empty()) {
+    startup.lpDesktop = desktopName.data();
+    startup.dwFlags = STARTF_USESTDHANDLES;
+  }
   HANDLE errorFile = INVALID_HANDLE_VALUE;
   if (!errors.empty()) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};

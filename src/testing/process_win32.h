@@ -13,8 +13,11 @@ namespace rvx {
 class ChildProcessWin32 {
  public:
   // Starts the whole command line (UTF-8). With `errors`, the program's standard
-  // error goes to that file (created anew). Throws std::runtime_error on failure.
-  explicit ChildProcessWin32(const std::string& commandLine, const std::string& errors = {});
+  // error goes to that file (created anew). With `desktop` ("station\\desktop"),
+  // it runs on that desktop as a task started there would: without standard
+  // handles but `errors`. Throws std::runtime_error on failure.
+  explicit ChildProcessWin32(const std::string& commandLine, const std::string& errors = {},
+                             const std::wstring& desktop = {});
   ~ChildProcessWin32();
   ChildProcessWin32(const ChildProcessWin32&) = delete;
   ChildProcessWin32& operator=(const ChildProcessWin32&) = delete;

@@ -104,9 +104,12 @@ void SettingsWindow::BuildControls() {
         }
         break;
       case ControlKind::Edit:
-      case ControlKind::LabeledEdit:
-        widget = new QLineEdit(parent);
+      case ControlKind::LabeledEdit: {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(kLongestBoxText);
+        widget = edit;
         break;
+      }
       case ControlKind::Button:
         widget = new QPushButton(Text(c.caption), parent);
         break;

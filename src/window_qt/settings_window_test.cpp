@@ -230,6 +230,37 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 }
 
+// Values the user never touches go back as they came: longer than a line
+// edit's own limit (32,767 characters), or holding a NUL.
+TEST(QtWindowRun, UntouchedLongValuesAndNulsAreSavedAsLoaded) {
+  const std::string withNul("AKfy\0Test", 9);
+  for (const std::size_t length : {32768u, 40000u, 1000000u}) {
+    SCOPED_TRACE(length);
+    TemporaryFolderForTests folder;
+    const std::string path = folder.File("RVX.ini");
+    const std::string url = "https://captions.example/?q=" + std::string(length - 28, 'x');
+    std::ofstream(path, std::ios::binary) << "[Settings]\r\nFirst=1\r\nCompleteURL=" << url << "\r\nGASKey="
+                                          << withNul << "\r\nGoogleChrome=" << url << "\r\n";
+    FakeFormDialogs dialogs;
+    FakeFormDesktop desktop;
+    SettingsWindow window(&dialogs, desktop, {"Alpha"});
+    window.form().Create({path, folder.path().string() + "/"});
+    window.show();
+    ASSERT_TRUE(window.close());
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream saved;
+    saved << in.rdbuf();
+    for (const std::string& line : {"CompleteURL=" + url, "GASKey=" + withNul, "GoogleChrome=" + url}) {
+      std::size_t count = 0;
+      for (std::size_t at = saved.str().find(line + "\r\n"); at != std::string::npos;
+           at = saved.str().find(line + "\r\n", at + 1))
+        ++count;
+      EXPECT_EQ(count, 2u) << line.substr(0, 40);
+    }
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  }
+}
+
 TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
   const struct {
     UiLanguage language;

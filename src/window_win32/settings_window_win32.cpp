@@ -170,6 +170,7 @@ void SettingsWindowWin32::BuildControls() {
       case ControlKind::LabeledEdit:
         made = Make(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id, at);
         SetWindowSubclass(made, EditProc, static_cast<UINT_PTR>(c.id), reinterpret_cast<DWORD_PTR>(this));
+        SendMessageW(made, EM_SETLIMITTEXT, kLongestBoxText, 0);
         // An input method would hand the edit composed text past WM_CHAR and its filter.
         if (c.input.numeric) ImmAssociateContext(made, nullptr);
         if (c.kind == ControlKind::LabeledEdit)

@@ -294,6 +294,37 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
   EXPECT_NE(ReadBytes(settingsPath).find("GASKey=typed\r\n"), std::string::npos);
 }
 
+// Values the user never touches go back as they came: longer than an edit
+// control's own limit (32,767 characters), or holding a NUL, at which
+// SetWindowTextW would end the text. A value as long pasted into a box (a
+// paste replaces the selection, as EM_REPLACESEL does) is saved whole.
+TEST_F(WindowTest, LongValuesAndNulsAreSavedAsLoadedOrPasted) {
+  const std::string withNul("AKfy\0Test", 9);
+  for (const std::size_t length : {32768u, 40000u, 1000000u}) {
+    SCOPED_TRACE(length);
+    const std::string url = "https://captions.example/?q=" + std::string(length - 28, 'x');
+    std::ofstream(settingsPath, std::ios::binary) << "[Settings]\r\nFirst=1\r\nCompleteURL=" << url
+                                                  << "\r\nGASKey=" << withNul << "\r\nGoogleChrome=" << url
+                                                  << "\r\n";
+    Open("");
+    const std::string pasted = "https://captions.example/?p=" + std::string(length - 28, 'y');
+    SendMessageW(Control(ControlId::CompleteUrlEdit), EM_SETSEL, 0, -1);
+    SendMessageW(Control(ControlId::CompleteUrlEdit), EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(WideText(pasted).c_str()));
+    SendMessageW(window->window(), WM_CLOSE, 0, 0);
+    Pump();
+    ASSERT_FALSE(IsWindow(window->window()));
+    const std::string saved = ReadBytes(settingsPath);
+    for (const std::string& line : {"CompleteURL=" + pasted, "GASKey=" + withNul, "GoogleChrome=" + url}) {
+      std::size_t count = 0;
+      for (std::size_t at = saved.find(line + "\r\n"); at != std::string::npos; at = saved.find(line + "\r\n", at + 1))
+        ++count;
+      EXPECT_EQ(count, 2u) << line.substr(0, 40);
+    }
+    EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  }
+}
+
 // The same actions as FormRun.ASessionOfActionsWritesTheSharedFixture in the
 // form's tests, here through the window's controls, the real clipboard and a
 // real browser start.
