@@ -22,7 +22,8 @@ std::optional<std::string> ReadFileIfExists(const std::string& path);
 // keeps the old one's mode, owner and group (owner and group as far as allowed);
 // a new file is readable by its owner only. On failure the old file is untouched,
 // the temporary file is gone and std::runtime_error is thrown. Temporary files
-// that saves of the same path left behind when their process died are removed.
+// that saves of the same path left behind when their process died are removed
+// once they are ten minutes old.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace rvx

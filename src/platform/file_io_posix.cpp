@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -108,8 +109,13 @@ pid_t ProcessOfTemporary(std::string_view text) {
   return pid;
 }
 
-// A save killed midway leaves its temporary file behind; the ones whose process no longer exists
-// are removed. Failures change nothing here.
+// How old a temporary file must be before a save may take it for a leftover. A process id is no
+// proof alone: a save in another PID namespace (a container sharing the folder) has an id that
+// means nothing here, and ids are reused.
+constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
+// A save killed midway leaves its temporary file behind; the ones older than kStaleTemporaryAge
+// whose process no longer exists are removed. Failures change nothing here.
 void RemoveStaleTemporaries(const std::string& target) {
   const fs::path path(target);
   const std::string prefix = "." + path.filename().string() + ".";
@@ -122,7 +128,11 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
     const pid_t pid = ProcessOfTemporary(std::string_view(name).substr(
         prefix.size(), name.size() - prefix.size() - suffix.size()));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry->path().c_str());
+    if (pid <= 0) continue;
+    std::error_code timeError;
+    const fs::file_time_type written = fs::last_write_time(entry->path(), timeError);
+    if (timeError || fs::file_time_type::clock::now() - written < kStaleTemporaryAge) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry->path().c_str());
   }
 }
 
@@ -175,9 +185,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   struct stat old;
   if (::stat(target.c_str(), &old) == 0) {
     // Owner and group first, as a change of owner clears the set-ID bits of the mode. Only root
-    // may give a file away; anyone else saves a file of their own.
-    if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
-      Fail("Cannot save", path, errno);
+    // may give a file away; anyone else saves a file of their own, which keeps the old group when
+    // the saver belongs to it, so a file shared by a team stays the team's.
+    if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0) {
+      if (errno != EPERM) Fail("Cannot save", path, errno);
+      if (::fchown(temporary.fd(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+        Fail("Cannot save", path, errno);
+    }
     if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail("Cannot save", path, errno);
   }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -200,6 +201,41 @@ TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) 
   EXPECT_EQ(Bytes(path), "new");
 }
 
+TEST(ReplaceFileAtomically, ATeamMatesSaveKeepsTheTeamsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  constexpr uid_t kOwner = 12345, kTeamMate = 12346;
+  constexpr gid_t kTeam = 23457, kTeamMatesOwnGroup = 23458;
+  TemporaryFolderForTests folder;
+  ASSERT_EQ(::chown(folder.path().c_str(), 0, kTeam), 0);
+  ::chmod(folder.path().c_str(), 0770);
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), kOwner, kTeam), 0);
+  ::chmod(path.c_str(), 0660);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const gid_t groups[] = {kTeam};
+    if (::setgroups(1, groups) != 0 || ::setgid(kTeamMatesOwnGroup) != 0 || ::setuid(kTeamMate) != 0)
+      ::_exit(2);
+    try {
+      ReplaceFileAtomically(path, "new");
+    } catch (const std::runtime_error&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat saved {};
+  ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, kTeamMate);
+  EXPECT_EQ(saved.st_gid, kTeam);
+  EXPECT_EQ(saved.st_mode & 07777, 0660u);
+  EXPECT_EQ(Bytes(path), "new");
+}
+
 // The process id of a process that has ended.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
@@ -208,17 +244,30 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(ReplaceFileAtomically, RemovesTemporaryFilesThatEndedSavesOfTheSameFileLeft) {
+// Only old leftovers go: a young file may belong to a save whose process this one cannot see (in
+// another PID namespace), under an id that has ended here.
+TEST(ReplaceFileAtomically, RemovesOldTemporaryFilesThatEndedSavesOfTheSameFileLeft) {
   TemporaryFolderForTests folder;
   const std::string ended = std::to_string(EndedProcess());
   const std::string running = std::to_string(::getppid());
-  const std::vector<std::string> kept{".RVX.ini." + running + ".0.tmp",
-                                      ".RVX.ini.bak." + ended + ".0.tmp",
-                                      ".RVX.ini." + ended + ".tmp", ".RVX.ini." + ended + ".0.txt",
-                                      "RVX.ini." + ended + ".0.tmp"};
-  for (const std::string& name : kept) WriteBytes(folder.File(name), "x");
-  WriteBytes(folder.File(".RVX.ini." + ended + ".0.tmp"), "x");
-  WriteBytes(folder.File(".RVX.ini." + ended + ".17.tmp"), "x");
+  const std::vector<std::string> keptOld{".RVX.ini." + running + ".0.tmp",
+                                         ".RVX.ini.bak." + ended + ".0.tmp",
+                                         ".RVX.ini." + ended + ".tmp", ".RVX.ini." + ended + ".0.txt",
+                                         "RVX.ini." + ended + ".0.tmp"};
+  const std::vector<std::string> removed{".RVX.ini." + ended + ".0.tmp",
+                                         ".RVX.ini." + ended + ".17.tmp"};
+  const auto elevenMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+  for (const auto* names : {&keptOld, &removed})
+    for (const std::string& name : *names) {
+      WriteBytes(folder.File(name), "x");
+      fs::last_write_time(folder.File(name), elevenMinutesAgo);
+    }
+  const std::string young = ".RVX.ini." + ended + ".3.tmp";
+  WriteBytes(folder.File(young), "x");
+  fs::last_write_time(folder.File(young),
+                      fs::file_time_type::clock::now() - std::chrono::minutes(9));
+  std::vector<std::string> kept = keptOld;
+  kept.push_back(young);
   ReplaceFileAtomically(folder.File("RVX.ini"), "new");
   std::vector<std::string> expected = kept;
   expected.push_back("RVX.ini");
@@ -226,7 +275,7 @@ TEST(ReplaceFileAtomically, RemovesTemporaryFilesThatEndedSavesOfTheSameFileLeft
   EXPECT_EQ(Names(folder.path()), expected);
 }
 
-// A saver killed at random points, 200 times: the file is always one whole content, and the next
+// A saver killed at random points, 200 times: the file is always one whole content, and a later
 // save clears what the killed ones left.
 TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
   TemporaryFolderForTests folder;
@@ -255,6 +304,9 @@ TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
     changed += bytes != old;
   }
   EXPECT_GT(changed, 0) << "the saver never got to save";
+  // Ten minutes later, the next save clears what the killed ones left.
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(11));
   ReplaceFileAtomically(path, first);
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
 }
