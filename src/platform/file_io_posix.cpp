@@ -67,15 +67,22 @@ class TemporaryFile {
   std::string path_;
 };
 
-// A settings file kept elsewhere through a symbolic link stays there: the link's
-// target is what gets replaced, as a write in place would.
-std::string ResolveLinks(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-      ::realpath(path.c_str(), resolved))
-    return resolved;
-  return path;
+// A settings file kept elsewhere through a symbolic link stays there: the file the links end in is
+// what gets replaced, as a write in place would, even where it does not exist yet (a dangling link).
+// The path itself when it is no link.
+std::string FinalLinkTarget(const std::string& path) {
+  std::string current = path;
+  // The kernel's own limit on the links one lookup follows.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+    const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+    if (length < 0) Fail("Cannot save", path, errno);
+    text.resize(static_cast<std::size_t>(length));
+    current = text.starts_with('/') ? text : (fs::path(current).parent_path() / text).string();
+  }
+  Fail("Cannot save", path, ELOOP);
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& shownPath) {
@@ -170,9 +177,16 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveLinks(path);
+  const std::string target = FinalLinkTarget(path);
   const fs::path folder = fs::path(target).parent_path();
-  if (!folder.empty()) {
+  if (target != path) {
+    // The link stays as it is; its target's folder, on a drive that is not mounted, is not
+    // created in the mount point.
+    struct stat info;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
+      throw std::runtime_error("Cannot save " + path + ": it links to " + target + ", whose folder " +
+                               folder.string() + " cannot be reached: " + std::strerror(errno));
+  } else if (!folder.empty()) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)

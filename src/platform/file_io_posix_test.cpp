@@ -318,14 +318,43 @@ TEST(ReplaceFileAtomically, CreatesMissingFolders) {
   EXPECT_EQ(Bytes(path), "[Form]\r\n");
 }
 
+// The link stays and what it points to is saved, whether that exists yet or not; a target whose
+// folder is missing (on a drive that is not mounted) is an error that names it.
 TEST(ReplaceFileAtomically, WritesThroughASymbolicLink) {
-  TemporaryFolderForTests folder;
-  fs::create_directory(folder.File("dotfiles"));
-  WriteBytes(folder.File("dotfiles/RVX.ini"), "old");
-  fs::create_symlink("dotfiles/RVX.ini", folder.File("RVX.ini"));
-  ReplaceFileAtomically(folder.File("RVX.ini"), "new");
-  EXPECT_TRUE(fs::is_symlink(folder.File("RVX.ini")));
-  EXPECT_EQ(Bytes(folder.File("dotfiles/RVX.ini")), "new");
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, then what it points to
+    std::string saved;  // the file that holds the new content; empty: the save fails
+  } cases[] = {
+      {"to a file", {{"RVX.ini", "dotfiles/RVX.ini"}}, "dotfiles/RVX.ini"},
+      {"to a link", {{"RVX.ini", "link"}, {"link", "dotfiles/RVX.ini"}}, "dotfiles/RVX.ini"},
+      {"to a missing file", {{"RVX.ini", "dotfiles/new.ini"}}, "dotfiles/new.ini"},
+      {"absolute, to a missing file", {{"RVX.ini", "@/dotfiles/new.ini"}}, "dotfiles/new.ini"},
+      {"to a missing folder", {{"RVX.ini", "unmounted/drive/RVX.ini"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolderForTests folder;
+    fs::create_directory(folder.File("dotfiles"));
+    WriteBytes(folder.File("dotfiles/RVX.ini"), "old");
+    for (auto [link, target] : c.links) {
+      if (target.starts_with('@')) target = folder.path().string() + target.substr(1);
+      fs::create_symlink(target, folder.File(link));
+    }
+    const std::string error = ErrorOf([&] { ReplaceFileAtomically(folder.File("RVX.ini"), "new"); });
+    EXPECT_TRUE(fs::is_symlink(folder.File("RVX.ini")));
+    if (c.saved.empty()) {
+      EXPECT_THAT(error, AllOf(HasSubstr(folder.File("RVX.ini")),
+                               HasSubstr(folder.File("unmounted/drive/RVX.ini")),
+                               HasSubstr("No such file or directory")));
+      EXPECT_FALSE(fs::exists(folder.File("unmounted")));
+      EXPECT_EQ(Bytes(folder.File("dotfiles/RVX.ini")), "old");
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(Bytes(folder.File(c.saved)), "new");
+      EXPECT_EQ(Names(folder.File("dotfiles")).size(), c.saved == "dotfiles/RVX.ini" ? 1u : 2u);
+    }
+  }
 }
 
 TEST(ReplaceFileAtomically, AFailedRenameLeavesNoTemporaryFile) {
