@@ -1,6 +1,7 @@
 // Tests of the built program: a copy of RVX in a folder of its own, a fixture
 // RVX.ini beside it and a recorder in place of the browser.
 #include <fcntl.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -20,8 +21,8 @@
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
 #include "testing/environment.h"
-#include "testing/environment.h"
 #include "testing/temporary_folder.h"
+#include "testing/x_server_for_tests.h"
 
 namespace {
 
@@ -99,7 +100,17 @@ class ProgramTest : public ::testing::Test {
     }
     Outcome run;
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return run;
+    if (child < 0) return run;
+    // A run that hangs fails its test instead of holding the whole suite.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < guard)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != child) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return run;
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = ReadFile(errorsPath);
     fs::remove(errorsPath);
@@ -265,6 +276,23 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   EXPECT_THAT(run.errors, HasSubstr(SettingsPath().string()));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(record));
+}
+
+// Xlib would wait for a stopped server without end; a server that does not answer, or has gone,
+// is a session without X, and the captions start.
+TEST_F(ProgramTest, AutoStartsTheBrowserWhenTheXServerIsStoppedOrGone) {
+  WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "killed");
+    rvx::testing::XServerForTests server;
+    stopped ? server.Stop() : server.Kill();
+    rvx::EnvironmentForTests environment;
+    environment.Set("DISPLAY", server.display());
+    environment.Unset("WAYLAND_DISPLAY");
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100"));
+  }
 }
 
 TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {
