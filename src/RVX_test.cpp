@@ -278,6 +278,33 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   EXPECT_FALSE(fs::exists(record));
 }
 
+// Anyone may put a settings file into a folder that anyone may write to, naming a program of their
+// own as the browser: RVX then keeps its data in the user's configuration folder instead.
+TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {
+  const fs::path planted = browserFolder / "planted";
+  fs::copy_file(Browser(), planted);
+  WriteSettings("[Auto]\r\nGoogleChrome=" + planted.string() + "\r\n");
+  const fs::path config = root / "config";
+  fs::create_directories(config / "RVX");
+  std::ofstream(config / "RVX" / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nGoogleChrome=" + Browser() + "\r\n";
+  rvx::EnvironmentForTests environment;
+  environment.Set("XDG_CONFIG_HOME", config.string());
+  for (const fs::perms mode : {fs::perms(0755), fs::perms(01777)}) {
+    const bool shared = (mode & fs::perms::others_write) != fs::perms::none;
+    SCOPED_TRACE(shared ? "1777" : "0755");
+    fs::permissions(app, mode);
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::optional<Strings> recorded = Recorded();
+    ASSERT_TRUE(recorded);
+    ASSERT_GE(recorded->size(), 8u);
+    EXPECT_EQ((*recorded)[1], shared ? Browser() : planted.string());
+    EXPECT_EQ((*recorded)[7],
+              "--user-data-dir=" + (shared ? (config / "RVX").string() : app.string()) + "/Profile");
+  }
+}
+
 // Xlib would wait for a stopped server without end; a server that does not answer, or has gone,
 // is a session without X, and the captions start.
 TEST_F(ProgramTest, AutoStartsTheBrowserWhenTheXServerIsStoppedOrGone) {
