@@ -131,8 +131,8 @@ TEST_F(CaptionWindowsTest, NoWindowIsWatchedOnceTheClosingHasEnded) {
 }
 
 // Xlib waits for a server's answer without end and ends the process when its connection breaks.
-// A server stopped before the search, and one that goes away during it, show no caption window:
-// the search neither hangs nor ends the process.
+// A server stopped before the search or during it, and one that goes away during it, show no
+// caption window: the search neither hangs nor ends the process.
 TEST(CaptionWindowsOnAFailingServerTest, AStoppedOrLostServerShowsNoWindow) {
   EnvironmentForTests environment;
   {
@@ -159,6 +159,18 @@ TEST(CaptionWindowsOnAFailingServerTest, AStoppedOrLostServerShowsNoWindow) {
       return 0;
     };
     EXPECT_EQ(testing::ExitStatusInChild(lost, 10s), 0);
+  }
+  {
+    testing::XServerForTests server;
+    environment.Set("DISPLAY", server.display());
+    const auto window = OpenFakeWindow({"--title", "pikorukaText"});
+    const auto stoppedMidway = [&] {
+      auto system = OpenCaptionWindowSystem();
+      if (!system->FindBrowserWindow({"pikorukaText"})) return 3;
+      server.Stop();
+      return system->FindBrowserWindow({"pikorukaText"}) ? 4 : 0;
+    };
+    EXPECT_EQ(testing::ExitStatusInChild(stoppedMidway, 20s), 0);
   }
 }
 

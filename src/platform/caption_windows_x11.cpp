@@ -4,12 +4,18 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include <dlfcn.h>
-#include <unordered_map>
+#include <sys/socket.h>
 
 #include "platform/profile_close.h"
 #include "platform/profile_lock.h"
@@ -72,25 +78,84 @@ Display* OpenDisplay() {
 constexpr std::array<std::string_view, 3> kBrowserClasses{"Google-chrome", "Chromium",
                                                           "Chromium-browser"};
 
-// Windows may vanish between listing and reading them, and the server itself may go away (it
-// crashed, or its session ended); such errors are expected and must not reach Xlib's default
-// handlers, which print them and end the process. A lost connection is told to the exit handler
-// set on the display, which returns instead of ending the process.
-class IgnoreErrors {
+// Xlib waits for every answer without a time limit, so a server that stops answering after the
+// connection was made (stopped, wedged) would hold RVX for ever. While RVX waits on the server, a
+// watchdog shuts the connection down once one exchange has taken kExchangeBound; Xlib then sees
+// the connection end, as with a server that has gone.
+class ConnectionWatchdog {
  public:
-  explicit IgnoreErrors(Display* display) : display_(display) {
-    previous_ = Xlib().XSetErrorHandler(&IgnoreErrors::Handle);
-    previousIO_ = Xlib().XSetIOErrorHandler(&IgnoreErrors::HandleIO);
+  // A whole search of a crowded desktop over a slow network link takes well under this.
+  static constexpr std::chrono::seconds kExchangeBound{5};
+
+  explicit ConnectionWatchdog(int connection)
+      : thread_([this, connection] { Watch(connection); }) {}
+  ~ConnectionWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  ConnectionWatchdog(const ConnectionWatchdog&) = delete;
+  ConnectionWatchdog& operator=(const ConnectionWatchdog&) = delete;
+
+  void Begin() {
+    {
+      std::lock_guard lock(mutex_);
+      deadline_ = std::chrono::steady_clock::now() + kExchangeBound;
+    }
+    changed_.notify_one();
+  }
+  void End() {
+    std::lock_guard lock(mutex_);
+    deadline_.reset();
+  }
+
+ private:
+  void Watch(int connection) {
+    std::unique_lock lock(mutex_);
+    while (!ended_) {
+      if (!deadline_) {
+        changed_.wait(lock);
+      } else if (std::chrono::steady_clock::now() >= *deadline_) {
+        ::shutdown(connection, SHUT_RDWR);
+        deadline_.reset();
+      } else {
+        changed_.wait_until(lock, *deadline_);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool ended_ = false;
+  std::thread thread_;  // last: it starts once the members above exist
+};
+
+// One exchange with the server, bounded by the watchdog. Windows may vanish between listing and
+// reading them, and the server itself may go away (it crashed, or its session ended); such errors
+// are expected and must not reach Xlib's default handlers, which print them and end the process.
+// A lost connection is told to the exit handler set on the display, which returns instead of
+// ending the process.
+class Exchange {
+ public:
+  Exchange(Display* display, ConnectionWatchdog* watchdog) : display_(display), watchdog_(watchdog) {
+    if (watchdog_) watchdog_->Begin();
+    previous_ = Xlib().XSetErrorHandler(&Exchange::Handle);
+    previousIO_ = Xlib().XSetIOErrorHandler(&Exchange::HandleIO);
     active_ = display;
   }
-  ~IgnoreErrors() {
+  ~Exchange() {
     Xlib().XSync(display_, False);
     Xlib().XSetErrorHandler(previous_);
     Xlib().XSetIOErrorHandler(previousIO_);
     active_ = nullptr;
+    if (watchdog_) watchdog_->End();
   }
-  IgnoreErrors(const IgnoreErrors&) = delete;
-  IgnoreErrors& operator=(const IgnoreErrors&) = delete;
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
 
  private:
   static int Handle(Display* display, XErrorEvent* event) {
@@ -103,6 +168,7 @@ class IgnoreErrors {
   }
 
   Display* display_;
+  ConnectionWatchdog* watchdog_;
   static inline XErrorHandler previous_ = nullptr;
   static inline XIOErrorHandler previousIO_ = nullptr;
   static inline Display* active_ = nullptr;
@@ -114,7 +180,12 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     if (!display_) return;
     if (Xlib().XSetIOErrorExitHandler)
       Xlib().XSetIOErrorExitHandler(display_, &X11CaptionWindowSystem::ConnectionLost, this);
-    IgnoreErrors ignore(display_);
+    // Without a thread for the watchdog the search still works, only without a bound.
+    try {
+      watchdog_.emplace(ConnectionNumber(display_));
+    } catch (const std::system_error&) {
+    }
+    Exchange exchange(display_, Watchdog());
     wmState_ = Xlib().XInternAtom(display_, "WM_STATE", False);
     wmProtocols_ = Xlib().XInternAtom(display_, "WM_PROTOCOLS", False);
     wmDeleteWindow_ = Xlib().XInternAtom(display_, "WM_DELETE_WINDOW", False);
@@ -122,6 +193,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     utf8String_ = Xlib().XInternAtom(display_, "UTF8_STRING", False);
   }
   ~X11CaptionWindowSystem() override {
+    watchdog_.reset();
     if (display_) Xlib().XCloseDisplay(display_);
   }
   X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
@@ -136,7 +208,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   void RequestClose(WindowId window) override {
     if (!display_ || lost_) return;
-    IgnoreErrors ignore(display_);
+    Exchange exchange(display_, Watchdog());
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = static_cast<Window>(window);
@@ -162,12 +234,14 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
 
  private:
+  ConnectionWatchdog* Watchdog() { return watchdog_ ? &*watchdog_ : nullptr; }
+
   static void ConnectionLost(Display*, void* system) {
     static_cast<X11CaptionWindowSystem*>(system)->lost_ = true;
   }
 
   std::optional<WindowId> Search(const std::vector<std::string>& titles) {
-    IgnoreErrors ignore(display_);
+    Exchange exchange(display_, Watchdog());
     std::vector<Window> topLevels;
     for (int screen = 0; screen < ScreenCount(display_); ++screen)
       for (const Window topLevel : Children(RootWindow(display_, screen)))
@@ -291,6 +365,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   Display* display_;
   bool lost_ = false;  // the connection to the server broke
+  std::optional<ConnectionWatchdog> watchdog_;
   std::unordered_map<Window, TopLevel> known_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;
