@@ -25,9 +25,13 @@ std::optional<XServerAddress> ParseXDisplayName(std::string_view name);
 
 // How long RVX waits for an X server to answer before it takes the display for absent.
 inline constexpr std::chrono::milliseconds kXServerAnswerBound{1000};
+// How long it waits, in all, while the process that holds a local server's socket runs: a
+// compositor that starts XWayland on demand (GNOME, weston) answers once XWayland is up.
+inline constexpr std::chrono::milliseconds kXServerStartBound{15000};
 
 // Whether the server of the display name accepts a connection and answers its opening request
-// within `bound` (a refusal of access counts as an answer: the server is there).
+// within `bound` (a refusal of access counts as an answer: the server is there); for a local
+// server whose listening process runs and is not stopped, within kXServerStartBound.
 bool XServerAnswers(std::string_view displayName,
                     std::chrono::milliseconds bound = kXServerAnswerBound);
 

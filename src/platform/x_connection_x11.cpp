@@ -8,9 +8,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 namespace rvx {
 namespace {
@@ -46,9 +49,30 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
   }
 }
 
+// How often the state of the process behind a local socket is looked at while it starts.
+constexpr std::chrono::milliseconds kListenerCheck{100};
+
+// Whether the process that listens on the local socket's other end runs (is not stopped or
+// traced, and has not ended). Not known in another PID namespace, where it counts as stopped.
+bool ListenerRuns(int connection) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  if (::getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.pid <= 0)
+    return false;
+  std::ifstream file("/proc/" + std::to_string(peer.pid) + "/stat");
+  std::string stat;
+  std::getline(file, stat);
+  // "pid (name) state ...": the name may hold blanks and parentheses.
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return false;
+  const char state = stat[nameEnd + 2];
+  return state != 'T' && state != 't' && state != 'Z' && state != 'X';
+}
+
 // Connects and sends the opening request of the X protocol (little-endian, version 11.0, no
 // authorization); true once any reply has come.
-bool Answers(int family, const sockaddr* address, socklen_t length, Clock::time_point deadline) {
+bool Answers(int family, const sockaddr* address, socklen_t length, Clock::time_point deadline,
+             Clock::time_point startDeadline) {
   const Socket connection(::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (connection.fd() < 0) return false;
   if (::connect(connection.fd(), address, length) != 0) {
@@ -62,12 +86,18 @@ bool Answers(int family, const sockaddr* address, socklen_t length, Clock::time_
   if (::send(connection.fd(), kOpening, sizeof kOpening, MSG_NOSIGNAL) !=
       static_cast<ssize_t>(sizeof kOpening))
     return false;
-  if (!WaitFor(connection.fd(), POLLIN, deadline)) return false;
+  bool replied = WaitFor(connection.fd(), POLLIN, deadline);
+  // A compositor that starts XWayland on demand holds the socket and hands the connection on once
+  // XWayland runs, which may take longer; a stopped server's own process holds it.
+  while (!replied && family == AF_UNIX && ListenerRuns(connection.fd()) &&
+         Clock::now() < startDeadline)
+    replied = WaitFor(connection.fd(), POLLIN, std::min(startDeadline, Clock::now() + kListenerCheck));
   unsigned char status = 0;
-  return ::recv(connection.fd(), &status, 1, 0) == 1;
+  return replied && ::recv(connection.fd(), &status, 1, 0) == 1;
 }
 
-bool LocalServerAnswers(const std::string& path, Clock::time_point deadline) {
+bool LocalServerAnswers(const std::string& path, Clock::time_point deadline,
+                        Clock::time_point startDeadline) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   // The abstract name first, as Xlib does: it needs no file that another user could plant.
@@ -75,12 +105,14 @@ bool LocalServerAnswers(const std::string& path, Clock::time_point deadline) {
   std::memcpy(address.sun_path + 1, path.data(), path.size());
   const auto abstractLength =
       static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
-  if (Answers(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), abstractLength, deadline))
+  if (Answers(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), abstractLength, deadline,
+              startDeadline))
     return true;
   address = {};
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path, path.data(), path.size());
-  return Answers(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address, deadline);
+  return Answers(AF_UNIX, reinterpret_cast<const sockaddr*>(&address), sizeof address, deadline,
+                 startDeadline);
 }
 
 bool NetworkServerAnswers(const XServerAddress& server, Clock::time_point deadline) {
@@ -91,7 +123,7 @@ bool NetworkServerAnswers(const XServerAddress& server, Clock::time_point deadli
     return false;
   bool answers = false;
   for (const addrinfo* entry = found; entry && !answers; entry = entry->ai_next)
-    answers = Answers(entry->ai_family, entry->ai_addr, entry->ai_addrlen, deadline);
+    answers = Answers(entry->ai_family, entry->ai_addr, entry->ai_addrlen, deadline, deadline);
   ::freeaddrinfo(found);
   return answers;
 }
@@ -134,9 +166,12 @@ std::optional<XServerAddress> ParseXDisplayName(std::string_view name) {
 bool XServerAnswers(std::string_view displayName, std::chrono::milliseconds bound) {
   const std::optional<XServerAddress> server = ParseXDisplayName(displayName);
   if (!server) return false;
-  const Clock::time_point deadline = Clock::now() + bound;
-  return server->socketPath.empty() ? NetworkServerAnswers(*server, deadline)
-                                    : LocalServerAnswers(server->socketPath, deadline);
+  const Clock::time_point start = Clock::now();
+  const Clock::time_point deadline = start + bound;
+  return server->socketPath.empty()
+             ? NetworkServerAnswers(*server, deadline)
+             : LocalServerAnswers(server->socketPath, deadline,
+                                  start + std::max(bound, kXServerStartBound));
 }
 
 }  // namespace rvx
