@@ -377,13 +377,20 @@ TEST(ReplaceFileAtomically, AFolderThatCannotBeCreatedIsAnError) {
 }
 
 TEST(ReplaceFileAtomically, AnUnwritableFolderLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, "old");
   ::chmod(folder.path().c_str(), 0555);
-  EXPECT_THAT(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }),
-              AllOf(HasSubstr(path), HasSubstr("Permission denied")));
+  // Permissions do not bind root: root saves as a throw-away user.
+  const auto save = [&] {
+    if (::geteuid() == 0 && (::setgid(23456) != 0 || ::setuid(12345) != 0)) return 2;
+    const std::string error = ErrorOf([&] { ReplaceFileAtomically(path, "new"); });
+    return error.find(path) != std::string::npos &&
+                   error.find("Permission denied") != std::string::npos
+               ? 0
+               : 1;
+  };
+  EXPECT_EQ(testing::ExitStatusInChild(save, std::chrono::seconds(30)), 0);
   ::chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(Bytes(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
