@@ -29,14 +29,6 @@ static std::string WithSeparator(std::string folder) {
   return folder;
 }
 
-bool OnlyTheUsersSideMayWrite(const FolderOwnership& folder, uid_t user,
-                              std::span<const gid_t> userGroups) {
-  if (folder.owner != user && folder.owner != 0) return false;
-  if (folder.mode & S_IWOTH) return false;
-  return !(folder.mode & S_IWGRP) ||
-         std::find(userGroups.begin(), userGroups.end(), folder.group) != userGroups.end();
-}
-
 // Whether the running user may keep data in the folder: may write there, and no one outside the
 // user's side may.
 static bool KeepsTheUsersData(const fs::path& folder) {

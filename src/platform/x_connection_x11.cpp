@@ -100,7 +100,7 @@ bool LocalServerAnswers(const std::string& path, Clock::time_point deadline,
                         Clock::time_point startDeadline) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
-  // The abstract name first, as Xlib does: it needs no file that another user could plant.
+  // The abstract name first, then the socket file, as Xlib does.
   if (path.size() + 1 > sizeof address.sun_path) return false;
   std::memcpy(address.sun_path + 1, path.data(), path.size());
   const auto abstractLength =
