@@ -20,8 +20,8 @@ std::string HelperFolder();
 void RemoveScratchFolder(const std::string& folder);
 
 // Runs `body` in a forked copy of this process and gives its exit status (body's result, or the
-// status it called exit with); nothing when it neither ended within `guard` nor was killed by a
-// signal (it is killed then). For code that may end the process or hang.
+// status it called exit with); nothing when a signal ended it or it had not ended within `guard`
+// (it is killed then). For code that may end the process or hang.
 std::optional<int> ExitStatusInChild(const std::function<int()>& body,
                                      std::chrono::milliseconds guard);
 
