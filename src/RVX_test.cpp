@@ -1,6 +1,7 @@
 // Tests of the built program: a copy of RVX in a folder of its own, a fixture
 // RVX.ini beside it and a recorder in place of the browser.
 #include <fcntl.h>
+#include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -20,8 +21,8 @@
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
 #include "testing/environment.h"
-#include "testing/environment.h"
 #include "testing/temporary_folder.h"
+#include "testing/x_server_for_tests.h"
 
 namespace {
 
@@ -99,7 +100,17 @@ class ProgramTest : public ::testing::Test {
     }
     Outcome run;
     int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) return run;
+    if (child < 0) return run;
+    // A run that hangs fails its test instead of holding the whole suite.
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    pid_t ended = 0;
+    while ((ended = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < guard)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (ended != child) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return run;
+    }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     run.errors = ReadFile(errorsPath);
     fs::remove(errorsPath);
@@ -265,6 +276,50 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   EXPECT_THAT(run.errors, HasSubstr(SettingsPath().string()));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(fs::exists(record));
+}
+
+// Anyone may put a settings file into a folder that anyone may write to, naming a program of their
+// own as the browser: RVX then keeps its data in the user's configuration folder instead.
+TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {
+  const fs::path planted = browserFolder / "planted";
+  fs::copy_file(Browser(), planted);
+  WriteSettings("[Auto]\r\nGoogleChrome=" + planted.string() + "\r\n");
+  const fs::path config = root / "config";
+  fs::create_directories(config / "RVX");
+  std::ofstream(config / "RVX" / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nGoogleChrome=" + Browser() + "\r\n";
+  rvx::EnvironmentForTests environment;
+  environment.Set("XDG_CONFIG_HOME", config.string());
+  for (const fs::perms mode : {fs::perms(0755), fs::perms(01777)}) {
+    const bool shared = (mode & fs::perms::others_write) != fs::perms::none;
+    SCOPED_TRACE(shared ? "1777" : "0755");
+    fs::permissions(app, mode);
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    const std::optional<Strings> recorded = Recorded();
+    ASSERT_TRUE(recorded);
+    ASSERT_GE(recorded->size(), 8u);
+    EXPECT_EQ((*recorded)[1], shared ? Browser() : planted.string());
+    EXPECT_EQ((*recorded)[7],
+              "--user-data-dir=" + (shared ? (config / "RVX").string() : app.string()) + "/Profile");
+  }
+}
+
+// Xlib would wait for a stopped server without end; a server that does not answer, or has gone,
+// is a session without X, and the captions start.
+TEST_F(ProgramTest, AutoStartsTheBrowserWhenTheXServerIsStoppedOrGone) {
+  WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "stopped" : "killed");
+    rvx::testing::XServerForTests server;
+    stopped ? server.Stop() : server.Kill();
+    rvx::EnvironmentForTests environment;
+    environment.Set("DISPLAY", server.display());
+    environment.Unset("WAYLAND_DISPLAY");
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100"));
+  }
 }
 
 TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {

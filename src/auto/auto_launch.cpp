@@ -1,6 +1,8 @@
 #include "auto/auto_launch.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
@@ -18,16 +20,19 @@ namespace rvx {
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const AutoLaunchPlaces& places, const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn) {
-  CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
+  // The settings are read first: a file that cannot be read leaves the running captions alone
+  // instead of closing them with nothing to take their place.
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
+  const std::vector<std::string> switches =
+      BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
+                      settings.windowHeight, settings.windowX, settings.windowY,
+                      session.browserSwitches);
   if (ChosenBrowserIsChromium(settings.browserPath))
     warn(settings.browserPath + ": " + std::string(kChromiumSpeechHintEnglish));
-  StartChrome(starter, settings.browserPath, url, settings.appMode,
-              BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
-                              settings.windowHeight, settings.windowX, settings.windowY,
-                              session.browserSwitches));
+  CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
+  StartChrome(starter, settings.browserPath, url, settings.appMode, switches);
 }
 
 void RunAutoLaunch() {

@@ -19,12 +19,13 @@ struct AutoLaunchPlaces {
   std::string defaultChromePath;
 };
 
-// Closes the caption windows of earlier unattended launches, reads the "Auto"
-// section (never writing or creating the file), and starts the browser on the
+// Reads the "Auto" section (never writing or creating the file), closes the
+// caption windows of earlier unattended launches, and starts the browser on the
 // legacy caption text page with the session's switches after RVX's own. A
 // Chromium build is started too, after a warning that its speech recognition
 // does not work. Throws std::runtime_error when the file exists but cannot be
-// read (no browser is started then) or the browser cannot be started.
+// read (then no caption window is closed and no browser started) or the browser
+// cannot be started.
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const AutoLaunchPlaces& places, const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn);

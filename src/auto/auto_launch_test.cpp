@@ -2,11 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "platform/file_io.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -74,7 +77,7 @@ class RunAutoLaunchTest : public ::testing::Test {
   std::vector<std::string> warnings;
 };
 
-TEST_F(RunAutoLaunchTest, ClosesTheUnattendedCaptionWindowsBeforeReadingTheFile) {
+TEST_F(RunAutoLaunchTest, ReadsTheFileBeforeClosingTheUnattendedCaptionWindows) {
   WriteSettings("[Auto]\r\nGoogleChrome=/before\r\n");
   windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=/after\r\n"); };
   Run();
@@ -83,7 +86,7 @@ TEST_F(RunAutoLaunchTest, ClosesTheUnattendedCaptionWindowsBeforeReadingTheFile)
   ASSERT_FALSE(windows.searches.empty());
   EXPECT_THAT(windows.searches.front(), ElementsAre("pikorukaText"));
   ASSERT_FALSE(starter.started.empty());
-  EXPECT_EQ(starter.started.front(), "/after");
+  EXPECT_EQ(starter.started.front(), "/before");
 }
 
 TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
@@ -118,16 +121,36 @@ TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
   }
 }
 
-TEST_F(RunAutoLaunchTest, AnUnreadableFileStartsNothing) {
-  fs::create_directory(places.settingsFile);
-  try {
-    Run();
-    FAIL() << "no error";
-  } catch (const std::runtime_error& error) {
-    EXPECT_THAT(error.what(), HasSubstr(places.settingsFile));
+// The running captions stay when there is nothing to start in their place.
+TEST_F(RunAutoLaunchTest, AFileThatCannotBeReadClosesNothingAndStartsNothing) {
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> make;
+  } cases[] = {
+      {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+      {"too large",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << "[Auto]\r\n";
+         fs::resize_file(path, kReadFileLimit + 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(places.settingsFile);
+    c.make(places.settingsFile);
+    windows.open = true;
+    windows.searches.clear();
+    try {
+      Run();
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& error) {
+      EXPECT_THAT(error.what(), HasSubstr(places.settingsFile));
+    }
+    EXPECT_TRUE(windows.open);
+    EXPECT_THAT(windows.searches, ::testing::IsEmpty());
+    EXPECT_TRUE(starter.started.empty());
   }
-  EXPECT_FALSE(windows.open);
-  EXPECT_TRUE(starter.started.empty());
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ std::string ExecutablePath();
 
 // Folder of the settings file and of the browser's "Profile" folder, ending in
 // the path separator: the executable's folder when it is writable (a portable
-// copy), otherwise the user's configuration folder for RVX.
+// copy) and, on Linux, no one outside the user's side may write to it (see
+// OnlyTheUsersSideMayWrite); otherwise the user's configuration folder for RVX.
 std::string DataFolder();
 
 // The settings file: the executable's file name with its extension replaced by

@@ -1,11 +1,16 @@
 #include "platform/app_paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "platform/data_folder_choice.h"
 
 namespace rvx {
 namespace fs = std::filesystem;
@@ -24,11 +29,25 @@ static std::string WithSeparator(std::string folder) {
   return folder;
 }
 
+// Whether the running user may keep data in the folder: may write there, and no one outside the
+// user's side may.
+static bool KeepsTheUsersData(const fs::path& folder) {
+  struct stat info;
+  if (stat(folder.c_str(), &info) != 0 || access(folder.c_str(), W_OK) != 0) return false;
+  std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)) + 1);
+  const int count = getgroups(static_cast<int>(groups.size() - 1), groups.data());
+  if (count < 0) return false;
+  groups.resize(static_cast<size_t>(count));
+  groups.push_back(getegid());
+  return OnlyTheUsersSideMayWrite({info.st_uid, info.st_gid, info.st_mode}, geteuid(), groups);
+}
+
 std::string DataFolder() {
   const fs::path executableFolder = fs::path(ExecutablePath()).parent_path();
-  if (access(executableFolder.c_str(), W_OK) == 0) return WithSeparator(executableFolder.string());
+  if (KeepsTheUsersData(executableFolder)) return WithSeparator(executableFolder.string());
 
-  // Installed system-wide: keep settings and profile with the user's configuration.
+  // Installed system-wide, or in a folder that others may write to: keep settings and profile with
+  // the user's configuration.
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/')
     config = xdg;
@@ -36,7 +55,7 @@ std::string DataFolder() {
     config = fs::path(home) / ".config";
   else
     throw std::runtime_error("Cannot choose a folder for the settings: " + executableFolder.string() +
-                             " is not writable and HOME is not set");
+                             " is not writable or others may write to it, and HOME is not set");
   // Created by the first save; reading a missing folder gives the defaults.
   return WithSeparator((config / "RVX").string());
 }

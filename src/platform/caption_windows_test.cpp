@@ -12,6 +12,8 @@
 #include "platform/profile_lock.h"
 #include "testing/temporary_folder.h"
 #include "testing/child_process.h"
+#include "testing/environment.h"
+#include "testing/x_server_for_tests.h"
 
 // Last: its macros clash with names in the headers above.
 #include <X11/Xlib.h>
@@ -126,6 +128,50 @@ TEST_F(CaptionWindowsTest, NoWindowIsWatchedOnceTheClosingHasEnded) {
     }
   }
   XCloseDisplay(display);
+}
+
+// Xlib waits for a server's answer without end and ends the process when its connection breaks.
+// A server stopped before the search or during it, and one that goes away during it, show no
+// caption window: the search neither hangs nor ends the process.
+TEST(CaptionWindowsOnAFailingServerTest, AStoppedOrLostServerShowsNoWindow) {
+  EnvironmentForTests environment;
+  {
+    testing::XServerForTests server;
+    environment.Set("DISPLAY", server.display());
+    server.Stop();
+    const auto stopped = [] {
+      auto system = OpenCaptionWindowSystem();
+      return !system->SeesBrowserWindows() && !system->FindBrowserWindow({"pikorukaText"}) ? 0 : 3;
+    };
+    EXPECT_EQ(testing::ExitStatusInChild(stopped, 10s), 0);
+  }
+  {
+    testing::XServerForTests server;
+    environment.Set("DISPLAY", server.display());
+    const auto window = OpenFakeWindow({"--title", "pikorukaText", "--ignore-close"});
+    const TemporaryFolderForTests dataFolder;
+    const auto lost = [&] {
+      auto system = OpenCaptionWindowSystem();
+      if (!system->FindBrowserWindow({"pikorukaText"})) return 3;
+      server.Kill();
+      if (system->FindBrowserWindow({"pikorukaText"})) return 4;
+      CloseCaptionWindows(*system, LaunchVariant::Unattended, dataFolder.path().string() + "/", 2s);
+      return 0;
+    };
+    EXPECT_EQ(testing::ExitStatusInChild(lost, 10s), 0);
+  }
+  {
+    testing::XServerForTests server;
+    environment.Set("DISPLAY", server.display());
+    const auto window = OpenFakeWindow({"--title", "pikorukaText"});
+    const auto stoppedMidway = [&] {
+      auto system = OpenCaptionWindowSystem();
+      if (!system->FindBrowserWindow({"pikorukaText"})) return 3;
+      server.Stop();
+      return system->FindBrowserWindow({"pikorukaText"}) ? 4 : 0;
+    };
+    EXPECT_EQ(testing::ExitStatusInChild(stoppedMidway, 20s), 0);
+  }
 }
 
 TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {

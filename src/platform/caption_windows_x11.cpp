@@ -4,15 +4,22 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include <dlfcn.h>
-#include <unordered_map>
+#include <sys/socket.h>
 
 #include "platform/profile_close.h"
 #include "platform/profile_lock.h"
+#include "platform/x_connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -23,7 +30,8 @@ namespace {
 // libX11 is opened only when there is a display to search, so "-auto" starts without
 // loading the X libraries and runs where none are installed.
 #define RVX_XLIB_FUNCTIONS(F)                                                            \
-  F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSync)           \
+  F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSetIOErrorHandler)  \
+  F(XSync)                                                                                   \
   F(XSendEvent) F(XGetClassHint) F(XFree) F(XQueryTree) F(XGetWindowProperty) F(XGetWMName)  \
   F(Xutf8TextPropertyToTextList) F(XFreeStringList)
 
@@ -31,6 +39,8 @@ struct XlibFunctions {
 #define RVX_DECLARE(name) decltype(&::name) name = nullptr;
   RVX_XLIB_FUNCTIONS(RVX_DECLARE)
 #undef RVX_DECLARE
+  // libX11 1.8 and later; without it a lost connection still ends the process.
+  decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
 };
 
 // The library's functions, or nothing when it cannot be loaded (then there is no desktop to
@@ -45,6 +55,8 @@ const XlibFunctions* LoadXlib() {
   if (!functions.name) return nullptr;
     RVX_XLIB_FUNCTIONS(RVX_RESOLVE)
 #undef RVX_RESOLVE
+    functions.XSetIOErrorExitHandler = reinterpret_cast<decltype(&::XSetIOErrorExitHandler)>(
+        dlsym(library, "XSetIOErrorExitHandler"));
     return &functions;
   }();
   return loaded;
@@ -53,10 +65,11 @@ const XlibFunctions* LoadXlib() {
 // Only called once LoadXlib() has succeeded.
 const XlibFunctions& Xlib() { return *LoadXlib(); }
 
-// The session's display; none without one, and then libX11 is not loaded at all.
+// The session's display; none without one, and then libX11 is not loaded at all. A server that
+// does not answer in time counts as none: Xlib would wait for it without end.
 Display* OpenDisplay() {
   const char* name = std::getenv("DISPLAY");
-  if (!name || !*name || !LoadXlib()) return nullptr;
+  if (!name || !*name || !XServerAnswers(name) || !LoadXlib()) return nullptr;
   return Xlib().XOpenDisplay(nullptr);
 }
 
@@ -65,30 +78,99 @@ Display* OpenDisplay() {
 constexpr std::array<std::string_view, 3> kBrowserClasses{"Google-chrome", "Chromium",
                                                           "Chromium-browser"};
 
-// Windows may vanish between listing and reading them; their errors are expected and must not
-// reach Xlib's default handler, which ends the process.
-class IgnoreErrors {
+// Xlib waits for every answer without a time limit, so a server that stops answering after the
+// connection was made (stopped, wedged) would hold RVX for ever. While RVX waits on the server, a
+// watchdog shuts the connection down once one exchange has taken kExchangeBound; Xlib then sees
+// the connection end, as with a server that has gone.
+class ConnectionWatchdog {
  public:
-  explicit IgnoreErrors(Display* display) : display_(display) {
-    previous_ = Xlib().XSetErrorHandler(&IgnoreErrors::Handle);
+  // A whole search of a crowded desktop over a slow network link takes well under this.
+  static constexpr std::chrono::seconds kExchangeBound{5};
+
+  explicit ConnectionWatchdog(int connection)
+      : thread_([this, connection] { Watch(connection); }) {}
+  ~ConnectionWatchdog() {
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  ConnectionWatchdog(const ConnectionWatchdog&) = delete;
+  ConnectionWatchdog& operator=(const ConnectionWatchdog&) = delete;
+
+  void Begin() {
+    {
+      std::lock_guard lock(mutex_);
+      deadline_ = std::chrono::steady_clock::now() + kExchangeBound;
+    }
+    changed_.notify_one();
+  }
+  void End() {
+    std::lock_guard lock(mutex_);
+    deadline_.reset();
+  }
+
+ private:
+  void Watch(int connection) {
+    std::unique_lock lock(mutex_);
+    while (!ended_) {
+      if (!deadline_) {
+        changed_.wait(lock);
+      } else if (std::chrono::steady_clock::now() >= *deadline_) {
+        ::shutdown(connection, SHUT_RDWR);
+        deadline_.reset();
+      } else {
+        changed_.wait_until(lock, *deadline_);
+      }
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
+  bool ended_ = false;
+  std::thread thread_;  // last: it starts once the members above exist
+};
+
+// One exchange with the server, bounded by the watchdog. Windows may vanish between listing and
+// reading them, and the server itself may go away (it crashed, or its session ended); such errors
+// are expected and must not reach Xlib's default handlers, which print them and end the process.
+// A lost connection is told to the exit handler set on the display, which returns instead of
+// ending the process.
+class Exchange {
+ public:
+  Exchange(Display* display, ConnectionWatchdog* watchdog) : display_(display), watchdog_(watchdog) {
+    if (watchdog_) watchdog_->Begin();
+    previous_ = Xlib().XSetErrorHandler(&Exchange::Handle);
+    previousIO_ = Xlib().XSetIOErrorHandler(&Exchange::HandleIO);
     active_ = display;
   }
-  ~IgnoreErrors() {
+  ~Exchange() {
     Xlib().XSync(display_, False);
     Xlib().XSetErrorHandler(previous_);
+    Xlib().XSetIOErrorHandler(previousIO_);
     active_ = nullptr;
+    if (watchdog_) watchdog_->End();
   }
-  IgnoreErrors(const IgnoreErrors&) = delete;
-  IgnoreErrors& operator=(const IgnoreErrors&) = delete;
+  Exchange(const Exchange&) = delete;
+  Exchange& operator=(const Exchange&) = delete;
 
  private:
   static int Handle(Display* display, XErrorEvent* event) {
     if (display == active_ || !previous_) return 0;
     return previous_(display, event);
   }
+  static int HandleIO(Display* display) {
+    if (display == active_ || !previousIO_) return 0;
+    return previousIO_(display);
+  }
 
   Display* display_;
+  ConnectionWatchdog* watchdog_;
   static inline XErrorHandler previous_ = nullptr;
+  static inline XIOErrorHandler previousIO_ = nullptr;
   static inline Display* active_ = nullptr;
 };
 
@@ -96,6 +178,14 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
  public:
   X11CaptionWindowSystem() : display_(OpenDisplay()) {
     if (!display_) return;
+    if (Xlib().XSetIOErrorExitHandler)
+      Xlib().XSetIOErrorExitHandler(display_, &X11CaptionWindowSystem::ConnectionLost, this);
+    // Without a thread for the watchdog the search still works, only without a bound.
+    try {
+      watchdog_.emplace(ConnectionNumber(display_));
+    } catch (const std::system_error&) {
+    }
+    Exchange exchange(display_, Watchdog());
     wmState_ = Xlib().XInternAtom(display_, "WM_STATE", False);
     wmProtocols_ = Xlib().XInternAtom(display_, "WM_PROTOCOLS", False);
     wmDeleteWindow_ = Xlib().XInternAtom(display_, "WM_DELETE_WINDOW", False);
@@ -103,14 +193,55 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     utf8String_ = Xlib().XInternAtom(display_, "UTF8_STRING", False);
   }
   ~X11CaptionWindowSystem() override {
+    watchdog_.reset();
     if (display_) Xlib().XCloseDisplay(display_);
   }
   X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
   X11CaptionWindowSystem& operator=(const X11CaptionWindowSystem&) = delete;
 
+  // A connection lost during the search finds no window: the caption windows went with the server.
   std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
-    if (!display_) return std::nullopt;
-    IgnoreErrors ignore(display_);
+    if (!display_ || lost_) return std::nullopt;
+    const std::optional<WindowId> found = Search(titles);
+    return lost_ ? std::nullopt : found;
+  }
+
+  void RequestClose(WindowId window) override {
+    if (!display_ || lost_) return;
+    Exchange exchange(display_, Watchdog());
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = static_cast<Window>(window);
+    event.xclient.message_type = wmProtocols_;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
+    event.xclient.data.l[1] = CurrentTime;
+    Xlib().XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
+  }
+
+  bool ProfileInUse(const std::string& profileFolder) override {
+    return BrowserHoldsProfile(profileFolder);
+  }
+
+  bool SeesBrowserWindows() override { return display_ != nullptr && !lost_; }
+
+  bool AskProfileHolderToQuit(const std::string& profileFolder) override {
+    return AskBrowserOfProfileToQuit(profileFolder);
+  }
+
+  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
+
+  void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+
+ private:
+  ConnectionWatchdog* Watchdog() { return watchdog_ ? &*watchdog_ : nullptr; }
+
+  static void ConnectionLost(Display*, void* system) {
+    static_cast<X11CaptionWindowSystem*>(system)->lost_ = true;
+  }
+
+  std::optional<WindowId> Search(const std::vector<std::string>& titles) {
+    Exchange exchange(display_, Watchdog());
     std::vector<Window> topLevels;
     for (int screen = 0; screen < ScreenCount(display_); ++screen)
       for (const Window topLevel : Children(RootWindow(display_, screen)))
@@ -139,34 +270,6 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     return found;
   }
 
-  void RequestClose(WindowId window) override {
-    if (!display_) return;
-    IgnoreErrors ignore(display_);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = static_cast<Window>(window);
-    event.xclient.message_type = wmProtocols_;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(wmDeleteWindow_);
-    event.xclient.data.l[1] = CurrentTime;
-    Xlib().XSendEvent(display_, static_cast<Window>(window), False, NoEventMask, &event);
-  }
-
-  bool ProfileInUse(const std::string& profileFolder) override {
-    return BrowserHoldsProfile(profileFolder);
-  }
-
-  bool SeesBrowserWindows() override { return display_ != nullptr; }
-
-  bool AskProfileHolderToQuit(const std::string& profileFolder) override {
-    return AskBrowserOfProfileToQuit(profileFolder);
-  }
-
-  std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
-
-  void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
-
- private:
   // A top-level window as far as the search cares. Once its client carries a class, its client and
   // class no longer change, so searching every few milliseconds while waiting costs little.
   struct TopLevel {
@@ -261,6 +364,8 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   }
 
   Display* display_;
+  bool lost_ = false;  // the connection to the server broke
+  std::optional<ConnectionWatchdog> watchdog_;
   std::unordered_map<Window, TopLevel> known_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;

@@ -5,9 +5,14 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "testing/x_server_for_tests.h"
 
 namespace rvx {
 namespace {
+
+using namespace std::chrono_literals;
 
 // Sets an environment variable for the test's life.
 class ScopedEnvironment {
@@ -38,6 +43,20 @@ TEST(CurrentDisplaySessionTest, AsksWhetherTheXDisplayAnswers) {
   }
   ScopedEnvironment x11Only("WAYLAND_DISPLAY", nullptr);
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "");
+}
+
+// Xlib waits for a server's answer without end; a stopped server must count as none, at once.
+TEST(XDisplayAnswersTest, OnlyAServerThatAnswersCounts) {
+  for (const char* state : {"running", "stopped", "killed"}) {
+    SCOPED_TRACE(state);
+    testing::XServerForTests server;
+    if (std::string_view(state) == "stopped") server.Stop();
+    if (std::string_view(state) == "killed") server.Kill();
+    ScopedEnvironment display("DISPLAY", server.display().c_str());
+    const std::optional<int> answers =
+        testing::ExitStatusInChild([] { return XDisplayAnswers() ? 1 : 0; }, 10s);
+    EXPECT_EQ(answers, std::string_view(state) == "running" ? 1 : 0);
+  }
 }
 
 }  // namespace

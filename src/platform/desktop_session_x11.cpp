@@ -5,14 +5,20 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include <X11/Xlib.h>
 
 #include "platform/environment_variable.h"
+#include "platform/x_connection.h"
 
 namespace rvx {
 
-// libX11 is loaded only to ask, so a run without X does not need it installed.
+// libX11 is loaded only to ask, so a run without X does not need it installed. A server that does
+// not answer in time counts as no display, before Xlib would wait on it for ever.
 bool XDisplayAnswers() {
+  const std::string name = EnvironmentVariable("DISPLAY");
+  if (name.empty() || !XServerAnswers(name)) return false;
   void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
   if (!library) return false;
   const auto open = reinterpret_cast<decltype(&XOpenDisplay)>(dlsym(library, "XOpenDisplay"));

@@ -18,11 +18,15 @@ inline constexpr std::size_t kReadFileLimit = std::size_t{16} << 20;
 std::optional<std::string> ReadFileIfExists(const std::string& path);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and
-// renames it over the path, creating missing parent folders first. The new file
+// renames it over the path, creating missing parent folders first. A path that
+// is a symbolic link is saved through: the file its links end in is replaced and
+// the link stays; when that file's folder does not exist (a drive that is not
+// mounted), the save fails naming the target. The new file
 // keeps the old one's mode, owner and group (owner and group as far as allowed);
 // a new file is readable by its owner only. On failure the old file is untouched,
 // the temporary file is gone and std::runtime_error is thrown. Temporary files
-// that saves of the same path left behind when their process died are removed.
+// that saves of the same path left behind when their process died are removed
+// once they are ten minutes old.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 }  // namespace rvx

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -66,15 +67,22 @@ class TemporaryFile {
   std::string path_;
 };
 
-// A settings file kept elsewhere through a symbolic link stays there: the link's
-// target is what gets replaced, as a write in place would.
-std::string ResolveLinks(const std::string& path) {
-  char resolved[PATH_MAX];
-  struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
-      ::realpath(path.c_str(), resolved))
-    return resolved;
-  return path;
+// A settings file kept elsewhere through a symbolic link stays there: the file the links end in is
+// what gets replaced, as a write in place would, even where it does not exist yet (a dangling link).
+// The path itself when it is no link.
+std::string FinalLinkTarget(const std::string& path) {
+  std::string current = path;
+  // The kernel's own limit on the links one lookup follows.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat info;
+    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+    const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
+    if (length < 0) Fail("Cannot save", path, errno);
+    text.resize(static_cast<std::size_t>(length));
+    current = text.starts_with('/') ? text : (fs::path(current).parent_path() / text).string();
+  }
+  Fail("Cannot save", path, ELOOP);
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& shownPath) {
@@ -108,8 +116,13 @@ pid_t ProcessOfTemporary(std::string_view text) {
   return pid;
 }
 
-// A save killed midway leaves its temporary file behind; the ones whose process no longer exists
-// are removed. Failures change nothing here.
+// How old a temporary file must be before a save may take it for a leftover. A process id is no
+// proof alone: a save in another PID namespace (a container sharing the folder) has an id that
+// means nothing here, and ids are reused.
+constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
+// A save killed midway leaves its temporary file behind; the ones older than kStaleTemporaryAge
+// whose process no longer exists are removed. Failures change nothing here.
 void RemoveStaleTemporaries(const std::string& target) {
   const fs::path path(target);
   const std::string prefix = "." + path.filename().string() + ".";
@@ -122,7 +135,11 @@ void RemoveStaleTemporaries(const std::string& target) {
     if (!name.starts_with(prefix) || !name.ends_with(suffix)) continue;
     const pid_t pid = ProcessOfTemporary(std::string_view(name).substr(
         prefix.size(), name.size() - prefix.size() - suffix.size()));
-    if (pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry->path().c_str());
+    if (pid <= 0) continue;
+    std::error_code timeError;
+    const fs::file_time_type written = fs::last_write_time(entry->path(), timeError);
+    if (timeError || fs::file_time_type::clock::now() - written < kStaleTemporaryAge) continue;
+    if (::kill(pid, 0) != 0 && errno == ESRCH) ::unlink(entry->path().c_str());
   }
 }
 
@@ -160,9 +177,16 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveLinks(path);
+  const std::string target = FinalLinkTarget(path);
   const fs::path folder = fs::path(target).parent_path();
-  if (!folder.empty()) {
+  if (target != path) {
+    // The link stays as it is; its target's folder, on a drive that is not mounted, is not
+    // created in the mount point.
+    struct stat info;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
+      throw std::runtime_error("Cannot save " + path + ": it links to " + target + ", whose folder " +
+                               folder.string() + " cannot be reached: " + std::strerror(errno));
+  } else if (!folder.empty()) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
@@ -175,9 +199,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   struct stat old;
   if (::stat(target.c_str(), &old) == 0) {
     // Owner and group first, as a change of owner clears the set-ID bits of the mode. Only root
-    // may give a file away; anyone else saves a file of their own.
-    if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0 && errno != EPERM)
-      Fail("Cannot save", path, errno);
+    // may give a file away; anyone else saves a file of their own, which keeps the old group when
+    // the saver belongs to it, so a file shared by a team stays the team's.
+    if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0) {
+      if (errno != EPERM) Fail("Cannot save", path, errno);
+      if (::fchown(temporary.fd(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+        Fail("Cannot save", path, errno);
+    }
     if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail("Cannot save", path, errno);
   }
 

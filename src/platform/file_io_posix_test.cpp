@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 
@@ -200,6 +201,41 @@ TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) 
   EXPECT_EQ(Bytes(path), "new");
 }
 
+TEST(ReplaceFileAtomically, ATeamMatesSaveKeepsTheTeamsGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to save as another user";
+  constexpr uid_t kOwner = 12345, kTeamMate = 12346;
+  constexpr gid_t kTeam = 23457, kTeamMatesOwnGroup = 23458;
+  TemporaryFolderForTests folder;
+  ASSERT_EQ(::chown(folder.path().c_str(), 0, kTeam), 0);
+  ::chmod(folder.path().c_str(), 0770);
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), kOwner, kTeam), 0);
+  ::chmod(path.c_str(), 0660);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const gid_t groups[] = {kTeam};
+    if (::setgroups(1, groups) != 0 || ::setgid(kTeamMatesOwnGroup) != 0 || ::setuid(kTeamMate) != 0)
+      ::_exit(2);
+    try {
+      ReplaceFileAtomically(path, "new");
+    } catch (const std::runtime_error&) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = -1;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  struct stat saved {};
+  ASSERT_EQ(::stat(path.c_str(), &saved), 0);
+  EXPECT_EQ(saved.st_uid, kTeamMate);
+  EXPECT_EQ(saved.st_gid, kTeam);
+  EXPECT_EQ(saved.st_mode & 07777, 0660u);
+  EXPECT_EQ(Bytes(path), "new");
+}
+
 // The process id of a process that has ended.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
@@ -208,17 +244,30 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(ReplaceFileAtomically, RemovesTemporaryFilesThatEndedSavesOfTheSameFileLeft) {
+// Only old leftovers go: a young file may belong to a save whose process this one cannot see (in
+// another PID namespace), under an id that has ended here.
+TEST(ReplaceFileAtomically, RemovesOldTemporaryFilesThatEndedSavesOfTheSameFileLeft) {
   TemporaryFolderForTests folder;
   const std::string ended = std::to_string(EndedProcess());
   const std::string running = std::to_string(::getppid());
-  const std::vector<std::string> kept{".RVX.ini." + running + ".0.tmp",
-                                      ".RVX.ini.bak." + ended + ".0.tmp",
-                                      ".RVX.ini." + ended + ".tmp", ".RVX.ini." + ended + ".0.txt",
-                                      "RVX.ini." + ended + ".0.tmp"};
-  for (const std::string& name : kept) WriteBytes(folder.File(name), "x");
-  WriteBytes(folder.File(".RVX.ini." + ended + ".0.tmp"), "x");
-  WriteBytes(folder.File(".RVX.ini." + ended + ".17.tmp"), "x");
+  const std::vector<std::string> keptOld{".RVX.ini." + running + ".0.tmp",
+                                         ".RVX.ini.bak." + ended + ".0.tmp",
+                                         ".RVX.ini." + ended + ".tmp", ".RVX.ini." + ended + ".0.txt",
+                                         "RVX.ini." + ended + ".0.tmp"};
+  const std::vector<std::string> removed{".RVX.ini." + ended + ".0.tmp",
+                                         ".RVX.ini." + ended + ".17.tmp"};
+  const auto elevenMinutesAgo = fs::file_time_type::clock::now() - std::chrono::minutes(11);
+  for (const auto* names : {&keptOld, &removed})
+    for (const std::string& name : *names) {
+      WriteBytes(folder.File(name), "x");
+      fs::last_write_time(folder.File(name), elevenMinutesAgo);
+    }
+  const std::string young = ".RVX.ini." + ended + ".3.tmp";
+  WriteBytes(folder.File(young), "x");
+  fs::last_write_time(folder.File(young),
+                      fs::file_time_type::clock::now() - std::chrono::minutes(9));
+  std::vector<std::string> kept = keptOld;
+  kept.push_back(young);
   ReplaceFileAtomically(folder.File("RVX.ini"), "new");
   std::vector<std::string> expected = kept;
   expected.push_back("RVX.ini");
@@ -226,7 +275,7 @@ TEST(ReplaceFileAtomically, RemovesTemporaryFilesThatEndedSavesOfTheSameFileLeft
   EXPECT_EQ(Names(folder.path()), expected);
 }
 
-// A saver killed at random points, 200 times: the file is always one whole content, and the next
+// A saver killed at random points, 200 times: the file is always one whole content, and a later
 // save clears what the killed ones left.
 TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
   TemporaryFolderForTests folder;
@@ -255,6 +304,9 @@ TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
     changed += bytes != old;
   }
   EXPECT_GT(changed, 0) << "the saver never got to save";
+  // Ten minutes later, the next save clears what the killed ones left.
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    fs::last_write_time(entry.path(), fs::file_time_type::clock::now() - std::chrono::minutes(11));
   ReplaceFileAtomically(path, first);
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
 }
@@ -266,14 +318,43 @@ TEST(ReplaceFileAtomically, CreatesMissingFolders) {
   EXPECT_EQ(Bytes(path), "[Form]\r\n");
 }
 
+// The link stays and what it points to is saved, whether that exists yet or not; a target whose
+// folder is missing (on a drive that is not mounted) is an error that names it.
 TEST(ReplaceFileAtomically, WritesThroughASymbolicLink) {
-  TemporaryFolderForTests folder;
-  fs::create_directory(folder.File("dotfiles"));
-  WriteBytes(folder.File("dotfiles/RVX.ini"), "old");
-  fs::create_symlink("dotfiles/RVX.ini", folder.File("RVX.ini"));
-  ReplaceFileAtomically(folder.File("RVX.ini"), "new");
-  EXPECT_TRUE(fs::is_symlink(folder.File("RVX.ini")));
-  EXPECT_EQ(Bytes(folder.File("dotfiles/RVX.ini")), "new");
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, then what it points to
+    std::string saved;  // the file that holds the new content; empty: the save fails
+  } cases[] = {
+      {"to a file", {{"RVX.ini", "dotfiles/RVX.ini"}}, "dotfiles/RVX.ini"},
+      {"to a link", {{"RVX.ini", "link"}, {"link", "dotfiles/RVX.ini"}}, "dotfiles/RVX.ini"},
+      {"to a missing file", {{"RVX.ini", "dotfiles/new.ini"}}, "dotfiles/new.ini"},
+      {"absolute, to a missing file", {{"RVX.ini", "@/dotfiles/new.ini"}}, "dotfiles/new.ini"},
+      {"to a missing folder", {{"RVX.ini", "unmounted/drive/RVX.ini"}}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolderForTests folder;
+    fs::create_directory(folder.File("dotfiles"));
+    WriteBytes(folder.File("dotfiles/RVX.ini"), "old");
+    for (auto [link, target] : c.links) {
+      if (target.starts_with('@')) target = folder.path().string() + target.substr(1);
+      fs::create_symlink(target, folder.File(link));
+    }
+    const std::string error = ErrorOf([&] { ReplaceFileAtomically(folder.File("RVX.ini"), "new"); });
+    EXPECT_TRUE(fs::is_symlink(folder.File("RVX.ini")));
+    if (c.saved.empty()) {
+      EXPECT_THAT(error, AllOf(HasSubstr(folder.File("RVX.ini")),
+                               HasSubstr(folder.File("unmounted/drive/RVX.ini")),
+                               HasSubstr("No such file or directory")));
+      EXPECT_FALSE(fs::exists(folder.File("unmounted")));
+      EXPECT_EQ(Bytes(folder.File("dotfiles/RVX.ini")), "old");
+    } else {
+      EXPECT_EQ(error, "no error");
+      EXPECT_EQ(Bytes(folder.File(c.saved)), "new");
+      EXPECT_EQ(Names(folder.File("dotfiles")).size(), c.saved == "dotfiles/RVX.ini" ? 1u : 2u);
+    }
+  }
 }
 
 TEST(ReplaceFileAtomically, AFailedRenameLeavesNoTemporaryFile) {
@@ -296,13 +377,20 @@ TEST(ReplaceFileAtomically, AFolderThatCannotBeCreatedIsAnError) {
 }
 
 TEST(ReplaceFileAtomically, AnUnwritableFolderLeavesTheOldFile) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, "old");
   ::chmod(folder.path().c_str(), 0555);
-  EXPECT_THAT(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }),
-              AllOf(HasSubstr(path), HasSubstr("Permission denied")));
+  // Permissions do not bind root: root saves as a throw-away user.
+  const auto save = [&] {
+    if (::geteuid() == 0 && (::setgid(23456) != 0 || ::setuid(12345) != 0)) return 2;
+    const std::string error = ErrorOf([&] { ReplaceFileAtomically(path, "new"); });
+    return error.find(path) != std::string::npos &&
+                   error.find("Permission denied") != std::string::npos
+               ? 0
+               : 1;
+  };
+  EXPECT_EQ(testing::ExitStatusInChild(save, std::chrono::seconds(30)), 0);
   ::chmod(folder.path().c_str(), 0755);
   EXPECT_EQ(Bytes(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});

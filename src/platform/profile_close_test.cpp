@@ -1,12 +1,17 @@
 #include "platform/profile_close.h"
 
 #include <gtest/gtest.h>
+#include <linux/sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "core/browser_launch.h"
 #include "platform/caption_windows.h"
@@ -56,6 +61,51 @@ TEST_F(ProfileCloseTest, OnlyABrowserStartedOnTheProfileIsAskedToQuit) {
   EXPECT_EQ(browser->ReadLine(10s), "released");
   EXPECT_TRUE(browser->Exited(10s));
   EXPECT_FALSE(AskBrowserOfProfileToQuit(profile));  // nothing left to ask
+}
+
+// A new process with the given pid that waits for signals (clone3 with set_tid, root only), or -1.
+pid_t StartIdleProcessWithPid(pid_t pid) {
+  clone_args arguments{};
+  arguments.exit_signal = SIGCHLD;
+  arguments.set_tid = reinterpret_cast<std::uintptr_t>(&pid);
+  arguments.set_tid_size = 1;
+  const long child = syscall(SYS_clone3, &arguments, sizeof arguments);
+  if (child == 0)
+    for (;;) pause();
+  return static_cast<pid_t>(child);
+}
+
+// The browser ends after its command line was checked and its pid goes to another process at once:
+// that process must not get the signal.
+TEST_F(ProfileCloseTest, APidReusedAfterTheCheckGetsNoSignal) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may choose the pid of a new process";
+  const auto browser = StartHolder({"--user-data-dir=" + profile});
+  const pid_t pid = browser->pid();
+  pid_t newcomer = -1;
+  const bool asked = AskProcessStartedOnProfileToQuit(pid, profile, [&] {
+    kill(pid, SIGKILL);
+    browser->Exited(10s);
+    newcomer = StartIdleProcessWithPid(pid);
+  });
+  ASSERT_EQ(newcomer, pid) << "no process got the pid again";
+  EXPECT_FALSE(asked);
+  int status = 0;
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(waitpid(newcomer, &status, WNOHANG), 0) << "the newcomer ended on signal "
+                                                     << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  kill(newcomer, SIGKILL);
+  waitpid(newcomer, nullptr, 0);
+}
+
+// Process id 0 stands for the caller's whole process group in kill(): a lock naming it names no
+// browser.
+TEST_F(ProfileCloseTest, ALockNamingPidZeroNamesNoBrowser) {
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  fs::create_symlink(std::string(host) + "-0", profile + "/SingletonLock");
+  EXPECT_FALSE(BrowserHoldsProfile(profile));
+  EXPECT_FALSE(AskBrowserOfProfileToQuit(profile));
+  EXPECT_FALSE(AskProcessStartedOnProfileToQuit(0, profile));
 }
 
 TEST_F(ProfileCloseTest, WithoutADisplayTheLaunchClosesTheBrowserOfItsProfile) {

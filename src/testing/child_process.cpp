@@ -31,6 +31,25 @@ void RemoveScratchFolder(const std::string& folder) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
 }
 
+std::optional<int> ExitStatusInChild(const std::function<int()>& body,
+                                     std::chrono::milliseconds guard) {
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child == 0) _exit(body());
+  const auto deadline = std::chrono::steady_clock::now() + guard;
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, nullptr, 0);
+      return std::nullopt;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));

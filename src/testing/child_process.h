@@ -5,6 +5,8 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,12 @@ std::string HelperFolder();
 // Removes a scratch folder. A browser still writes into its profile for a moment after it has let go
 // of it, so this tries again for a while.
 void RemoveScratchFolder(const std::string& folder);
+
+// Runs `body` in a forked copy of this process and gives its exit status (body's result, or the
+// status it called exit with); nothing when a signal ended it or it had not ended within `guard`
+// (it is killed then). For code that may end the process or hang.
+std::optional<int> ExitStatusInChild(const std::function<int()>& body,
+                                     std::chrono::milliseconds guard);
 
 class ChildProcess {
  public:
@@ -29,6 +37,7 @@ class ChildProcess {
   std::string ReadLine(std::chrono::milliseconds timeout);
   // Whether it has ended within timeout.
   bool Exited(std::chrono::milliseconds timeout);
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
