@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/control_id.h"
+
 namespace rvx {
 
 // Every text the window shows, looked up with UiText in the window's language,
@@ -90,63 +92,6 @@ struct TextField {
 };
 std::string UiMessage(TextId id, std::initializer_list<TextField> fields,
                       UiLanguage language = UiLanguage::Japanese);
-
-enum class ControlId {
-  None,
-  // On the window.
-  LineTabs,
-  BrowserPathLabel,
-  BrowserPathEdit,
-  ChromiumHintLabel,
-  BrowseBrowserButton,
-  DeployIdLabel,
-  DeployIdEdit,
-  CopyUrlButton,
-  ShowSampleButton,
-  UseCompleteUrlCheck,
-  CompleteUrlEdit,
-  HowToButton,
-  ShowCaptionsButton,
-  RemoveDelayEdit,
-  SentencePauseEdit,
-  // On the line tabs' shared page.
-  BackgroundColorLabel,
-  BackgroundColorButton,
-  TextColorLabel,
-  TextColorButton,
-  OutlineColorLabel,
-  OutlineColorButton,
-  FontLabel,
-  FontBox,
-  ChooseFontButton,
-  LanguageLabel,
-  LanguageBox,
-  WeightLabel,
-  WeightEdit,
-  SizeLabel,
-  SizeEdit,
-  OutlineWidthLabel,
-  OutlineWidthEdit,
-  AppModeCheck,
-  SampleLabel,
-  SamplePanel,
-  BrowserGroup,
-  // In the browser group.
-  WindowHeightLabel,
-  WindowHeightEdit,
-  WindowWidthLabel,
-  WindowWidthEdit,
-  TranslateCheck,
-  WindowXLabel,
-  WindowXEdit,
-  WindowYLabel,
-  WindowYEdit,
-  TranslateTwiceCheck,
-  HorizontalAlignmentGroup,
-  VerticalAlignmentGroup,
-  BouyomiLinkCheck,
-  SensitiveWordsOffCheck,
-};
 
 enum class ControlKind {
   TabStrip,     // tabs over one page that every tab shares

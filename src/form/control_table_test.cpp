@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "core/settings_table.h"
+
 namespace rvx {
 namespace {
 
@@ -50,6 +52,30 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
       EXPECT_FALSE(UiText(control.caption, UiLanguage::English).empty()) << control.objectName;
     }
+  }
+}
+
+// Each setting the window shows stands on a control of the table that can show it.
+TEST(ControlTable, EverySettingStandsOnAControlOfItsKind) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.control == ControlId::None) continue;
+    const Control* control = nullptr;
+    for (const Control& c : Controls())
+      if (c.id == row.control) control = &c;
+    ASSERT_NE(control, nullptr) << "a setting's control is missing: " << row.settings.keys[0];
+    const std::set<ControlKind> fits = [&]() -> std::set<ControlKind> {
+      switch (row.shown) {
+        case Shown::TextBox: return {ControlKind::Edit, ControlKind::LabeledEdit};
+        case Shown::CheckBox: return {ControlKind::CheckBox};
+        case Shown::Choice: return {ControlKind::RadioGroup};
+        case Shown::ColorButton: return {ControlKind::Button};
+        case Shown::LineBox: return {ControlKind::Edit, ControlKind::DropDownList};
+        case Shown::Nowhere: break;
+      }
+      return {};
+    }();
+    EXPECT_TRUE(fits.contains(control->kind)) << control->objectName;
+    if (row.shown == Shown::Choice) EXPECT_EQ(control->items.size(), row.choices.size()) << control->objectName;
   }
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 #include "core/browser_launch.h"
 #include "core/chrome_browse.h"
 #include "core/display_session.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
+#include "core/settings_table.h"
 #include "core/value_encoders.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
@@ -27,10 +29,10 @@ SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& de
   view_.ShowFontList(fontList_);
   view_.ShowLanguageList(languages);
   // Until creation reads the file, the window shows line 1's defaults and no
-  // alignment is checked, as the original form's design does.
-  SharedFields shared = FieldsOfShared();
-  shared.horizontalAlignment = shared.verticalAlignment = -1;
-  view_.ShowSharedFields(shared);
+  // alignment is checked: no alignment is chosen before the file says which.
+  ShowSharedSettings();
+  for (const SettingRow& row : SettingsTable())
+    if (row.shown == Shown::Choice) view_.ShowChoice(row.control, -1);
   view_.ShowLineFields(FieldsOfLine(settings_.lines[0]));
 }
 
@@ -58,11 +60,9 @@ void SettingsForm::Create(const FormFiles& files) {
   pages_ = found.pages;
   loadedPosition_ = found.position;
   if (found.firstRun) dialogs_.ShowInformation(Text(TextId::FirstRunMessage));
-  std::optional<Point> stored;
-  if (found.position) stored = Point{found.position->left, found.position->top};
-  if (const std::optional<Point> place = StoredPlacement(stored, kWindowWidth, view_.ScreenRects()))
+  if (const std::optional<Point> place = StoredPlacement(found.position, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
-  view_.ShowSharedFields(FieldsOfShared());
+  ShowSharedSettings();
   Guarded([&] { ShowChromiumHint(settings_.browserPath); });
 }
 
@@ -86,12 +86,9 @@ bool SettingsForm::Close() {
   Guarded([&] { StoreShownLine(); });
   if (!files_) return true;
   try {
-    TakeSharedFields();
-    std::optional<WindowPosition> position = loadedPosition_;
-    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) {
-      const Point at = view_.WindowPosition();
-      position = WindowPosition{at.y, at.x};
-    }
+    TakeSharedSettings();
+    std::optional<Point> position = loadedPosition_;
+    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) position = view_.WindowPosition();
     SaveSettingsFile(files_->settingsPath, settings_, position, FontListEntry(view_.ReadLineFields().fontIndex));
     return true;
   } catch (const std::exception& error) {
@@ -127,35 +124,34 @@ void SettingsForm::StoreShownLine() {
 
 void SettingsForm::LoadLine(int number) { view_.ShowLineFields(FieldsOfLine(settings_.line(number))); }
 
-SharedFields SettingsForm::FieldsOfShared() const {
-  const CaptionSettings& s = settings_;
-  return {ShownText(s.browserPath), ShownText(s.deployId), ShownText(s.windowWidth),
-          ShownText(s.windowHeight), ShownText(s.windowX), ShownText(s.windowY),
-          s.horizontalAlignment, s.verticalAlignment, s.translate, s.appMode, s.translateTwice,
-          s.bouyomiLink, s.sensitiveWordsOff, s.useCompleteUrl, ShownText(s.completeUrl),
-          ShownText(s.removeDelay), ShownText(s.sentencePause)};
+void SettingsForm::ShowSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](const auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) view_.ShowText(row.control, ShownText(value));
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) view_.ShowCheck(row.control, value);
+      } else {
+        if (row.shown == Shown::Choice) view_.ShowChoice(row.control, value);
+      }
+    });
+  }
 }
 
-void SettingsForm::TakeSharedFields() {
-  const SharedFields f = view_.ReadSharedFields();
-  CaptionSettings& s = settings_;
-  s.browserPath = KeptText(f.browserPath, s.browserPath);
-  s.deployId = KeptText(f.deployId, s.deployId);
-  s.windowWidth = KeptText(f.windowWidth, s.windowWidth);
-  s.windowHeight = KeptText(f.windowHeight, s.windowHeight);
-  s.windowX = KeptText(f.windowX, s.windowX);
-  s.windowY = KeptText(f.windowY, s.windowY);
-  s.horizontalAlignment = f.horizontalAlignment;
-  s.verticalAlignment = f.verticalAlignment;
-  s.translate = f.translate;
-  s.appMode = f.appMode;
-  s.translateTwice = f.translateTwice;
-  s.bouyomiLink = f.bouyomiLink;
-  s.sensitiveWordsOff = f.sensitiveWordsOff;
-  s.useCompleteUrl = f.useCompleteUrl;
-  s.completeUrl = KeptText(f.completeUrl, s.completeUrl);
-  s.removeDelay = KeptText(f.removeDelay, s.removeDelay);
-  s.sentencePause = KeptText(f.sentencePause, s.sentencePause);
+void SettingsForm::TakeSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) value = KeptText(view_.ReadText(row.control), value);
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) value = view_.ReadCheck(row.control);
+      } else {
+        if (row.shown == Shown::Choice) value = view_.ReadChoice(row.control);
+      }
+    });
+  }
 }
 
 // The face comes from the list entry at the line's index, not from its font
@@ -293,7 +289,7 @@ const CaptionSettings& SettingsForm::SettingsForPage() {
   BoundWeight();
   StoreShownLine();
   for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);
-  TakeSharedFields();
+  TakeSharedSettings();
   return settings_;
 }
 
@@ -319,7 +315,7 @@ void SettingsForm::CopyUrl() {
 // system spells it.
 void SettingsForm::BrowseBrowser() {
   Guarded([&] {
-    TakeSharedFields();
+    TakeSharedSettings();
     const PathStyle style = desktop_.Programs().pathStyle();
     const auto isFile = [&](const std::string& path) { return desktop_.IsFile(path); };
     const auto isFolder = [&](const std::string& path) { return desktop_.IsFolder(path); };
@@ -327,7 +323,7 @@ void SettingsForm::BrowseBrowser() {
     const std::optional<std::string> chosen = dialogs_.ChooseProgram(folder, ChromeProgramFilter(style));
     if (chosen && desktop_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
-      view_.ShowSharedFields(FieldsOfShared());
+      ShowSharedSettings();
       ShowChromiumHint(settings_.browserPath);
     }
   });
@@ -336,7 +332,7 @@ void SettingsForm::BrowseBrowser() {
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
+  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadText(ControlId::BrowserPathEdit), settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

@@ -97,8 +97,9 @@ class SettingsForm {
   void LoadLine(int number);
   void RefreshSample();
   LineFields FieldsOfLine(const LineStyle& line) const;
-  SharedFields FieldsOfShared() const;
-  void TakeSharedFields();
+  // The shared settings' controls, as the settings table names them.
+  void ShowSharedSettings();
+  void TakeSharedSettings();
   std::string FontListEntry(int index) const;
   void BoundWeight();
   const CaptionSettings& SettingsForPage();
@@ -113,7 +114,7 @@ class SettingsForm {
   UiLanguage language_;
   std::optional<FormFiles> files_;
   // "Top" and "Left" as the file held them at creation.
-  std::optional<WindowPosition> loadedPosition_;
+  std::optional<Point> loadedPosition_;
   PageAddresses pages_;
   CaptionSettings settings_;
   // The colour dialog's colour and the font dialog's font, kept between uses.

@@ -101,9 +101,9 @@ TEST_F(FormRun, OpensStoredValuesOnLineOneAtTheStoredPosition) {
             std::make_tuple("30", "700", "3"));
   EXPECT_EQ(view.line.language, 20);
   EXPECT_EQ(view.line.fontIndex, 4);
-  EXPECT_EQ(view.shared.deployId, "AKfy");
-  EXPECT_EQ(view.shared.horizontalAlignment, 2);
-  EXPECT_TRUE(view.shared.translateTwice);
+  EXPECT_EQ(view.texts[ControlId::DeployIdEdit], "AKfy");
+  EXPECT_EQ(view.choices[ControlId::HorizontalAlignmentGroup], 2);
+  EXPECT_TRUE(view.checks[ControlId::TranslateTwiceCheck]);
   // Position 5 is past the end of the five-entry list.
   EXPECT_EQ(form->settings().lines[1].fontName, "");
   EXPECT_EQ(form->settings().lines[1].fontIndex, 5);
@@ -164,7 +164,7 @@ TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
 // line ends, no byte-order mark.
 TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
   Open();
-  view.shared.browserPath = "/usr/bin/chromium";
+  view.texts[ControlId::BrowserPathEdit] = "/usr/bin/chromium";
   view.position = {340, 120};
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
@@ -176,7 +176,7 @@ TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
 TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
   WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/window_actions.ini"));
   Open();
-  view.shared.deployId = "AKfyTest";
+  view.texts[ControlId::DeployIdEdit] = "AKfyTest";
   view.line.size = "36";
   form->SizeEdited();
   view.tab = 1;
@@ -189,16 +189,16 @@ TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
   form->OutlineWidthEdited();
   view.line.fontIndex = 1;
   form->FontPicked();
-  view.shared.translate = true;
+  view.checks[ControlId::TranslateCheck] = true;
   view.tab = 0;
   form->LeaveLineTab(1);
   form->EnterLineTab(0);
-  view.shared.browserPath = "/opt/recorder";
+  view.texts[ControlId::BrowserPathEdit] = "/opt/recorder";
   form->ShowCaptions();
   form->CopyUrl();
   ASSERT_EQ(desktop.programs.starts.size(), 1u);
   EXPECT_EQ(ShownUrl(), desktop.clipboard);
-  view.shared.browserPath = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
+  view.texts[ControlId::BrowserPathEdit] = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/window_actions.expected.ini"));
 }
@@ -214,8 +214,8 @@ TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
   const std::string original = ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini");
   WriteBytes(settingsPath, original);
   Open();
-  EXPECT_EQ(view.shared.browserPath, "/home/u/b\uFFFD/chrome");
-  view.shared.deployId = "typed";
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/home/u/b\uFFFD/chrome");
+  view.texts[ControlId::DeployIdEdit] = "typed";
   view.tab = 1;  // line 2 holds a size that is not UTF-8
   form->LeaveLineTab(0);
   form->EnterLineTab(1);
@@ -237,7 +237,7 @@ TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenByte
   form->BrowseBrowser();
   ASSERT_EQ(dialogs.programOpenedIn.size(), 1u);
   EXPECT_EQ(dialogs.programOpenedIn[0], "/opt/b\xE9/");
-  EXPECT_EQ(view.shared.browserPath, "/opt/\uFFFD\uFFFD/chromium");
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/opt/\uFFFD\uFFFD/chromium");
   form->ShowCaptions();
   ASSERT_EQ(desktop.programs.starts.size(), 1u);
   EXPECT_EQ(desktop.programs.starts[0].program, "/opt/\x93\xFA/chromium");
@@ -304,12 +304,12 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
 TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\nFonts2=1\r\n");
   Open();
-  view.shared.browserPath = "/opt/browser/chromium";
-  view.shared.windowWidth = "640";
-  view.shared.windowHeight = "360";
-  view.shared.windowX = "-20";
-  view.shared.windowY = "30";
-  view.shared.appMode = true;
+  view.texts[ControlId::BrowserPathEdit] = "/opt/browser/chromium";
+  view.texts[ControlId::WindowWidthEdit] = "640";
+  view.texts[ControlId::WindowHeightEdit] = "360";
+  view.texts[ControlId::WindowXEdit] = "-20";
+  view.texts[ControlId::WindowYEdit] = "30";
+  view.checks[ControlId::AppModeCheck] = true;
   desktop.captionWindows.open = {7, 8};
   desktop.sessionSwitches = {"--ozone-platform=x11"};
   desktop.programs.onStart = [&] { EXPECT_TRUE(desktop.captionWindows.open.empty()); };
@@ -339,8 +339,8 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
 
 TEST_F(FormRun, TheTypedUrlReplacesTheComposedOneForShowOnly) {
   Open();
-  view.shared.completeUrl = "https://captions.test/typed?x=1";
-  view.shared.useCompleteUrl = true;
+  view.texts[ControlId::CompleteUrlEdit] = "https://captions.test/typed?x=1";
+  view.checks[ControlId::UseCompleteUrlCheck] = true;
   form->ShowCaptions();
   form->CopyUrl();
   EXPECT_EQ(ShownUrl(), "https://captions.test/typed?x=1");
@@ -369,24 +369,24 @@ TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExis
   desktop.files = {program};
   desktop.folders = {"/opt/apps", "/usr/bin/"};
 
-  view.shared.browserPath = program;
+  view.texts[ControlId::BrowserPathEdit] = program;
   dialogs.programAnswer = std::nullopt;
   form->BrowseBrowser();
   EXPECT_EQ(dialogs.programOpenedIn.back(), "/opt/apps/");
   EXPECT_EQ(dialogs.programFilter.fileNames, ChromeProgramFilter(PathStyle::Posix).fileNames);
-  EXPECT_EQ(view.shared.browserPath, program) << "cancelled";
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], program) << "cancelled";
 
   for (const std::string typed : {"/opt/apps", "/opt/apps/missing"}) {
-    view.shared.browserPath = typed;
+    view.texts[ControlId::BrowserPathEdit] = typed;
     dialogs.programAnswer = "/opt/apps/missing-too";
     form->BrowseBrowser();
     EXPECT_EQ(dialogs.programOpenedIn.back(), "/usr/bin/") << typed;
-    EXPECT_EQ(view.shared.browserPath, typed) << "a confirmed name that names no file";
+    EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], typed) << "a confirmed name that names no file";
   }
 
   dialogs.programAnswer = program;
   form->BrowseBrowser();
-  EXPECT_EQ(view.shared.browserPath, program);
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], program);
 }
 
 TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
@@ -426,7 +426,7 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   Open();
   EXPECT_EQ(view.chromiumHint, true) << "at creation";
 
-  view.shared.browserPath = "/opt/google/chrome/chrome";
+  view.texts[ControlId::BrowserPathEdit] = "/opt/google/chrome/chrome";
   form->BrowserPathEdited();
   EXPECT_EQ(view.chromiumHint, false) << "on leaving the path box";
 
@@ -471,7 +471,7 @@ TEST_F(FormRun, TheSameCloseInEitherLanguageWritesTheSameFile) {
     WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
     Open(settingsPath, language);
     view.line.language = 20;
-    view.shared.deployId = "AKfy";
+    view.texts[ControlId::DeployIdEdit] = "AKfy";
     form->CopyUrl();
     urls.push_back(desktop.clipboard);
     ASSERT_TRUE(form->Close());

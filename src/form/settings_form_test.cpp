@@ -53,10 +53,10 @@ TEST_F(LineTabs, OpensOnLineOneWithTheListsAndTheControlsDefaults) {
   EXPECT_EQ(view.languages[43], "日本語");
   EXPECT_EQ(view.tab, 0);
   EXPECT_EQ(Shown(view.line), std::make_tuple(0, 43, "30", "700", "3"));
-  EXPECT_EQ(view.shared.sentencePause, "750");
-  EXPECT_EQ(view.shared.windowWidth, "800");
-  EXPECT_EQ(view.shared.horizontalAlignment, -1);
-  EXPECT_EQ(view.shared.verticalAlignment, -1);
+  EXPECT_EQ(view.texts[ControlId::SentencePauseEdit], "750");
+  EXPECT_EQ(view.texts[ControlId::WindowWidthEdit], "800");
+  EXPECT_EQ(view.choices[ControlId::HorizontalAlignmentGroup], -1);
+  EXPECT_EQ(view.choices[ControlId::VerticalAlignmentGroup], -1);
 }
 
 TEST_F(LineTabs, TabChangeStoresTheOldLineAndLoadsTheNewOne) {

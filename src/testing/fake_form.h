@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -26,11 +27,13 @@ struct FakeFormView : FormView {
     if (line.fontIndex < 0 || line.fontIndex >= static_cast<int>(fonts.size())) line.fontIndex = -1;
     if (line.language < 0 || line.language >= static_cast<int>(languages.size())) line.language = -1;
   }
-  SharedFields ReadSharedFields() const override { return shared; }
-  void ShowSharedFields(const SharedFields& fields) override {
-    shared = fields;
-    shared.horizontalAlignment = std::clamp(shared.horizontalAlignment, -1, 2);
-    shared.verticalAlignment = std::clamp(shared.verticalAlignment, -1, 1);
+  std::string ReadText(ControlId box) const override { return texts.at(box); }
+  void ShowText(ControlId box, const std::string& text) override { texts[box] = text; }
+  bool ReadCheck(ControlId box) const override { return checks.at(box); }
+  void ShowCheck(ControlId box, bool checked) override { checks[box] = checked; }
+  int ReadChoice(ControlId group) const override { return choices.at(group); }
+  void ShowChoice(ControlId group, int item) override {
+    choices[group] = std::clamp(item, -1, static_cast<int>(ControlOf(group).items.size()) - 1);
   }
   void ShowSample(const SampleView& shown) override {
     // An empty face keeps the face shown before, as a label keeps its font.
@@ -57,7 +60,10 @@ struct FakeFormView : FormView {
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
   LineFields line;
-  SharedFields shared;
+  // The shared settings' controls by name.
+  std::map<ControlId, std::string> texts;
+  std::map<ControlId, bool> checks;
+  std::map<ControlId, int> choices;
   SampleView sample;
   int samplesShown = 0;
   int tab = 0;

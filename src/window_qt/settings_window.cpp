@@ -235,21 +235,17 @@ void SettingsWindow::ShowLineFields(const LineFields& fields) {
   Edit(ControlId::OutlineWidthEdit)->setText(FromUtf8(fields.outlineWidth));
 }
 
-SharedFields SettingsWindow::ReadSharedFields() const {
-  SharedFields fields;
-  for (const SharedTextControl& t : kSharedTextControls) fields.*t.field = Edit(t.edit)->text().toStdString();
-  for (const SharedFlagControl& f : kSharedFlagControls) fields.*f.field = Check(f.check)->isChecked();
-  fields.horizontalAlignment = Group(ControlId::HorizontalAlignmentGroup)->itemIndex();
-  fields.verticalAlignment = Group(ControlId::VerticalAlignmentGroup)->itemIndex();
-  return fields;
-}
+std::string SettingsWindow::ReadText(ControlId box) const { return Edit(box)->text().toStdString(); }
 
-void SettingsWindow::ShowSharedFields(const SharedFields& fields) {
-  for (const SharedTextControl& t : kSharedTextControls) Edit(t.edit)->setText(FromUtf8(fields.*t.field));
-  for (const SharedFlagControl& f : kSharedFlagControls) Check(f.check)->setChecked(fields.*f.field);
-  Group(ControlId::HorizontalAlignmentGroup)->setItemIndex(fields.horizontalAlignment);
-  Group(ControlId::VerticalAlignmentGroup)->setItemIndex(fields.verticalAlignment);
-}
+void SettingsWindow::ShowText(ControlId box, const std::string& text) { Edit(box)->setText(FromUtf8(text)); }
+
+bool SettingsWindow::ReadCheck(ControlId box) const { return Check(box)->isChecked(); }
+
+void SettingsWindow::ShowCheck(ControlId box, bool checked) { Check(box)->setChecked(checked); }
+
+int SettingsWindow::ReadChoice(ControlId group) const { return Group(group)->itemIndex(); }
+
+void SettingsWindow::ShowChoice(ControlId group, int item) { Group(group)->setItemIndex(item); }
 
 void SettingsWindow::ShowSample(const SampleView& sample) { samplePanel_->Show(sample); }
 

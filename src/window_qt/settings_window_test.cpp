@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "core/language_table.h"
+#include "core/settings_table.h"
 #include "testing/fake_form.h"
 #include "testing/temporary_folder.h"
 #include "window_qt/color_convert.h"
@@ -130,7 +131,11 @@ TEST_F(QtWindow, ProgramSetsRaiseNoEvents) {
   Get<QComboBox>("fontBox")->setCurrentIndex(1);
   Get<QLineEdit>("sizeEdit")->setText("55");
   window.ShowLineFields({5, 2, "1", "2", "3"});
-  window.ShowSharedFields({});
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.shown == Shown::TextBox) window.ShowText(row.control, "");
+    if (row.shown == Shown::CheckBox) window.ShowCheck(row.control, true);
+    if (row.shown == Shown::Choice) window.ShowChoice(row.control, 0);
+  }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(window.form().settings().lines[i].size, before.lines[i].size) << i;
     EXPECT_EQ(window.form().settings().lines[i].fontIndex, before.lines[i].fontIndex) << i;
@@ -157,22 +162,33 @@ TEST_F(QtWindow, AStyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
 }
 
 TEST_F(QtWindow, FieldGroupsReachTheWidgetsAndComeBack) {
-  const SharedFields shared{"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30", 7, -5, true, false,
-                            true, false, true, false, "https://captions.example/?a=1", "3000", ""};
-  window.ShowSharedFields(shared);
+  // Every shared setting's control gives back what it was shown.
+  int n = 0;
+  for (const SettingRow& row : SettingsTable()) {
+    const std::string text = "/opt/chrome " + std::to_string(++n);
+    if (row.shown == Shown::TextBox) {
+      window.ShowText(row.control, text);
+      EXPECT_EQ(window.ReadText(row.control), text) << text;
+    }
+    for (const bool checked : {true, false}) {
+      if (row.shown != Shown::CheckBox) break;
+      window.ShowCheck(row.control, checked);
+      EXPECT_EQ(window.ReadCheck(row.control), checked) << text;
+    }
+    for (int item = -1; row.shown == Shown::Choice && item < static_cast<int>(row.choices.size()); ++item) {
+      window.ShowChoice(row.control, item);
+      EXPECT_EQ(window.ReadChoice(row.control), item);
+    }
+  }
+  window.ShowText(ControlId::WindowWidthEdit, "12345");
   EXPECT_EQ(Get<QLineEdit>("windowWidthEdit")->text(), "12345") << "longer than typing allows, not cut";
-  EXPECT_EQ(Get<QLineEdit>("browserPathEdit")->text(), "/opt/chrome/chrome");
+  window.ShowCheck(ControlId::TranslateCheck, true);
   EXPECT_TRUE(Get<QCheckBox>("translateCheck")->isChecked());
-  EXPECT_FALSE(Get<QCheckBox>("appModeCheck")->isChecked());
-  const SharedFields read = window.ReadSharedFields();
-  EXPECT_EQ(std::tie(read.browserPath, read.deployId, read.windowWidth, read.windowHeight, read.windowX,
-                     read.windowY, read.completeUrl, read.removeDelay, read.sentencePause),
-            std::tie(shared.browserPath, shared.deployId, shared.windowWidth, shared.windowHeight, shared.windowX,
-                     shared.windowY, shared.completeUrl, shared.removeDelay, shared.sentencePause));
-  EXPECT_EQ(std::tie(read.horizontalAlignment, read.verticalAlignment), std::make_tuple(2, -1));
-  EXPECT_EQ(std::tie(read.translate, read.appMode, read.translateTwice, read.bouyomiLink, read.sensitiveWordsOff,
-                     read.useCompleteUrl),
-            std::make_tuple(true, false, true, false, true, false));
+  // An item past the group's last checks the last, one below -1 none.
+  window.ShowChoice(ControlId::HorizontalAlignmentGroup, 7);
+  window.ShowChoice(ControlId::VerticalAlignmentGroup, -5);
+  EXPECT_EQ(window.ReadChoice(ControlId::HorizontalAlignmentGroup), 2);
+  EXPECT_EQ(window.ReadChoice(ControlId::VerticalAlignmentGroup), -1);
 
   window.ShowLineFields({20, 99, "ａ", "b", ""});
   const LineFields line = window.ReadLineFields();

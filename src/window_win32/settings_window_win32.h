@@ -59,8 +59,12 @@ class SettingsWindowWin32 : public FormView {
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
-  SharedFields ReadSharedFields() const override;
-  void ShowSharedFields(const SharedFields& fields) override;
+  std::string ReadText(ControlId box) const override;
+  void ShowText(ControlId box, const std::string& text) override;
+  bool ReadCheck(ControlId box) const override;
+  void ShowCheck(ControlId box, bool checked) override;
+  int ReadChoice(ControlId group) const override;
+  void ShowChoice(ControlId group, int item) override;
   void ShowSample(const SampleView& sample) override;
   int LineTab() const override;
   Point WindowPosition() const override;
