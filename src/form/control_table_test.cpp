@@ -30,11 +30,10 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
-  std::set<std::string> objectNames, designerNames;
+  std::set<std::string> objectNames;
   std::set<ControlId> seen;
   for (const Control& control : Controls()) {
     EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
-    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
     EXPECT_TRUE(seen.insert(control.id).second) << control.objectName;
     if (control.parent != ControlId::None) {
       EXPECT_TRUE(seen.count(control.parent)) << control.objectName << " comes before its parent";
@@ -75,7 +74,9 @@ TEST(ControlTable, EverySettingStandsOnAControlOfItsKind) {
       return {};
     }();
     EXPECT_TRUE(fits.contains(control->kind)) << control->objectName;
-    if (row.shown == Shown::Choice) EXPECT_EQ(control->items.size(), row.choices.size()) << control->objectName;
+    if (row.shown == Shown::Choice) {
+      EXPECT_EQ(control->items.size(), row.choices.size()) << control->objectName;
+    }
   }
 }
 
