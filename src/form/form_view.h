@@ -1,6 +1,6 @@
 // What the settings form needs from a front end: the window's controls as whole
 // groups of fields (FormView), the modal dialogs and messages (FormDialogs), and
-// the desktop (FormDesktop). A front end implements them over its toolkit; tests
+// what the toolkit gives of the desktop (FormDesktop). A front end implements them over its toolkit; tests
 // implement them with fakes (src/testing/fake_form.h).
 //
 // Texts are UTF-8. A front end shows what it is given and reads back what the
@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "core/browser_launch.h"
 #include "core/caption_settings.h"
 #include "core/chrome_browse.h"
 #include "core/point.h"
@@ -116,7 +115,9 @@ class FormDialogs {
   virtual void Beep() = 0;
 };
 
-// The desktop and the platform as the window's actions reach them.
+// What only the window's toolkit gives: the clipboard, the desktop's web
+// browser and where the window stands. The rest of the system the form reaches
+// through PlatformServices.
 class FormDesktop {
  public:
   virtual ~FormDesktop() = default;
@@ -126,22 +127,9 @@ class FormDesktop {
   // Opens a web address with the desktop's handler for it; throws
   // std::runtime_error naming the address when no handler takes it.
   virtual void OpenUrl(const std::string& address) = 0;
-  // Whether the path names an existing file (false for a folder), or folder.
-  virtual bool IsFile(const std::string& path) = 0;
-  virtual bool IsFolder(const std::string& path) = 0;
-  // The browser windows as the closing of caption windows sees them.
-  virtual CaptionWindowSystem& CaptionWindows() = 0;
-  // Starts the browser.
-  virtual ProgramStarter& Programs() = 0;
-
-  // The switches the display session adds to the browser's own
-  // (DisplaySession::browserSwitches); empty where it needs none.
-  virtual std::vector<std::string> SessionBrowserSwitches() = 0;
-  // The name of the window system the window runs on, as Qt names its
-  // platforms ("xcb", "wayland", "windows", "offscreen").
-  virtual std::string WindowPlatform() = 0;
-  // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
-  virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
+  // Whether the window system tells the window where it stands on the desktop
+  // (a native Wayland session does not), so that a close may store the place.
+  virtual bool WindowLearnsItsPosition() = 0;
 };
 
 }  // namespace rvx

@@ -6,7 +6,6 @@
 
 #include "core/browser_launch.h"
 #include "core/chrome_browse.h"
-#include "core/display_session.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
 #include "core/settings_table.h"
@@ -20,9 +19,14 @@
 
 namespace rvx {
 
-SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop,
+SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
                            std::vector<std::string> fontList, UiLanguage language)
-    : view_(view), dialogs_(dialogs), desktop_(desktop), fontList_(std::move(fontList)), language_(language) {
+    : view_(view),
+      dialogs_(dialogs),
+      desktop_(desktop),
+      platform_(platform),
+      fontList_(std::move(fontList)),
+      language_(language) {
   std::vector<std::string> languages;
   for (const Language& row : LanguageTable)
     languages.emplace_back(language == UiLanguage::English ? row.englishName : row.listText);
@@ -69,7 +73,7 @@ void SettingsForm::Create(const FormFiles& files) {
 std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
 
 void SettingsForm::ShowChromiumHint(const std::string& browserPath) {
-  view_.ShowChromiumHint(desktop_.IsChromiumBrowser(browserPath));
+  view_.ShowChromiumHint(platform_.IsChromiumBrowser(browserPath));
 }
 
 void SettingsForm::Shown() {
@@ -88,7 +92,7 @@ bool SettingsForm::Close() {
   try {
     TakeSharedSettings();
     std::optional<Point> position = loadedPosition_;
-    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) position = view_.WindowPosition();
+    if (desktop_.WindowLearnsItsPosition()) position = view_.WindowPosition();
     SaveSettingsFile(files_->settingsPath, settings_, position, FontListEntry(view_.ReadLineFields().fontIndex));
     return true;
   } catch (const std::exception& error) {
@@ -297,12 +301,12 @@ void SettingsForm::ShowCaptions() {
   Guarded([&] {
     const CaptionSettings& settings = SettingsForPage();
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
-    CloseCaptionWindows(desktop_.CaptionWindows(), LaunchVariant::Window, dataFolder);
+    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    StartChrome(desktop_.Programs(), settings.browserPath, url, settings.appMode,
+    StartChrome(platform_.Programs(), settings.browserPath, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
-                                desktop_.SessionBrowserSwitches()));
+                                platform_.SessionBrowserSwitches()));
   });
 }
 
@@ -316,12 +320,12 @@ void SettingsForm::CopyUrl() {
 void SettingsForm::BrowseBrowser() {
   Guarded([&] {
     TakeSharedSettings();
-    const PathStyle style = desktop_.Programs().pathStyle();
-    const auto isFile = [&](const std::string& path) { return desktop_.IsFile(path); };
-    const auto isFolder = [&](const std::string& path) { return desktop_.IsFolder(path); };
+    const PathStyle style = platform_.Programs().pathStyle();
+    const auto isFile = [&](const std::string& path) { return platform_.IsFile(path); };
+    const auto isFolder = [&](const std::string& path) { return platform_.IsFolder(path); };
     const std::string folder = BrowseStartFolder(settings_.browserPath, style, isFile, isFolder);
     const std::optional<std::string> chosen = dialogs_.ChooseProgram(folder, ChromeProgramFilter(style));
-    if (chosen && desktop_.IsFile(*chosen)) {
+    if (chosen && platform_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
       ShowSharedSettings();
       ShowChromiumHint(settings_.browserPath);

@@ -49,7 +49,7 @@ class FormRun : public ::testing::Test {
  protected:
   // Creates the form on the settings file, as the window does, and shows it.
   SettingsForm& Open(const std::string& path, UiLanguage language = UiLanguage::Japanese) {
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, kFontList, language);
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, kFontList, language);
     form->Create({path, dataFolder});
     form->Shown();
     return *form;
@@ -58,8 +58,8 @@ class FormRun : public ::testing::Test {
 
   // The URL the browser was started on by the last show.
   std::string ShownUrl() {
-    if (desktop.programs.starts.empty()) return "(no start)";
-    return desktop.programs.starts.back().arguments.front();
+    if (platform.programs.starts.empty()) return "(no start)";
+    return platform.programs.starts.back().arguments.front();
   }
 
   TemporaryFolderForTests folder;
@@ -68,6 +68,7 @@ class FormRun : public ::testing::Test {
   FakeFormView view;
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
+  FakePlatformServices platform;
   std::unique_ptr<SettingsForm> form;
 };
 
@@ -196,7 +197,7 @@ TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
   view.texts[ControlId::BrowserPathEdit] = "/opt/recorder";
   form->ShowCaptions();
   form->CopyUrl();
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
   EXPECT_EQ(ShownUrl(), desktop.clipboard);
   view.texts[ControlId::BrowserPathEdit] = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
   ASSERT_TRUE(form->Close());
@@ -231,7 +232,7 @@ TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
 TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenBytes) {
   if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chrome\r\n");
-  desktop.files = {"/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium"};
+  platform.files = {"/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium"};
   Open();
   dialogs.programAnswer = "/opt/\x93\xFA/chromium";
   form->BrowseBrowser();
@@ -239,8 +240,8 @@ TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenByte
   EXPECT_EQ(dialogs.programOpenedIn[0], "/opt/b\xE9/");
   EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/opt/\uFFFD\uFFFD/chromium");
   form->ShowCaptions();
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_EQ(desktop.programs.starts[0].program, "/opt/\x93\xFA/chromium");
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(platform.programs.starts[0].program, "/opt/\x93\xFA/chromium");
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=/opt/\x93\xFA/chromium\r\n"), 2u);
 }
@@ -283,7 +284,7 @@ TEST_F(FormRun, ShowAndCopyBoundTheWeightAndSendIt) {
 TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\n");
   Open();
-  desktop.captionWindows.open = {7};
+  platform.captionWindows.open = {7};
   desktop.clipboard = "kept";
   for (bool show : {true, false}) {
     for (const char* typed : {"", "9.5", "."}) {
@@ -295,8 +296,8 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
       EXPECT_EQ(view.line.weight, typed);
     }
   }
-  EXPECT_TRUE(desktop.captionWindows.closed.empty());
-  EXPECT_TRUE(desktop.programs.starts.empty());
+  EXPECT_TRUE(platform.captionWindows.closed.empty());
+  EXPECT_TRUE(platform.programs.starts.empty());
   EXPECT_EQ(desktop.clipboard, "kept");
   EXPECT_EQ(form->settings().lines[0].fontName, "Zeta Sans");
 }
@@ -310,15 +311,15 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
   view.texts[ControlId::WindowXEdit] = "-20";
   view.texts[ControlId::WindowYEdit] = "30";
   view.checks[ControlId::AppModeCheck] = true;
-  desktop.captionWindows.open = {7, 8};
-  desktop.sessionSwitches = {"--ozone-platform=x11"};
-  desktop.programs.onStart = [&] { EXPECT_TRUE(desktop.captionWindows.open.empty()); };
+  platform.captionWindows.open = {7, 8};
+  platform.sessionSwitches = {"--ozone-platform=x11"};
+  platform.programs.onStart = [&] { EXPECT_TRUE(platform.captionWindows.open.empty()); };
 
   form->ShowCaptions();
   form->ShowCaptions();
-  ASSERT_EQ(desktop.programs.starts.size(), 2u);
-  EXPECT_EQ(desktop.captionWindows.closed, (std::vector<CaptionWindowSystem::WindowId>{8, 7}));
-  const auto& start = desktop.programs.starts[0];
+  ASSERT_EQ(platform.programs.starts.size(), 2u);
+  EXPECT_EQ(platform.captionWindows.closed, (std::vector<CaptionWindowSystem::WindowId>{8, 7}));
+  const auto& start = platform.programs.starts[0];
   const std::string url = start.arguments[0].substr(std::string("--app=").size());
   EXPECT_EQ(start.program, "/opt/browser/chromium");
   EXPECT_EQ(start.workingFolder, "/opt/browser");
@@ -326,7 +327,7 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
             ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30",
                                                        {"--ozone-platform=x11"})));
   EXPECT_EQ(start.arguments.back(), "--ozone-platform=x11") << "the session's switches come last";
-  EXPECT_EQ(desktop.programs.starts[1].arguments, start.arguments);
+  EXPECT_EQ(platform.programs.starts[1].arguments, start.arguments);
   EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
 
   // With no translation the copy leaves out line 2's font, and only that.
@@ -358,7 +359,7 @@ TEST_F(FormRun, TheShownLinesControlsReachTheUrlBeforeItIsComposed) {
 
 TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
   Open();
-  desktop.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
+  platform.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
   form->ShowCaptions();
   EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start /nowhere/chrome: No such file or directory"});
 }
@@ -366,8 +367,8 @@ TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
 TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExistingFile) {
   Open();
   const std::string program = "/opt/apps/chromium";
-  desktop.files = {program};
-  desktop.folders = {"/opt/apps", "/usr/bin/"};
+  platform.files = {program};
+  platform.folders = {"/opt/apps", "/usr/bin/"};
 
   view.texts[ControlId::BrowserPathEdit] = program;
   dialogs.programAnswer = std::nullopt;
@@ -400,28 +401,28 @@ TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
 // held rather than store a place the window never stood at.
 TEST_F(FormRun, WhereTheWindowSystemHidesThePlaceTheCloseKeepsTheStoredOne) {
   const struct {
-    const char* platform;
+    bool windowLearnsPosition;
     const char* file;
     const char* savedForm;
   } cases[] = {
-      {"xcb", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=60\r\nLeft=50\r\n"},
-      {"wayland", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=120\r\nLeft=340\r\n"},
-      {"wayland", "[Form]\r\nTop=-7\r\n", "[Form]\r\nTop=-7\r\n\r\n[Settings]"},  // half a place stays half
-      {"wayland", "", "[Settings]"},  // none stored: none written
+      {true, "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=60\r\nLeft=50\r\n"},
+      {false, "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=120\r\nLeft=340\r\n"},
+      {false, "[Form]\r\nTop=-7\r\n", "[Form]\r\nTop=-7\r\n\r\n[Settings]"},  // half a place stays half
+      {false, "", "[Settings]"},  // none stored: none written
   };
   for (const auto& c : cases) {
     WriteBytes(settingsPath, c.file);
-    desktop.windowPlatform = c.platform;
+    desktop.windowLearnsPosition = c.windowLearnsPosition;
     Open();
     view.position = {50, 60};
     ASSERT_TRUE(form->Close());
-    EXPECT_TRUE(ReadBytes(settingsPath).starts_with(c.savedForm)) << c.platform << " " << c.file << "\n"
+    EXPECT_TRUE(ReadBytes(settingsPath).starts_with(c.savedForm)) << c.windowLearnsPosition << " " << c.file << "\n"
                                                                   << ReadBytes(settingsPath);
   }
 }
 
 TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
-  desktop.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
+  platform.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/usr/bin/chromium\r\n");
   Open();
   EXPECT_EQ(view.chromiumHint, true) << "at creation";
@@ -430,7 +431,7 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   form->BrowserPathEdited();
   EXPECT_EQ(view.chromiumHint, false) << "on leaving the path box";
 
-  desktop.files = {"/opt/b/chromium"};
+  platform.files = {"/opt/b/chromium"};
   dialogs.programAnswer = "/opt/b/chromium";
   form->BrowseBrowser();
   EXPECT_EQ(view.chromiumHint, true) << "after browsing";
@@ -441,7 +442,7 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 
   if (AnsiPassesBytesThrough()) {
-    desktop.chromiumBrowsers = {"/opt/b\xE9/chromium"};
+    platform.chromiumBrowsers = {"/opt/b\xE9/chromium"};
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chromium\r\n");
     Open();
     form->BrowserPathEdited();

@@ -44,7 +44,8 @@ class LineTabs : public ::testing::Test {
   FakeFormView view;
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsForm form{view, dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  FakePlatformServices platform;
+  SettingsForm form{view, dialogs, desktop, platform, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(LineTabs, OpensOnLineOneWithTheListsAndTheControlsDefaults) {

@@ -1,6 +1,7 @@
 // The settings form's interfaces answered by a test: a view whose controls are
-// plain fields the test reads and sets as the user would, dialogs and a
-// desktop that record what they were asked and give the answers the test set.
+// plain fields the test reads and sets as the user would, dialogs, a desktop
+// and a platform that record what they were asked and give the answers the
+// test set.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform_services.h"
 #include "form/form_view.h"
 
 namespace rvx {
@@ -156,28 +158,33 @@ struct FakeProgramStarter : ProgramStarter {
   std::function<void()> onStart;  // runs at each start
 };
 
-// Files and folders are the ones the test names.
+// The toolkit's part of the desktop, recording what it was given.
 struct FakeFormDesktop : FormDesktop {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void OpenUrl(const std::string& address) override { openedUrls.push_back(address); }
+  bool WindowLearnsItsPosition() override { return windowLearnsPosition; }
+
+  std::string clipboard;
+  std::vector<std::string> openedUrls;
+  bool windowLearnsPosition = true;
+};
+
+// Files and folders are the ones the test names.
+struct FakePlatformServices : PlatformServices {
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
   std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
-  std::string WindowPlatform() override { return windowPlatform; }
   bool IsChromiumBrowser(const std::string& browserPath) override {
     return std::ranges::count(chromiumBrowsers, browserPath) > 0;
   }
 
-  std::string clipboard;
-  std::vector<std::string> openedUrls;
   std::vector<std::string> files;
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
   std::vector<std::string> sessionSwitches;
-  std::string windowPlatform = "xcb";
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
 };
 

@@ -63,8 +63,8 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
   return texts;
 }
 
-SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
-                               UiLanguage language, QWidget* parent)
+SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
+                               std::vector<std::string> fontList, UiLanguage language, QWidget* parent)
     : QWidget(parent), language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
@@ -80,7 +80,7 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
   SetTabOrder();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, std::move(fontList), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_);
   Connect();
 }
 

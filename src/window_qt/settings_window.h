@@ -34,11 +34,13 @@ class SettingsWindow : public QWidget, public FormView {
 
  public:
   // The window with its controls' defaults. `dialogs` answers the form's
-  // dialogs, null gives Qt's; `desktop` its actions (a QtFormDesktop on the
-  // session the window runs in). `fontList` is the window's font list
-  // (ScreenFontList()); `language` the one its texts are in.
-  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
-                 UiLanguage language = UiLanguage::Japanese, QWidget* parent = nullptr);
+  // dialogs, null gives Qt's; `desktop` and `platform` its actions (a
+  // QtFormDesktop, and MakePlatformServices on the session the window runs
+  // in). `fontList` is the window's font list (ScreenFontList()); `language`
+  // the one its texts are in.
+  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
+                 std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese,
+                 QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
   SettingsForm& form() { return *form_; }

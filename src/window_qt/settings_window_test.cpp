@@ -57,7 +57,8 @@ class QtWindow : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  FakePlatformServices platform;
+  SettingsWindow window{&dialogs, desktop, platform, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
@@ -225,7 +226,8 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, desktop, ScreenFontList());
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, ScreenFontList());
   bool visibleDuringMessage = true;
   dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
   window.form().Create({path, folder.path().string() + "/"});
@@ -261,7 +263,8 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
   for (const auto& c : cases) {
     FakeFormDialogs dialogs;
     FakeFormDesktop desktop;
-    SettingsWindow window(&dialogs, desktop, {"Alpha"}, c.language);
+    FakePlatformServices platform;
+    SettingsWindow window(&dialogs, desktop, platform, {"Alpha"}, c.language);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
@@ -310,7 +313,8 @@ TEST(QtWindowLanguage, TheEnglishLanguageNamesAreQtsWhereQtKnowsTheCode) {
 TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, desktop, {"Alpha"});
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, {"Alpha"});
   window.show();
   QWidget* hint = window.findChild<QLabel*>("chromiumHintLabel");
   EXPECT_FALSE(hint->isVisible());

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/desktop_session.h"
+#include "platform/platform_services.h"
 #include "platform/wide_text_win32.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/win32_form_desktop.h"
@@ -88,7 +90,7 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
                                          const std::function<std::vector<std::string>()>& fontList,
                                          UiLanguage language)
     : language_(language) {
@@ -99,6 +101,10 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   if (!desktop) {
     ownDesktop_ = std::make_unique<Win32FormDesktop>();
     desktop = ownDesktop_.get();
+  }
+  if (!platform) {
+    ownPlatform_ = MakePlatformServices(CurrentDisplaySession());
+    platform = ownPlatform_.get();
   }
   dialogs_ = dialogs;
   RegisterWindowClass(WindowProc);
@@ -115,7 +121,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   FitFrame();
   BuildControls();
   ShowWindow(controls_.at(ControlId::ChromiumHintLabel), SW_HIDE);
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, fontList(), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, fontList(), language_);
 }
 
 SettingsWindowWin32::~SettingsWindowWin32() {

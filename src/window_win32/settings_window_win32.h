@@ -29,11 +29,11 @@ class Win32FormDialogs;
 
 class SettingsWindowWin32 : public FormView {
  public:
-  // The window, hidden, with its controls' defaults. `dialogs` and `desktop`
-  // answer the form's dialogs and actions; null gives the real ones.
+  // The window, hidden, with its controls' defaults. `dialogs`, `desktop` and
+  // `platform` answer the form's dialogs and actions; null gives the real ones.
   // `fontList` gives the window's font list (ScreenFontList()); it is asked
   // for once the controls stand, so that it can be gathered meanwhile.
-  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
                       const std::function<std::vector<std::string>()>& fontList,
                       UiLanguage language = UiLanguage::Japanese);
   ~SettingsWindowWin32() override;
@@ -103,6 +103,7 @@ class SettingsWindowWin32 : public FormView {
 
   std::unique_ptr<Win32FormDialogs> ownDialogs_;
   std::unique_ptr<Win32FormDesktop> ownDesktop_;
+  std::unique_ptr<PlatformServices> ownPlatform_;
   UiLanguage language_;
   FormDialogs* dialogs_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;

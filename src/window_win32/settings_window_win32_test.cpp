@@ -56,7 +56,7 @@ class WindowTest : public ::testing::Test {
                             UiLanguage language = UiLanguage::Japanese) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
     window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
-                                                   [] { return kFontList; }, language);
+                                                   realDesktop ? nullptr : &platform, [] { return kFontList; }, language);
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
     Pump();
@@ -98,6 +98,7 @@ class WindowTest : public ::testing::Test {
   const std::string dataFolder = folder.path().string() + "\\";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
+  FakePlatformServices platform;
   std::unique_ptr<SettingsWindowWin32> window;
 };
 
@@ -106,8 +107,8 @@ TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Click(ControlId::CopyUrlButton);
   EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
   Click(ControlId::ShowCaptionsButton);
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_TRUE(desktop.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_TRUE(platform.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
 }
 
 TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
@@ -120,7 +121,7 @@ TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
 }
 
 TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
-  desktop.chromiumBrowsers = {"C:\\Chromium\\chrome.exe"};
+  platform.chromiumBrowsers = {"C:\\Chromium\\chrome.exe"};
   Open("");
   const HWND hint = Control(ControlId::ChromiumHintLabel);
   EXPECT_FALSE(IsWindowVisible(hint));
