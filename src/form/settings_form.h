@@ -87,9 +87,11 @@ class SettingsForm {
   // The per-line fields, the background colour and the page address; the
   // shared settings as they stood at the last action, creation or close.
   const CaptionSettings& settings() const { return settings_; }
-  CaptionSettings& settings() { return settings_; }
 
  private:
+  // Lets a test arrange the settings before an action (testing/form_settings.h).
+  friend CaptionSettings& SettingsOf(SettingsForm& form);
+
   void Guarded(const std::function<void()>& action);
   LineStyle* ShownLine();
   LineStyle* LineOfTab(int tab);

@@ -20,6 +20,7 @@
 #include "core/language_table.h"
 #include "core/settings_table.h"
 #include "testing/fake_form.h"
+#include "testing/form_settings.h"
 #include "testing/temporary_folder.h"
 #include "window_qt/color_convert.h"
 #include "window_qt/radio_group.h"
@@ -34,7 +35,7 @@ constexpr Color kRed = 0x0000FF;
 class QtWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptionSettings& settings = window.form().settings();
+    CaptionSettings& settings = SettingsOf(window.form());
     settings.lines[0] = {43, 0, "Alpha", "30", "700", "3", 0x000011, 0x000012};
     settings.lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
     settings.lines[2] = {14, 4, "Zeta Sans", "18", "400", "1", 0x000031, 0x000032};
