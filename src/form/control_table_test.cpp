@@ -138,9 +138,8 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(kWindowHeight, 421);
 }
 
-// Japanese texts carry no ASCII-only wording of their own (they are the
-// original's); every one has an English text, which is pure ASCII, so the
-// English window shows no Japanese.
+// Every text has a Japanese and an English version; the English one is pure
+// ASCII, so the English window shows no Japanese.
 TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
   const auto ascii = [](std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -60,7 +60,7 @@ class TemporaryFile {
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
   // Shared for writing and deleting too: another program that has the file open
-  // (an editor, the earlier tool) must not make RVX fail.
+  // (an editor, a second RVX) must not make RVX fail.
   Handle file(CreateFileW(WideText(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
