@@ -1,7 +1,7 @@
-// What the settings form needs from a front end: the window's controls as whole
-// groups of fields (FormView), the modal dialogs and messages (FormDialogs), and
-// what the toolkit gives of the desktop (FormDesktop). A front end implements them over its toolkit; tests
-// implement them with fakes (src/testing/fake_form.h).
+// What the settings form needs from a front end: the window's controls
+// (FormView), the modal dialogs and messages (FormDialogs), and what the
+// toolkit gives of the desktop (FormDesktop). A front end implements them over
+// its toolkit; tests implement them with fakes (src/testing/fake_form.h).
 //
 // Texts are UTF-8. A front end shows what it is given and reads back what the
 // user sees; it makes no decision of its own.
