@@ -17,9 +17,9 @@ TEST(SettingsTable, EveryKeyAndEveryControlBelongsToOneRow) {
   std::vector<int> places;
   for (const SettingRow& row : SettingsTable()) {
     const int lines = IsLineField(row) ? 3 : 1;
-    if (row.settings.stored != Stored::None)
-      for (int line = 0; line < lines; ++line)
-        EXPECT_TRUE(settingsKeys.insert(std::string(row.settings.keys[line])).second) << row.settings.keys[line];
+    for (int line = 0; row.settings.stored != Stored::None && line < lines; ++line) {
+      EXPECT_TRUE(settingsKeys.insert(std::string(row.settings.keys[line])).second) << row.settings.keys[line];
+    }
     if (row.autoCopy.stored != Stored::None) {
       places.push_back(row.autoCopy.place);
       for (int line = 0; line < lines; ++line)
@@ -32,8 +32,9 @@ TEST(SettingsTable, EveryKeyAndEveryControlBelongsToOneRow) {
       EXPECT_FALSE(key.empty()) << "an unattended read without a key";
       EXPECT_TRUE(autoReadKeys.insert(key).second) << key;
     }
-    if (row.control != ControlId::None)
+    if (row.control != ControlId::None) {
       EXPECT_TRUE(controls.insert(row.control).second) << static_cast<int>(row.control);
+    }
     EXPECT_EQ(row.control == ControlId::None, row.shown == Shown::Nowhere) << row.settings.keys[0];
     const bool choice = row.settings.stored == Stored::ChoiceIndex;
     EXPECT_EQ(choice, row.shown == Shown::Choice) << row.settings.keys[0];
