@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <type_traits>
 
 #include "core/browser_launch.h"
 #include "core/chrome_browse.h"
-#include "core/display_session.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
+#include "core/settings_table.h"
 #include "core/value_encoders.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
@@ -18,19 +19,24 @@
 
 namespace rvx {
 
-SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop,
+SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
                            std::vector<std::string> fontList, UiLanguage language)
-    : view_(view), dialogs_(dialogs), desktop_(desktop), fontList_(std::move(fontList)), language_(language) {
+    : view_(view),
+      dialogs_(dialogs),
+      desktop_(desktop),
+      platform_(platform),
+      fontList_(std::move(fontList)),
+      language_(language) {
   std::vector<std::string> languages;
   for (const Language& row : LanguageTable)
     languages.emplace_back(language == UiLanguage::English ? row.englishName : row.listText);
   view_.ShowFontList(fontList_);
   view_.ShowLanguageList(languages);
   // Until creation reads the file, the window shows line 1's defaults and no
-  // alignment is checked, as the original form's design does.
-  SharedFields shared = FieldsOfShared();
-  shared.horizontalAlignment = shared.verticalAlignment = -1;
-  view_.ShowSharedFields(shared);
+  // alignment is checked: no alignment is chosen before the file says which.
+  ShowSharedSettings();
+  for (const SettingRow& row : SettingsTable())
+    if (row.shown == Shown::Choice) view_.ShowChoice(row.control, -1);
   view_.ShowLineFields(FieldsOfLine(settings_.lines[0]));
 }
 
@@ -59,18 +65,16 @@ void SettingsForm::Create(const FormFiles& files) {
   pages_ = found.pages;
   loadedPosition_ = found.position;
   if (found.firstRun) dialogs_.ShowInformation(Text(TextId::FirstRunMessage));
-  std::optional<Point> stored;
-  if (found.position) stored = Point{found.position->left, found.position->top};
-  if (const std::optional<Point> place = StoredPlacement(stored, kWindowWidth, view_.ScreenRects()))
+  if (const std::optional<Point> place = StoredPlacement(found.position, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
-  view_.ShowSharedFields(FieldsOfShared());
+  ShowSharedSettings();
   Guarded([&] { ShowChromiumHint(settings_.browserPath); });
 }
 
 std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
 
 void SettingsForm::ShowChromiumHint(const std::string& browserPath) {
-  view_.ShowChromiumHint(desktop_.IsChromiumBrowser(browserPath));
+  view_.ShowChromiumHint(platform_.IsChromiumBrowser(browserPath));
 }
 
 void SettingsForm::Shown() {
@@ -92,12 +96,9 @@ bool SettingsForm::Close() {
                                                   {{"{path}", files_->settingsPath}}, language_)))
     return true;
   try {
-    TakeSharedFields();
-    std::optional<WindowPosition> position = loadedPosition_;
-    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) {
-      const Point at = view_.WindowPosition();
-      position = WindowPosition{at.y, at.x};
-    }
+    TakeSharedSettings();
+    std::optional<Point> position = loadedPosition_;
+    if (desktop_.WindowLearnsItsPosition()) position = view_.WindowPosition();
     const std::string fontBoxText = FontListEntry(view_.ReadLineFields().fontIndex);
     if (fileUnread_) {
       // Read now, it could fail again (too large, not a file): it is replaced whole.
@@ -141,35 +142,34 @@ void SettingsForm::StoreShownLine() {
 
 void SettingsForm::LoadLine(int number) { view_.ShowLineFields(FieldsOfLine(settings_.line(number))); }
 
-SharedFields SettingsForm::FieldsOfShared() const {
-  const CaptionSettings& s = settings_;
-  return {ShownText(s.browserPath), ShownText(s.deployId), ShownText(s.windowWidth),
-          ShownText(s.windowHeight), ShownText(s.windowX), ShownText(s.windowY),
-          s.horizontalAlignment, s.verticalAlignment, s.translate, s.appMode, s.translateTwice,
-          s.bouyomiLink, s.sensitiveWordsOff, s.useCompleteUrl, ShownText(s.completeUrl),
-          ShownText(s.removeDelay), ShownText(s.sentencePause)};
+void SettingsForm::ShowSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](const auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) view_.ShowText(row.control, ShownText(value));
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) view_.ShowCheck(row.control, value);
+      } else {
+        if (row.shown == Shown::Choice) view_.ShowChoice(row.control, value);
+      }
+    });
+  }
 }
 
-void SettingsForm::TakeSharedFields() {
-  const SharedFields f = view_.ReadSharedFields();
-  CaptionSettings& s = settings_;
-  s.browserPath = KeptText(f.browserPath, s.browserPath);
-  s.deployId = KeptText(f.deployId, s.deployId);
-  s.windowWidth = KeptText(f.windowWidth, s.windowWidth);
-  s.windowHeight = KeptText(f.windowHeight, s.windowHeight);
-  s.windowX = KeptText(f.windowX, s.windowX);
-  s.windowY = KeptText(f.windowY, s.windowY);
-  s.horizontalAlignment = f.horizontalAlignment;
-  s.verticalAlignment = f.verticalAlignment;
-  s.translate = f.translate;
-  s.appMode = f.appMode;
-  s.translateTwice = f.translateTwice;
-  s.bouyomiLink = f.bouyomiLink;
-  s.sensitiveWordsOff = f.sensitiveWordsOff;
-  s.useCompleteUrl = f.useCompleteUrl;
-  s.completeUrl = KeptText(f.completeUrl, s.completeUrl);
-  s.removeDelay = KeptText(f.removeDelay, s.removeDelay);
-  s.sentencePause = KeptText(f.sentencePause, s.sentencePause);
+void SettingsForm::TakeSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) value = KeptText(view_.ReadText(row.control), value);
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) value = view_.ReadCheck(row.control);
+      } else {
+        if (row.shown == Shown::Choice) value = view_.ReadChoice(row.control);
+      }
+    });
+  }
 }
 
 // The face comes from the list entry at the line's index, not from its font
@@ -307,7 +307,7 @@ const CaptionSettings& SettingsForm::SettingsForPage() {
   BoundWeight();
   StoreShownLine();
   for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);
-  TakeSharedFields();
+  TakeSharedSettings();
   return settings_;
 }
 
@@ -315,12 +315,12 @@ void SettingsForm::ShowCaptions() {
   Guarded([&] {
     const CaptionSettings& settings = SettingsForPage();
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
-    CloseCaptionWindows(desktop_.CaptionWindows(), LaunchVariant::Window, dataFolder);
+    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    StartChrome(desktop_.Programs(), settings.browserPath, url, settings.appMode,
+    StartChrome(platform_.Programs(), settings.browserPath, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
-                                desktop_.SessionBrowserSwitches()));
+                                platform_.SessionBrowserSwitches()));
   });
 }
 
@@ -333,15 +333,15 @@ void SettingsForm::CopyUrl() {
 // system spells it.
 void SettingsForm::BrowseBrowser() {
   Guarded([&] {
-    TakeSharedFields();
-    const PathStyle style = desktop_.Programs().pathStyle();
-    const auto isFile = [&](const std::string& path) { return desktop_.IsFile(path); };
-    const auto isFolder = [&](const std::string& path) { return desktop_.IsFolder(path); };
+    TakeSharedSettings();
+    const PathStyle style = platform_.Programs().pathStyle();
+    const auto isFile = [&](const std::string& path) { return platform_.IsFile(path); };
+    const auto isFolder = [&](const std::string& path) { return platform_.IsFolder(path); };
     const std::string folder = BrowseStartFolder(settings_.browserPath, style, isFile, isFolder);
     const std::optional<std::string> chosen = dialogs_.ChooseProgram(folder, ChromeProgramFilter(style));
-    if (chosen && desktop_.IsFile(*chosen)) {
+    if (chosen && platform_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
-      view_.ShowSharedFields(FieldsOfShared());
+      ShowSharedSettings();
       ShowChromiumHint(settings_.browserPath);
     }
   });
@@ -350,7 +350,7 @@ void SettingsForm::BrowseBrowser() {
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
+  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadText(ControlId::BrowserPathEdit), settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

@@ -10,6 +10,7 @@ add_library(rvx_platform STATIC
   web_page_win32.cpp
   desktop_session_win32.cpp
   browser_build_win32.cpp
+  platform_services.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)

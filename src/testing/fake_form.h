@@ -1,16 +1,19 @@
 // The settings form's interfaces answered by a test: a view whose controls are
-// plain fields the test reads and sets as the user would, dialogs and a
-// desktop that record what they were asked and give the answers the test set.
+// plain fields the test reads and sets as the user would, dialogs, a desktop
+// and a platform that record what they were asked and give the answers the
+// test set.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/platform_services.h"
 #include "form/form_view.h"
 
 namespace rvx {
@@ -26,11 +29,13 @@ struct FakeFormView : FormView {
     if (line.fontIndex < 0 || line.fontIndex >= static_cast<int>(fonts.size())) line.fontIndex = -1;
     if (line.language < 0 || line.language >= static_cast<int>(languages.size())) line.language = -1;
   }
-  SharedFields ReadSharedFields() const override { return shared; }
-  void ShowSharedFields(const SharedFields& fields) override {
-    shared = fields;
-    shared.horizontalAlignment = std::clamp(shared.horizontalAlignment, -1, 2);
-    shared.verticalAlignment = std::clamp(shared.verticalAlignment, -1, 1);
+  std::string ReadText(ControlId box) const override { return texts.at(box); }
+  void ShowText(ControlId box, const std::string& text) override { texts[box] = text; }
+  bool ReadCheck(ControlId box) const override { return checks.at(box); }
+  void ShowCheck(ControlId box, bool checked) override { checks[box] = checked; }
+  int ReadChoice(ControlId group) const override { return choices.at(group); }
+  void ShowChoice(ControlId group, int item) override {
+    choices[group] = std::clamp(item, -1, static_cast<int>(ControlOf(group).items.size()) - 1);
   }
   void ShowSample(const SampleView& shown) override {
     // An empty face keeps the face shown before, as a label keeps its font.
@@ -57,7 +62,10 @@ struct FakeFormView : FormView {
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
   LineFields line;
-  SharedFields shared;
+  // The shared settings' controls by name.
+  std::map<ControlId, std::string> texts;
+  std::map<ControlId, bool> checks;
+  std::map<ControlId, int> choices;
   SampleView sample;
   int samplesShown = 0;
   int tab = 0;
@@ -150,28 +158,33 @@ struct FakeProgramStarter : ProgramStarter {
   std::function<void()> onStart;  // runs at each start
 };
 
-// Files and folders are the ones the test names.
+// The toolkit's part of the desktop, recording what it was given.
 struct FakeFormDesktop : FormDesktop {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void OpenUrl(const std::string& address) override { openedUrls.push_back(address); }
+  bool WindowLearnsItsPosition() override { return windowLearnsPosition; }
+
+  std::string clipboard;
+  std::vector<std::string> openedUrls;
+  bool windowLearnsPosition = true;
+};
+
+// Files and folders are the ones the test names.
+struct FakePlatformServices : PlatformServices {
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
   std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
-  std::string WindowPlatform() override { return windowPlatform; }
   bool IsChromiumBrowser(const std::string& browserPath) override {
     return std::ranges::count(chromiumBrowsers, browserPath) > 0;
   }
 
-  std::string clipboard;
-  std::vector<std::string> openedUrls;
   std::vector<std::string> files;
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
   std::vector<std::string> sessionSwitches;
-  std::string windowPlatform = "xcb";
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
 };
 
