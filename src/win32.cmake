@@ -30,6 +30,21 @@ add_custom_target(rvx_windows_zip
   DEPENDS RVX ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
   VERBATIM)
 
+if(BUILD_TESTING)
+  # The zip as a user meets it: unpacked into a folder with blanks and Japanese
+  # letters, its RVX.exe opens its window, saves beside itself and starts the browser.
+  add_executable(rvx_zip_tests ${PROJECT_SOURCE_DIR}/packaging/windows/zip_test_win32.cpp)
+  target_link_libraries(rvx_zip_tests PRIVATE rvx_testing GTest::gtest_main)
+  target_compile_definitions(rvx_zip_tests PRIVATE
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
+  add_dependencies(rvx_zip_tests rvx_windows_zip rvx-argv-recorder)
+  add_test(NAME WindowsZip.UnpackedIntoAFolderWithBlanksAndJapaneseLetters
+           COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/windows/zip_test.sh
+                   ${CMAKE_BINARY_DIR}/RVX-windows-x64.zip $<TARGET_FILE:rvx_zip_tests>)
+  set_tests_properties(WindowsZip.UnpackedIntoAFolderWithBlanksAndJapaneseLetters PROPERTIES
+                       RESOURCE_LOCK caption_windows TIMEOUT 180)
+endif()
+
 if(RVX_BENCHMARKS)
   # `make bench-windows`: RVX.exe -auto against a bare start of the same recorder.
   add_executable(spawn_baseline auto/spawn_baseline_win32.c)

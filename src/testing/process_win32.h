@@ -22,6 +22,8 @@ class ChildProcessWin32 {
   // Waits at most `milliseconds` for the end; the exit status, or -1 on timeout.
   int Wait(DWORD milliseconds);
 
+  DWORD id() const { return process_.dwProcessId; }
+
  private:
   PROCESS_INFORMATION process_{};
 };
