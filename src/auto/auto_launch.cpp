@@ -1,12 +1,14 @@
 #include "auto/auto_launch.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
 #include "core/browser_build.h"
 #include "platform/app_paths.h"
 #include "platform/browser_build.h"
+#include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
 #include "platform/program_start.h"
@@ -22,9 +24,11 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const SettingsFile file(places.settingsFile);
   const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
-  if (ChosenBrowserIsChromium(settings.browserPath))
-    warn(settings.browserPath + ": " + std::string(kChromiumSpeechHintEnglish));
-  StartChrome(starter, settings.browserPath, url, settings.appMode,
+  const BrowserChoice browser = FindBrowser(settings.browserPath);
+  if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+  if (ChosenBrowserIsChromium(browser.path))
+    warn(browser.path + ": " + std::string(kChromiumSpeechHintEnglish));
+  StartChrome(starter, browser.path, url, settings.appMode,
               BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                               settings.windowHeight, settings.windowX, settings.windowY,
                               session.browserSwitches));

@@ -21,7 +21,8 @@ struct AutoLaunchPlaces {
 
 // Closes the caption windows of earlier unattended launches, reads the "Auto"
 // section (never writing or creating the file), and starts the browser on the
-// legacy caption text page with the session's switches after RVX's own. A
+// legacy caption text page with the session's switches after RVX's own. Where
+// the stored browser is missing, the one FindBrowser finds is started. A
 // Chromium build is started too, after a warning that its speech recognition
 // does not work. Throws std::runtime_error when the file exists but cannot be
 // read (no browser is started then) or the browser cannot be started.
