@@ -17,6 +17,12 @@ if(BUILD_TESTING)
   add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
   gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
+
+  # "-auto" must start without the window's libraries: they are delay-loaded
+  # (window_win32/CMakeLists.txt), so RVX.exe's import table names none of them.
+  find_program(RVX_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  add_test(NAME RVX.AutoLoadsNoWindowLibrary
+           COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (comctl32|comdlg32|imm32|uxtheme)'")
 endif()
 
 # `make windows`: the program and a short read-me, zipped for handing out.
