@@ -30,20 +30,6 @@ fs::path UnpackedFolder() {
 
 std::string Utf8(const fs::path& path) { return Utf8Text(path.wstring()); }
 
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindShown(HWND window, LPARAM search) {
-  auto* s = reinterpret_cast<Search*>(search);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != s->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
 class UnpackedZip : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,14 +52,14 @@ TEST_F(UnpackedZip, TheWindowOpensAndSavesItsSettingsBesideTheProgram) {
   // Past its first run, so the window itself is the first to show.
   WriteSettings("[Settings]\r\nFirst=1\r\n");
   ChildProcessWin32 program(QuotedArgument(Utf8(folder / "RVX.exe")));
-  Search search{program.id(), nullptr};
+  HWND window = nullptr;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!search.found && std::chrono::steady_clock::now() < until) {
-    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) Sleep(50);
+  while (!window && std::chrono::steady_clock::now() < until) {
+    window = ShownWindowOf(program.id());
+    if (!window) Sleep(50);
   }
-  ASSERT_NE(search.found, nullptr) << "RVX.exe in " << Utf8(folder) << " showed no window";
-  PostMessageW(search.found, WM_CLOSE, 0, 0);
+  ASSERT_NE(window, nullptr) << "RVX.exe in " << Utf8(folder) << " showed no window";
+  PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_EQ(program.Wait(30000), 0);
   // Closing saves: the window's place is stored in the file beside the program.
   const std::string saved = AnsiCodePage().ToUtf8(ReadFileIfExists(Utf8(folder / "RVX.ini")).value_or(""));
