@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/browser_launch.h"
+#include "core/browser_search.h"
 #include "core/caption_settings.h"
 #include "core/chrome_browse.h"
 #include "form/control_table.h"
@@ -134,9 +135,10 @@ class FormView {
   // The rectangles of the screens, in desktop coordinates.
   virtual std::vector<Rect> ScreenRects() const = 0;
 
-  // Shows or hides the label that says a Chromium build cannot run the
-  // caption page's speech recognition (ControlId::ChromiumHintLabel).
-  virtual void ShowChromiumHint(bool shown) = 0;
+  // Shows the label beside the browser path (ControlId::ChromiumHintLabel) with
+  // this text: that a Chromium build cannot run the caption page's speech
+  // recognition, or which browser starts in place of a missing one. Empty hides it.
+  virtual void ShowBrowserHint(const std::string& text) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.
@@ -198,6 +200,8 @@ class FormDesktop {
   virtual std::string WindowPlatform() = 0;
   // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
   virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
+  // The browser that starts for this stored path (platform/browser_search.h).
+  virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
 };
 
 }  // namespace rvx

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "core/browser_launch.h"
+#include "core/browser_search.h"
 #include "core/chrome_browse.h"
 #include "core/display_session.h"
 #include "core/language_table.h"
@@ -64,13 +66,22 @@ void SettingsForm::Create(const FormFiles& files) {
   if (const std::optional<Point> place = StoredPlacement(stored, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
   view_.ShowSharedFields(FieldsOfShared());
-  Guarded([&] { ShowChromiumHint(settings_.browserPath); });
+  Guarded([&] { ShowBrowserHint(settings_.browserPath); });
 }
 
 std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
 
-void SettingsForm::ShowChromiumHint(const std::string& browserPath) {
-  view_.ShowChromiumHint(desktop_.IsChromiumBrowser(browserPath));
+// The stored path stays as it is; only a save after the user changes it changes it.
+void SettingsForm::ShowBrowserHint(const std::string& browserPath) {
+  const BrowserChoice browser = desktop_.FindBrowser(browserPath);
+  if (!browser.browser.empty()) {
+    std::string text = Text(TextId::FoundBrowserHint);
+    text.replace(text.find("{browser}"), 9, browser.browser);
+    text.replace(text.find("{path}"), 6, browser.path);
+    view_.ShowBrowserHint(text);
+    return;
+  }
+  view_.ShowBrowserHint(desktop_.IsChromiumBrowser(browserPath) ? Text(TextId::ChromiumSpeechHint) : "");
 }
 
 void SettingsForm::Shown() {
@@ -317,7 +328,9 @@ void SettingsForm::ShowCaptions() {
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
     CloseCaptionWindows(desktop_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    StartChrome(desktop_.Programs(), settings.browserPath, url, settings.appMode,
+    const BrowserChoice browser = desktop_.FindBrowser(settings.browserPath);
+    if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+    StartChrome(desktop_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 desktop_.SessionBrowserSwitches()));
@@ -342,7 +355,7 @@ void SettingsForm::BrowseBrowser() {
     if (chosen && desktop_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
       view_.ShowSharedFields(FieldsOfShared());
-      ShowChromiumHint(settings_.browserPath);
+      ShowBrowserHint(settings_.browserPath);
     }
   });
 }
@@ -350,7 +363,7 @@ void SettingsForm::BrowseBrowser() {
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
+  Guarded([&] { ShowBrowserHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "platform/browser_build.h"
+#include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/program_start.h"
 
@@ -52,5 +53,7 @@ std::vector<std::string> QtFormDesktop::SessionBrowserSwitches() { return sessio
 std::string QtFormDesktop::WindowPlatform() { return QGuiApplication::platformName().toStdString(); }
 
 bool QtFormDesktop::IsChromiumBrowser(const std::string& browserPath) { return ChosenBrowserIsChromium(browserPath); }
+
+BrowserChoice QtFormDesktop::FindBrowser(const std::string& storedPath) { return rvx::FindBrowser(storedPath); }
 
 }  // namespace rvx

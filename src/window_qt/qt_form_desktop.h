@@ -23,6 +23,7 @@ class QtFormDesktop : public FormDesktop {
   std::vector<std::string> SessionBrowserSwitches() override;
   std::string WindowPlatform() override;
   bool IsChromiumBrowser(const std::string& browserPath) override;
+  BrowserChoice FindBrowser(const std::string& storedPath) override;
 
  private:
   // Opened at the first show, so a window that never shows connects to nothing.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/browser_build.h"
+#include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
 #include "platform/program_start.h"
@@ -86,5 +87,7 @@ std::string Win32FormDesktop::WindowPlatform() { return "windows"; }
 bool Win32FormDesktop::IsChromiumBrowser(const std::string& browserPath) {
   return ChosenBrowserIsChromium(browserPath);
 }
+
+BrowserChoice Win32FormDesktop::FindBrowser(const std::string& storedPath) { return rvx::FindBrowser(storedPath); }
 
 }  // namespace rvx

@@ -26,6 +26,7 @@ class Win32FormDesktop : public FormDesktop {
   std::vector<std::string> SessionBrowserSwitches() override;
   std::string WindowPlatform() override;
   bool IsChromiumBrowser(const std::string& browserPath) override;
+  BrowserChoice FindBrowser(const std::string& storedPath) override;
 
  private:
   HWND owner_;
