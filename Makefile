@@ -1,5 +1,6 @@
-# make test: install what is missing, build, run every test (also under ASan/UBSan).
-# make run:  install what is missing, build, start the settings window.
+# make test: install what is missing (everything), build, run every test (also under ASan/UBSan).
+# make run:  install what is missing (the run set only), build, start the settings window.
+# make package: the Debian package build/rvx_<version>_amd64.deb (the run set only).
 # make bench: print the benchmark figures.
 # make windows: cross-build RVX.exe and RVX-windows-x64.zip into build-windows/.
 BUILD      ?= build
@@ -11,12 +12,17 @@ JOBS       ?= $(shell nproc)
 BENCHMARKS ?= OFF
 CTEST      = ctest --output-on-failure -j$(JOBS) --test-dir
 
-.PHONY: all deps build test test-asan test-windows windows fuzz run bench bench-windows install clean
+.PHONY: all deps build test test-asan test-windows test-package windows fuzz run bench bench-windows install package clean
 
 all: build
 
+# Two sets of Debian packages: running, installing and packaging RVX need the run
+# set; the tests, the Windows build and the benchmarks need everything. The
+# targets below ask for the full set; their prerequisites inherit the choice.
+DEPS_SET ?=
+test test-windows test-asan test-package windows fuzz bench bench-windows: DEPS_SET = --test
 deps:
-	scripts/install-deps
+	scripts/install-deps $(DEPS_SET)
 
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRVX_BENCHMARKS=$(BENCHMARKS)
@@ -24,7 +30,7 @@ build: deps
 
 test: build
 	scripts/with-xvfb $(CTEST) $(BUILD) -LE fuzz
-	$(MAKE) test-windows test-asan fuzz
+	$(MAKE) test-package test-windows test-asan fuzz
 
 # The Windows program, fully static, cross-built with mingw-w64; building needs no Wine.
 windows: deps
@@ -70,6 +76,16 @@ bench-windows:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package of the build, its programs stripped, under /usr.
+package: build
+	cd $(BUILD) && cpack -G DEB
+	rm -rf $(BUILD)/_CPack_Packages
+
+# The package's contents, lintian's verdict, and an install and removal in a
+# scratch root.
+test-package: package
+	packaging/debian/package_test.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

@@ -84,11 +84,26 @@ TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
 }
 
 TEST_F(ProgramWin32, AFailedAutoStartIsReportedOnStandardErrorWithStatusOne) {
+  // A file that is no program: it exists, so no other browser is looked for.
+  const std::string notAProgram = Utf8(browserFolder / "notes.exe");
+  ReplaceFileAtomically(notAProgram, "not a program");
+  WriteSettings("[Auto]\r\nGoogleChrome=" + notAProgram + "\r\n");
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 1);
+  EXPECT_THAT(errors, HasSubstr("RVX: Cannot start the browser \"" + notAProgram + "\": "));
+  EXPECT_FALSE(fs::exists(record));
+}
+
+// Wine's prefix has neither Chrome nor Edge: the error names where RVX looked.
+TEST_F(ProgramWin32, AMissingBrowserWithNoneFoundNamesThePlacesLookedIn) {
   const std::string missing = Utf8(browserFolder / "missing.exe");
   WriteSettings("[Auto]\r\nGoogleChrome=" + missing + "\r\n");
   std::string errors;
   EXPECT_EQ(RunAuto(errors), 1);
-  EXPECT_THAT(errors, HasSubstr("RVX: Cannot start the browser \"" + missing + "\": "));
+  EXPECT_THAT(errors, HasSubstr("RVX: Cannot find a browser to start: \"" + missing + "\" does not exist"));
+  EXPECT_THAT(errors, HasSubstr("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe"));
+  EXPECT_THAT(errors, HasSubstr("\\Google\\Chrome\\Application\\chrome.exe"));
+  EXPECT_THAT(errors, HasSubstr("\\Microsoft\\Edge\\Application\\msedge.exe"));
   EXPECT_FALSE(fs::exists(record));
 }
 
@@ -129,10 +144,25 @@ TEST_F(ProgramWin32, AFailedAutoStartWithoutAVisibleDesktopShowsNoMessageBox) {
     ChildProcessWin32 program(command, Utf8(errorsPath), station + L"\\Default");
     EXPECT_EQ(program.Wait(30000), 1);
   }
-  EXPECT_THAT(ReadFileIfExists(Utf8(errorsPath)).value_or(""), HasSubstr("RVX: Cannot start the browser"));
+  EXPECT_THAT(ReadFileIfExists(Utf8(errorsPath)).value_or(""), HasSubstr("RVX: Cannot find a browser to start"));
   EXPECT_FALSE(fs::exists(record));
   CloseDesktop(desktop);
   CloseWindowStation(hidden);
+}
+
+// Chrome installed for the user alone, found through its App Paths key.
+TEST_F(ProgramWin32, AMissingBrowserIsReplacedByChromeRegisteredForTheUser) {
+  const std::wstring key = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\chrome.exe";
+  const std::wstring chrome = (browserFolder / "chrome.exe").wstring();
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, chrome.c_str(),
+                            static_cast<DWORD>((chrome.size() + 1) * sizeof(wchar_t))),
+            ERROR_SUCCESS);
+  WriteSettings("[Auto]\r\nGoogleChrome=" + Utf8(browserFolder / "missing.exe") + "\r\n");
+  std::string errors;
+  const int status = RunAuto(errors);
+  RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_EQ(fs::path(WideText(WaitForRecordedStart(record).folder)), browserFolder);
 }
 
 }  // namespace

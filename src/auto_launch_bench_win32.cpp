@@ -1,7 +1,9 @@
-// Prints how long `RVX.exe -auto` takes, start to end, against spawn_baseline
-// starting the same recorder with the same arguments by one CreateProcessW: both
-// are programs of their own, started and timed from here, under Wine
-// (`make bench-windows`).
+// Prints how long `RVX.exe -auto` takes, start to end, against two programs
+// starting the same recorder with the same arguments: spawn_baseline by one
+// CreateProcessW, and auto_baseline, which makes the calls -auto cannot do
+// without (the caption windows looked for by title, the start through
+// ShellExecuteExW; goal: at most 1.2 times it). All are programs of their own,
+// started and timed from here, under Wine (`make bench-windows`).
 #include <windows.h>
 
 #include <algorithm>
@@ -67,16 +69,23 @@ int main() {
   const std::string bare = rvx::QuotedArgument(RVX_SPAWN_BASELINE) + " " +
                            rvx::QuotedArgument(fs::path(recorder).parent_path().string()) + " " +
                            rvx::QuotedArgument(browserCommand);
+  const std::string requiredCalls = rvx::QuotedArgument(RVX_AUTO_BASELINE) + " " +
+                                    rvx::QuotedArgument(fs::path(recorder).parent_path().string()) + " " +
+                                    rvx::QuotedArgument(recorder) + " " +
+                                    rvx::QuotedArgument(browserCommand.substr(rvx::QuotedArgument(recorder).size() + 1));
   const std::string automatic = rvx::QuotedArgument(rvx::Utf8Text((app / "RVX.exe").wstring())) + " -auto";
 
   const int runs = 20;
   MedianMilliseconds(bare, record, 2);  // warms the file cache and Wine's server
   const double bareTime = MedianMilliseconds(bare, record, runs);
+  const double requiredTime = MedianMilliseconds(requiredCalls, record, runs);
   const double autoTime = MedianMilliseconds(automatic, record, runs);
   std::printf("median of %d runs under Wine, start to end, each starting the recorder:\n", runs);
-  std::printf("  spawn_baseline (CreateProcessW) : %8.1f ms\n", bareTime);
-  std::printf("  RVX.exe -auto                   : %8.1f ms  (ratio %.2f)\n", autoTime,
-              autoTime / bareTime);
+  std::printf("  spawn_baseline (CreateProcessW)            : %8.1f ms\n", bareTime);
+  std::printf("  auto_baseline (find windows, ShellExecuteExW): %8.1f ms\n", requiredTime);
+  std::printf("  RVX.exe -auto                              : %8.1f ms  (ratio %.2f to auto_baseline, %.2f to "
+              "spawn_baseline)\n",
+              autoTime, autoTime / requiredTime, autoTime / bareTime);
   std::printf("size of RVX.exe: %llu bytes\n",
               static_cast<unsigned long long>(fs::file_size(app / "RVX.exe")));
   return 0;

@@ -17,6 +17,12 @@ if(BUILD_TESTING)
   add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
   gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
+
+  # "-auto" must start without the window's libraries: they are delay-loaded
+  # (window_win32/CMakeLists.txt), so RVX.exe's import table names none of them.
+  find_program(RVX_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  add_test(NAME RVX.AutoLoadsNoWindowLibrary
+           COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (comctl32|comdlg32|imm32|uxtheme)'")
 endif()
 
 # `make windows`: the program and a short read-me, zipped for handing out.
@@ -30,15 +36,34 @@ add_custom_target(rvx_windows_zip
   DEPENDS RVX ${PROJECT_SOURCE_DIR}/packaging/windows/README.txt
   VERBATIM)
 
+if(BUILD_TESTING)
+  # The zip as a user meets it: unpacked into a folder with blanks and Japanese
+  # letters, its RVX.exe opens its window, saves beside itself and starts the browser.
+  add_executable(rvx_zip_tests ${PROJECT_SOURCE_DIR}/packaging/windows/zip_test_win32.cpp)
+  target_link_libraries(rvx_zip_tests PRIVATE rvx_testing GTest::gtest_main)
+  target_compile_definitions(rvx_zip_tests PRIVATE
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
+  add_dependencies(rvx_zip_tests rvx_windows_zip rvx-argv-recorder)
+  add_test(NAME WindowsZip.UnpackedIntoAFolderWithBlanksAndJapaneseLetters
+           COMMAND sh ${PROJECT_SOURCE_DIR}/packaging/windows/zip_test.sh
+                   ${CMAKE_BINARY_DIR}/RVX-windows-x64.zip $<TARGET_FILE:rvx_zip_tests>)
+  set_tests_properties(WindowsZip.UnpackedIntoAFolderWithBlanksAndJapaneseLetters PROPERTIES
+                       RESOURCE_LOCK caption_windows TIMEOUT 180)
+endif()
+
 if(RVX_BENCHMARKS)
   # `make bench-windows`: RVX.exe -auto against a bare start of the same recorder.
   add_executable(spawn_baseline auto/spawn_baseline_win32.c)
   target_link_options(spawn_baseline PRIVATE -municode)
+  add_executable(auto_baseline auto/auto_baseline_win32.c)
+  target_link_libraries(auto_baseline PRIVATE shell32)
+  target_link_options(auto_baseline PRIVATE -municode)
   add_executable(rvx-auto-bench auto_launch_bench_win32.cpp)
   target_link_libraries(rvx-auto-bench PRIVATE rvx_auto rvx_testing)
   target_compile_definitions(rvx-auto-bench PRIVATE
     RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
     RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
-    RVX_SPAWN_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:spawn_baseline>")
-  add_dependencies(rvx-auto-bench RVX rvx-argv-recorder spawn_baseline)
+    RVX_SPAWN_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:spawn_baseline>"
+    RVX_AUTO_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:auto_baseline>")
+  add_dependencies(rvx-auto-bench RVX rvx-argv-recorder spawn_baseline auto_baseline)
 endif()

@@ -1,6 +1,7 @@
 #include "auto/auto_launch.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "core/browser_build.h"
 #include "platform/app_paths.h"
 #include "platform/browser_build.h"
+#include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
 #include "platform/program_start.h"
@@ -29,10 +31,13 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
       BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                       settings.windowHeight, settings.windowX, settings.windowY,
                       session.browserSwitches);
-  if (ChosenBrowserIsChromium(settings.browserPath))
-    warn(settings.browserPath + ": " + std::string(kChromiumSpeechHintEnglish));
+  // A browser that cannot be found leaves the running captions alone too.
+  const BrowserChoice browser = FindBrowser(settings.browserPath);
+  if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+  if (ChosenBrowserIsChromium(browser.path))
+    warn(browser.path + ": " + std::string(kChromiumSpeechHintEnglish));
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
-  StartChrome(starter, settings.browserPath, url, settings.appMode, switches);
+  StartChrome(starter, browser.path, url, settings.appMode, switches);
 }
 
 void RunAutoLaunch() {

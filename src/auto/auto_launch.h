@@ -21,7 +21,8 @@ struct AutoLaunchPlaces {
 
 // Reads the "Auto" section (never writing or creating the file), closes the
 // caption windows of earlier unattended launches, and starts the browser on the
-// legacy caption text page with the session's switches after RVX's own. A
+// legacy caption text page with the session's switches after RVX's own. Where
+// the stored browser is missing, the one FindBrowser finds is started. A
 // Chromium build is started too, after a warning that its speech recognition
 // does not work. Throws std::runtime_error when the file exists but cannot be
 // read (then no caption window is closed and no browser started) or the browser

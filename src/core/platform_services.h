@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/browser_launch.h"
+#include "core/browser_search.h"
 
 namespace rvx {
 
@@ -29,6 +30,8 @@ class PlatformServices {
   virtual std::vector<std::string> SessionBrowserSwitches() = 0;
   // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
   virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
+  // The browser that starts for this stored path (platform/browser_search.h).
+  virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
 };
 
 }  // namespace rvx

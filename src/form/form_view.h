@@ -83,9 +83,10 @@ class FormView {
   // The rectangles of the screens, in desktop coordinates.
   virtual std::vector<Rect> ScreenRects() const = 0;
 
-  // Shows or hides the label that says a Chromium build cannot run the
-  // caption page's speech recognition (ControlId::ChromiumHintLabel).
-  virtual void ShowChromiumHint(bool shown) = 0;
+  // Shows the label beside the browser path (ControlId::ChromiumHintLabel) with
+  // this text: that a Chromium build cannot run the caption page's speech
+  // recognition, or which browser starts in place of a missing one. Empty hides it.
+  virtual void ShowBrowserHint(const std::string& text) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.

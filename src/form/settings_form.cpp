@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 #include <type_traits>
 
 #include "core/browser_launch.h"
+#include "core/browser_search.h"
 #include "core/chrome_browse.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
@@ -68,13 +70,22 @@ void SettingsForm::Create(const FormFiles& files) {
   if (const std::optional<Point> place = StoredPlacement(found.position, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
   ShowSharedSettings();
-  Guarded([&] { ShowChromiumHint(settings_.browserPath); });
+  Guarded([&] { ShowBrowserHint(settings_.browserPath); });
 }
 
 std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
 
-void SettingsForm::ShowChromiumHint(const std::string& browserPath) {
-  view_.ShowChromiumHint(platform_.IsChromiumBrowser(browserPath));
+// The stored path stays as it is; only a save after the user changes it changes it.
+void SettingsForm::ShowBrowserHint(const std::string& browserPath) {
+  const BrowserChoice browser = platform_.FindBrowser(browserPath);
+  if (!browser.browser.empty()) {
+    std::string text = Text(TextId::FoundBrowserHint);
+    text.replace(text.find("{browser}"), 9, browser.browser);
+    text.replace(text.find("{path}"), 6, browser.path);
+    view_.ShowBrowserHint(text);
+    return;
+  }
+  view_.ShowBrowserHint(platform_.IsChromiumBrowser(browserPath) ? Text(TextId::ChromiumSpeechHint) : "");
 }
 
 void SettingsForm::Shown() {
@@ -317,7 +328,9 @@ void SettingsForm::ShowCaptions() {
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
     CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    StartChrome(platform_.Programs(), settings.browserPath, url, settings.appMode,
+    const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
+    if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+    StartChrome(platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 platform_.SessionBrowserSwitches()));
@@ -342,7 +355,7 @@ void SettingsForm::BrowseBrowser() {
     if (chosen && platform_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
       ShowSharedSettings();
-      ShowChromiumHint(settings_.browserPath);
+      ShowBrowserHint(settings_.browserPath);
     }
   });
 }
@@ -350,7 +363,7 @@ void SettingsForm::BrowseBrowser() {
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowChromiumHint(KeptText(view_.ReadText(ControlId::BrowserPathEdit), settings_.browserPath)); });
+  Guarded([&] { ShowBrowserHint(KeptText(view_.ReadText(ControlId::BrowserPathEdit), settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

@@ -107,7 +107,7 @@ class SettingsForm {
   void BoundWeight();
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
-  void ShowChromiumHint(const std::string& browserPath);
+  void ShowBrowserHint(const std::string& browserPath);
   std::string Text(TextId id) const;
 
   FormView& view_;

@@ -493,23 +493,24 @@ TEST_F(FormRun, WhereTheWindowSystemHidesThePlaceTheCloseKeepsTheStoredOne) {
 }
 
 TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
+  const std::string kChromiumHint(UiText(TextId::ChromiumSpeechHint, UiLanguage::Japanese));
   platform.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/usr/bin/chromium\r\n");
   Open();
-  EXPECT_EQ(view.chromiumHint, true) << "at creation";
+  EXPECT_EQ(view.browserHint, kChromiumHint) << "at creation";
 
   view.texts[ControlId::BrowserPathEdit] = "/opt/google/chrome/chrome";
   form->BrowserPathEdited();
-  EXPECT_EQ(view.chromiumHint, false) << "on leaving the path box";
+  EXPECT_EQ(view.browserHint, "") << "on leaving the path box";
 
   platform.files = {"/opt/b/chromium"};
   dialogs.programAnswer = "/opt/b/chromium";
   form->BrowseBrowser();
-  EXPECT_EQ(view.chromiumHint, true) << "after browsing";
+  EXPECT_EQ(view.browserHint, kChromiumHint) << "after browsing";
   dialogs.programAnswer.reset();
-  view.chromiumHint.reset();
+  view.browserHint.reset();
   form->BrowseBrowser();
-  EXPECT_FALSE(view.chromiumHint.has_value()) << "a cancelled browse changes no path";
+  EXPECT_FALSE(view.browserHint.has_value()) << "a cancelled browse changes no path";
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 
   if (AnsiPassesBytesThrough()) {
@@ -517,8 +518,36 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chromium\r\n");
     Open();
     form->BrowserPathEdited();
-    EXPECT_EQ(view.chromiumHint, true) << "a path that is not UTF-8 is looked at as stored";
+    EXPECT_EQ(view.browserHint, kChromiumHint) << "a path that is not UTF-8 is looked at as stored";
   }
+}
+
+// A missing stored browser: the hint names the one that starts instead, Show
+// starts that one, and the stored path stays until the user changes it.
+TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPath) {
+  const std::string stored = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
+  const std::string found = "C:\\Users\\Aki\\AppData\\Local\\Google\\Chrome\\Application\\chrome.exe";
+  platform.foundBrowsers[stored] = {found, "Google Chrome", {"HKEY_CURRENT_USER\\...\\chrome.exe"}};
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + stored + "\r\n");
+  Open();
+  EXPECT_EQ(view.browserHint, "見つからないためGoogle Chromeを起動: " + found);
+
+  form->ShowCaptions();
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(platform.programs.starts[0].program, found);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  ASSERT_TRUE(form->Close());
+  EXPECT_NE(ReadBytes(settingsPath).find("GoogleChrome=" + stored + "\r\n"), std::string::npos);
+
+  const std::string gone = "C:\\gone\\chrome.exe";
+  platform.foundBrowsers[gone] = {"", "", {"HKEY_CURRENT_USER\\...\\chrome.exe", "C:\\Program Files\\Google"}};
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + gone + "\r\n");
+  Open();
+  EXPECT_EQ(view.browserHint, "");
+  form->ShowCaptions();
+  EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
+  ASSERT_EQ(dialogs.errors.size(), 1u);
+  EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, platform.foundBrowsers[gone]));
 }
 
 TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {

@@ -64,6 +64,8 @@ constexpr TextRow kTexts[] = {
     {TextId::SampleLine3, "[Translate2 Text]", "[Translate2 Text]"},
     {TextId::ChromiumSpeechHint, "Chromiumでは音声認識が使えません（Google Chromeが必要）",
      "Speech recognition needs Google Chrome, not Chromium"},
+    {TextId::FoundBrowserHint, "見つからないため{browser}を起動: {path}",
+     "Not found; starts {browser}: {path}"},
     {TextId::FirstRunMessage,
      "実際に表示ボタンを押してChromeが表示されない場合は\n"
      "Profileフォルダを削除してください。\n"

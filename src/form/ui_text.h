@@ -59,6 +59,7 @@ enum class TextId {
   SampleLine2,
   SampleLine3,
   ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
+  FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
   // Messages.
   FirstRunMessage,
   CloseWithoutSavingQuestion,

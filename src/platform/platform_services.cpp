@@ -1,6 +1,7 @@
 #include "platform/platform_services.h"
 
 #include "platform/browser_build.h"
+#include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/file_io.h"
 #include "platform/program_start.h"
@@ -24,6 +25,7 @@ class SystemPlatformServices : public PlatformServices {
   }
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
+  BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
 
  private:
   DisplaySession session_;

@@ -11,10 +11,11 @@ add_library(rvx_platform STATIC
   desktop_session_win32.cpp
   browser_build_win32.cpp
   platform_services.cpp
+  browser_search_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32)
+target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32 advapi32)
 
 if(NOT BUILD_TESTING)
   return()

@@ -57,7 +57,7 @@ struct FakeFormView : FormView {
     moves.push_back(topLeft);
   }
   std::vector<Rect> ScreenRects() const override { return screens; }
-  void ShowChromiumHint(bool shown) override { chromiumHint = shown; }
+  void ShowBrowserHint(const std::string& text) override { browserHint = text; }
 
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
@@ -72,7 +72,7 @@ struct FakeFormView : FormView {
   Point position{50, 60};  // where the window manager put the window
   std::vector<Point> moves;
   std::vector<Rect> screens{{0, 0, 1920, 1080}};
-  std::optional<bool> chromiumHint;  // empty: never set
+  std::optional<std::string> browserHint;  // empty: never set
 };
 
 struct FakeFormDialogs : FormDialogs {
@@ -179,6 +179,10 @@ struct FakePlatformServices : PlatformServices {
   bool IsChromiumBrowser(const std::string& browserPath) override {
     return std::ranges::count(chromiumBrowsers, browserPath) > 0;
   }
+  BrowserChoice FindBrowser(const std::string& storedPath) override {
+    const auto found = foundBrowsers.find(storedPath);
+    return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
+  }
 
   std::vector<std::string> files;
   std::vector<std::string> folders;
@@ -186,6 +190,7 @@ struct FakePlatformServices : PlatformServices {
   FakeProgramStarter programs;
   std::vector<std::string> sessionSwitches;
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
+  std::map<std::string, BrowserChoice> foundBrowsers;  // stored path -> what a search finds; else the path
 };
 
 }  // namespace rvx

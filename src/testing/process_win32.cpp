@@ -35,6 +35,30 @@ ChildProcessWin32::ChildProcessWin32(const std::string& commandLine, const std::
   if (!started) throw std::runtime_error("Cannot start " + commandLine + ": " + SystemMessage(error));
 }
 
+namespace {
+
+struct ShownWindowSearch {
+  DWORD process;
+  HWND found;
+};
+
+BOOL CALLBACK NoteShownWindow(HWND window, LPARAM search) {
+  auto* s = reinterpret_cast<ShownWindowSearch*>(search);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != s->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
+  s->found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND ShownWindowOf(DWORD process) {
+  ShownWindowSearch search{process, nullptr};
+  EnumWindows(NoteShownWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 ChildProcessWin32::~ChildProcessWin32() {
   if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
     TerminateProcess(process_.hProcess, 9);

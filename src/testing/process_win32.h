@@ -25,9 +25,15 @@ class ChildProcessWin32 {
   // Waits at most `milliseconds` for the end; the exit status, or -1 on timeout.
   int Wait(DWORD milliseconds);
 
+  DWORD id() const { return process_.dwProcessId; }
+
  private:
   PROCESS_INFORMATION process_{};
 };
+
+// A visible, unowned top-level window of the process: its main window once
+// shown; nullptr when there is none yet.
+HWND ShownWindowOf(DWORD process);
 
 // What the recorder (argv_recorder_win32.cpp) wrote: its working folder and its
 // arguments, argv[0] first. Waits up to 30 s for the file; throws when none comes.

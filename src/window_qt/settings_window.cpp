@@ -252,7 +252,12 @@ void SettingsWindow::ShowChoice(ControlId group, int item) { Group(group)->setIt
 
 void SettingsWindow::ShowSample(const SampleView& sample) { samplePanel_->Show(sample); }
 
-void SettingsWindow::ShowChromiumHint(bool shown) { controls_.at(ControlId::ChromiumHintLabel)->setVisible(shown); }
+void SettingsWindow::ShowBrowserHint(const std::string& text) {
+  auto* hint = static_cast<QLabel*>(controls_.at(ControlId::ChromiumHintLabel));
+  hint->setText(QString::fromStdString(text));
+  hint->adjustSize();
+  hint->setVisible(!text.empty());
+}
 
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }
 

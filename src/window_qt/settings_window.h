@@ -62,7 +62,7 @@ class SettingsWindow : public QWidget, public FormView {
   Point WindowPosition() const override;
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
-  void ShowChromiumHint(bool shown) override;
+  void ShowBrowserHint(const std::string& text) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

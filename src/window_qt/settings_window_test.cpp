@@ -351,10 +351,10 @@ TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   window.show();
   QWidget* hint = window.findChild<QLabel*>("chromiumHintLabel");
   EXPECT_FALSE(hint->isVisible());
-  window.ShowChromiumHint(true);
+  window.ShowBrowserHint("Speech recognition needs Google Chrome, not Chromium");
   EXPECT_TRUE(hint->isVisible());
   EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
-  window.ShowChromiumHint(false);
+  window.ShowBrowserHint("");
   EXPECT_FALSE(hint->isVisible());
 }
 

@@ -47,7 +47,8 @@ int TextEnd(Button* button, QStyle::SubElement contents) {
 class WindowLayout : public ::testing::TestWithParam<UiLanguage> {
  protected:
   void SetUp() override {
-    window.ShowChromiumHint(true);  // the longest caption row the window can show
+    // the longest caption row the window can show
+    window.ShowBrowserHint(std::string(UiText(TextId::ChromiumSpeechHint, GetParam())));
     window.show();
   }
 

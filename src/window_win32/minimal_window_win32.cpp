@@ -39,7 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   // The settings window's face: drawing Japanese captions in it costs what it costs there.
   windowFont = CreateFontW(-rvx::kWindowFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                           rvx::WindowFace().c_str());
+                           rvx::WindowFace(rvx::UiLanguage::Japanese).c_str());
   RECT frame{0, 0, rvx::kWindowWidth, rvx::kWindowHeight};
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   AdjustWindowRect(&frame, style, FALSE);

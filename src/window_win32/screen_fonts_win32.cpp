@@ -32,7 +32,14 @@ int CALLBACK AddFamily(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM f
 
 }  // namespace
 
-std::wstring WindowFace() {
+std::wstring WindowFace(UiLanguage language) {
+  if (language != UiLanguage::Japanese) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) &&
+        metrics.lfMessageFont.lfFaceName[0])
+      return metrics.lfMessageFont.lfFaceName;
+  }
   // The last two stand in where Windows' own Japanese faces are missing, as under Wine.
   constexpr const wchar_t* kFaces[] = {L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic", L"IPAPGothic",
                                        L"IPAGothic"};

@@ -74,13 +74,16 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 // A group box draws its frame and caption only; what lies behind it is the
 // tab strip, which leaves out the places of the controls over it. The box
-// fills its own place first (its siblings on top stay out of its drawing).
+// fills its own place first, with the background its parent gives its caption
+// (its siblings on top stay out of its drawing).
 LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
   if (message == WM_PAINT) {
     RECT area;
     GetClientRect(box, &area);
     const HDC dc = GetDC(box);
-    FillRect(dc, &area, GetSysColorBrush(COLOR_BTNFACE));
+    const auto background = reinterpret_cast<HBRUSH>(
+        SendMessageW(GetParent(box), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(box)));
+    FillRect(dc, &area, background ? background : GetSysColorBrush(COLOR_BTNFACE));
     ReleaseDC(box, dc);
   } else if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(box, GroupBoxProc, 0);
@@ -108,7 +111,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   }
   dialogs_ = dialogs;
   RegisterWindowClass(WindowProc);
-  face_ = WindowFace();
+  face_ = WindowFace(language_);
   window_ = CreateWindowExW(0, kWindowClass, Wide(TextId::WindowTitle).c_str(),
                             WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN,
                             CW_USEDEFAULT, CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
@@ -169,9 +172,12 @@ void SettingsWindowWin32::BuildControls() {
         }
         break;
       }
-      case ControlKind::Label:
-        made = Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, id, {nullptr, rect, true, c.fontPixels, false});
+      case ControlKind::Label: {
+        const std::wstring caption = Wide(c.caption);
+        made = Make(L"STATIC", caption, SS_LEFT | SS_NOPREFIX, 0, id,
+                    {nullptr, rect, true, FittingFontPixels(c, caption), false});
         break;
+      }
       case ControlKind::Edit:
       case ControlKind::LabeledEdit:
         made = Make(L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP | WS_GROUP, WS_EX_CLIENTEDGE, id, at);
@@ -238,6 +244,28 @@ HFONT SettingsWindowWin32::FontOf(const Placed& placement) {
     font = CreateFontW(-MulDiv(pixels, dpi_, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, face_.c_str());
   return font;
+}
+
+// A label left of the box it names ends before that box: where its text at the
+// table's size would run under the box (a Japanese face wider than the one the
+// table was drawn for), it takes the largest smaller size that fits.
+int SettingsWindowWin32::FittingFontPixels(const Control& label, const std::wstring& text) {
+  const int pixels = label.fontPixels ? label.fontPixels : kWindowFontPixels;
+  const auto named = std::ranges::find(Controls(), label.captionOf, &Control::id);
+  if (label.captionOf == ControlId::None || named == Controls().end() || named->rect.x <= label.rect.x)
+    return label.fontPixels;
+  const int room = MulDiv(InClient(*named).x - InClient(label).x - 2, dpi_, 96);
+  const HDC dc = GetDC(window_);
+  int fitting = pixels;
+  for (; fitting > pixels * 3 / 4; --fitting) {
+    const HGDIOBJ old = SelectObject(dc, FontOf({nullptr, {}, true, fitting, false}));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    if (size.cx < room) break;
+  }
+  ReleaseDC(window_, dc);
+  return fitting == pixels ? label.fontPixels : fitting;
 }
 
 // The table's rectangle scaled to the window's dpi; a label takes the size of its text.
@@ -342,6 +370,8 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         return c.redCaption && controls_.at(c.id) == control;
       });
       SetTextColor(dc, red ? RGB(255, 0, 0) : GetSysColor(COLOR_BTNTEXT));
+      if (const HBRUSH page = tabBackground_.For(controls_.at(ControlId::LineTabs), control, dc))
+        return reinterpret_cast<LRESULT>(page);
       return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
     case WM_DRAWITEM: {
@@ -360,6 +390,7 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       break;
     case WM_DPICHANGED: {
       dpi_ = HIWORD(wParam);
+      tabBackground_.Reset();
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -514,8 +545,19 @@ void SettingsWindowWin32::ShowFontList(const std::vector<std::string>& fonts) {
   FillList(controls_.at(ControlId::FontBox), fonts);
 }
 
-void SettingsWindowWin32::ShowChromiumHint(bool shown) {
-  ShowWindow(controls_.at(ControlId::ChromiumHintLabel), shown ? SW_SHOWNA : SW_HIDE);
+void SettingsWindowWin32::ShowBrowserHint(const std::string& text) {
+  const HWND hint = controls_.at(ControlId::ChromiumHintLabel);
+  const std::wstring wide = WideText(text);
+  SetWindowTextW(hint, wide.c_str());
+  // The label takes the size of its new text.
+  const HDC dc = GetDC(hint);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(hint, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(hint, dc);
+  SetWindowPos(hint, nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowWindow(hint, text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 std::wstring SettingsWindowWin32::Wide(TextId id) const { return WideText(UiText(id, language_)); }

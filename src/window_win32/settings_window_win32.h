@@ -21,6 +21,7 @@
 #include "form/form_view.h"
 #include "form/settings_form.h"
 #include "window_win32/sample_painter_win32.h"
+#include "window_win32/tab_background_win32.h"
 
 namespace rvx {
 
@@ -70,7 +71,7 @@ class SettingsWindowWin32 : public FormView {
   Point WindowPosition() const override;
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
-  void ShowChromiumHint(bool shown) override;
+  void ShowBrowserHint(const std::string& text) override;
 
  private:
   // A window of the table's layout: where it goes at 96 dpi, in client coordinates.
@@ -95,6 +96,7 @@ class SettingsWindowWin32 : public FormView {
   void FitFrame();
   void Relayout();
   HFONT FontOf(const Placed& placement);
+  int FittingFontPixels(const Control& label, const std::wstring& text);
   void MoveFocus(bool backwards);
   std::vector<HWND> TabStops() const;
   std::string Text(ControlId id) const;
@@ -116,6 +118,7 @@ class SettingsWindowWin32 : public FormView {
   std::vector<Placed> placed_;
   int tabBefore_ = 0;  // the line tab the user is leaving
   SamplePainter sample_;
+  TabBackground tabBackground_;
   std::unique_ptr<SettingsForm> form_;
 };
 

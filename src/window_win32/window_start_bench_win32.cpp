@@ -23,20 +23,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Search {
-  DWORD process;
-  HWND found;
-};
-
-BOOL CALLBACK FindShown(HWND window, LPARAM search) {
-  auto* s = reinterpret_cast<Search*>(search);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != s->process || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-  s->found = window;
-  return FALSE;
-}
-
 double Milliseconds(const std::string& program) {
   std::wstring commandLine = rvx::WideText(rvx::QuotedArgument(program));
   STARTUPINFOW startup{};
@@ -46,19 +32,19 @@ double Milliseconds(const std::string& program) {
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process))
     throw std::runtime_error("Cannot start " + program + ": " + rvx::SystemMessage(GetLastError()));
-  Search search{process.dwProcessId, nullptr};
-  while (!search.found && Clock::now() - start < std::chrono::seconds(30)) {
-    EnumWindows(FindShown, reinterpret_cast<LPARAM>(&search));
-    if (!search.found) Sleep(1);
+  HWND found = nullptr;
+  while (!found && Clock::now() - start < std::chrono::seconds(30)) {
+    found = rvx::ShownWindowOf(process.dwProcessId);
+    if (!found) Sleep(1);
   }
   DWORD_PTR answer = 0;
-  if (search.found) SendMessageTimeoutW(search.found, WM_NULL, 0, 0, SMTO_BLOCK, 30000, &answer);
+  if (found) SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_BLOCK, 30000, &answer);
   const Clock::time_point shown = Clock::now();
   TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  if (!search.found) throw std::runtime_error(program + " showed no window within 30 seconds");
+  if (!found) throw std::runtime_error(program + " showed no window within 30 seconds");
   return std::chrono::duration<double, std::milli>(shown - start).count();
 }
 
