@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -56,7 +58,15 @@ class RunAutoLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = scratch.path();
-    places = {(folder / "RVX.ini").string(), folder.string() + "/", "/usr/bin/browser"};
+    places = {(folder / "RVX.ini").string(), folder.string() + "/", Browser("browser")};
+  }
+
+  // A stand-in browser program in the scratch folder: a browser that does not
+  // exist is searched for on Windows, so every browser a test starts exists.
+  std::string Browser(const std::string& name) {
+    const std::string path = (folder / name).generic_string();
+    std::ofstream(path, std::ios::binary);
+    return path;
   }
 
   void WriteSettings(const std::string& bytes) {
@@ -78,22 +88,23 @@ class RunAutoLaunchTest : public ::testing::Test {
 };
 
 TEST_F(RunAutoLaunchTest, ReadsTheFileBeforeClosingTheUnattendedCaptionWindows) {
-  WriteSettings("[Auto]\r\nGoogleChrome=/before\r\n");
-  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=/after\r\n"); };
+  const std::string before = Browser("before");
+  WriteSettings("[Auto]\r\nGoogleChrome=" + before + "\r\n");
+  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=" + Browser("after") + "\r\n"); };
   Run();
 
   EXPECT_FALSE(windows.open);
   ASSERT_FALSE(windows.searches.empty());
   EXPECT_THAT(windows.searches.front(), ElementsAre("pikorukaText"));
   ASSERT_FALSE(starter.started.empty());
-  EXPECT_EQ(starter.started.front(), "/before");
+  EXPECT_EQ(starter.started.front(), before);
 }
 
 TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
   Run();
   EXPECT_FALSE(fs::exists(places.settingsFile));
   ASSERT_GE(starter.started.size(), 2u);
-  EXPECT_EQ(starter.started[0], "/usr/bin/browser");
+  EXPECT_EQ(starter.started[0], places.defaultChromePath);
   EXPECT_THAT(starter.started[1], HasSubstr("/pikorukaText/text.html?recog=ja&trans=en"));
   EXPECT_THAT(starter.started, ::testing::Contains("--user-data-dir=" + folder.string() + "/Profile"));
 }
@@ -107,7 +118,7 @@ TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
 }
 
 TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
-  for (const std::string browser : {"/usr/bin/chromium", "/usr/bin/google-chrome"}) {
+  for (const std::string browser : {Browser("chromium"), Browser("google-chrome")}) {
     SCOPED_TRACE(browser);
     warnings.clear();
     WriteSettings("[Auto]\r\nGoogleChrome=" + browser + "\r\n");
@@ -128,7 +139,9 @@ TEST_F(RunAutoLaunchTest, AFileThatCannotBeReadClosesNothingAndStartsNothing) {
     std::function<void(const std::string&)> make;
   } cases[] = {
       {"a folder", [](const std::string& path) { fs::create_directory(path); }},
+#ifndef _WIN32
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+#endif
       {"too large",
        [](const std::string& path) {
          std::ofstream(path, std::ios::binary) << "[Auto]\r\n";
