@@ -1,6 +1,6 @@
 // What the settings window's actions need of the operating system: files, the
-// caption windows, starting the browser and what the display session adds to
-// its switches. The platform implements it once for both front ends
+// caption windows, finding and starting the browser and what the display
+// session adds to its switches. The platform implements it once for both front ends
 // (platform/platform_services.h); tests answer it with a fake.
 #pragma once
 
