@@ -9,16 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/auto_launch_settings.h"
-#include "auto/legacy_page_url.h"
-#include "core/browser_launch.h"
+#include "core/page_addresses.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
-#include "testing/temporary_folder.h"
-#include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
-#include "settings/settings_file.h"
-#include "settings/settings_io.h"
+#include "testing/child_process.h"
+#include "testing/process_win32.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -50,8 +47,8 @@ class ProgramWin32 : public ::testing::Test {
 
   int RunAuto(std::string& errors) {
     const fs::path errorsPath = scratch.path() / "stderr.txt";
-    ChildProcessWin32 program(QuotedArgument(Utf8(app / "RVX.exe")) + " -auto", Utf8(errorsPath));
-    const int status = program.Wait(60000);
+    testing::ChildProcess program({Utf8(app / "RVX.exe"), "-auto"}, Utf8(errorsPath));
+    const int status = program.Exited(std::chrono::seconds(60)) ? program.ExitStatus() : -1;
     errors = ReadFileIfExists(Utf8(errorsPath)).value_or("");
     return status;
   }
@@ -68,12 +65,18 @@ TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
   EXPECT_EQ(errors, "");
 
   // What the Linux build passes for the same file and folder.
-  const SettingsFile file(Utf8(app / "RVX.ini"));
-  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, "");
-  const std::string dataFolder = Utf8(app) + "\\";
-  const std::vector<std::string> expected = ChromeArguments(
-      BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost), true,
-      BuildChromeArgs(LaunchVariant::Unattended, dataFolder, "640", "500", "100", "100"));
+  const std::vector<std::string> expected{
+      "--app=https://" + PageAddresses{}.textHost +
+          "/pikorukaText/text.html?recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900"
+          "&color=White&st_color=Red&st_width=2&speech_text_font=MS GOTHIC&v_align=Bottom"
+          "&trans_text_font=MS GOTHIC&gas_key=キー \"x\"",
+      "--disable-extensions",
+      "--disable-gpu",
+      "--content-shell-hide-toolbar",
+      "--content-shell",
+      "--user-data-dir=" + Utf8(app) + "\\Profile",
+      "--window-size=640,500",
+      "--window-position=100,100"};
 
   const RecordedStart recorded = WaitForRecordedStart(record);
   ASSERT_FALSE(recorded.arguments.empty());

@@ -20,6 +20,7 @@ if(NOT BUILD_TESTING)
 endif()
 add_executable(rvx_platform_tests
   caption_windows_win32_test.cpp
+  code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
   program_start_win32_test.cpp
