@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,8 +22,9 @@
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
 #include "testing/environment.h"
-#include "testing/environment.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
+#include "testing/unused_display.h"
 
 namespace {
 
@@ -32,13 +35,6 @@ using Strings = std::vector<std::string>;
 
 // A child that could not set up the isolated run; the test is then skipped.
 constexpr int kCannotIsolate = 77;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -63,6 +59,15 @@ class ProgramTest : public ::testing::Test {
     fs::copy_file(RVX_BROWSER_RECORDER, browserFolder / "GoogleChrome");
     record = root / "record";
     setenv("RVX_RECORD_FILE", record.c_str(), 1);
+    // A browser that a run starts outlives the run and then becomes this process's child.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  }
+
+  // Whether the last run started nothing: with every earlier browser collected before it, no
+  // child of this process is left, running or ended.
+  static bool NothingWasStarted() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
   }
 
   fs::path SettingsPath() const { return app / "RVX.ini"; }
@@ -77,6 +82,9 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with these arguments; with `browserOverlay`, in a mount
   // namespace of its own where the recorder covers that file.
   Outcome Start(const Strings& arguments, const std::string& browserOverlay = {}) {
+    // The browsers of earlier runs (recorders, which end at once) are collected first.
+    while (waitpid(-1, nullptr, 0) > 0) {
+    }
     fs::remove(record);
     const fs::path errorsPath = root / "stderr";
     const std::string program = (app / "RVX").string();
@@ -101,7 +109,7 @@ class ProgramTest : public ::testing::Test {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = ReadFile(errorsPath);
+    run.errors = rvx::ReadBytes(errorsPath);
     fs::remove(errorsPath);
     return run;
   }
@@ -114,7 +122,7 @@ class ProgramTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // The recorder's lines: folder, parent process, then each argument as length:text.
-    std::istringstream lines(ReadFile(record));
+    std::istringstream lines(rvx::ReadBytes(record));
     std::string folder, parent;
     std::getline(lines, folder);
     std::getline(lines, parent);
@@ -133,7 +141,7 @@ class ProgramTest : public ::testing::Test {
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(app))
-      files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+      files[entry.path().string()] = entry.is_regular_file() ? rvx::ReadBytes(entry.path()) : "<folder>";
     return files;
   }
 
@@ -256,6 +264,7 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   Outcome run = Start({"-auto"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, AllOf(HasSubstr(root / "no browser"), HasSubstr("No such file")));
+  EXPECT_TRUE(NothingWasStarted());
 
   // A settings file that cannot be read starts no browser.
   fs::remove(SettingsPath());
@@ -263,8 +272,7 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   run = Start({"-auto"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, HasSubstr(SettingsPath().string()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(NothingWasStarted());
 }
 
 TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {
@@ -315,7 +323,7 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
       // The copy has no window module beside it, so the window run says so.
       EXPECT_NE(run.status, 0);
       EXPECT_THAT(run.errors, HasSubstr((app / "librvx-window.so").string()));
-      EXPECT_FALSE(fs::exists(record));
+      EXPECT_TRUE(NothingWasStarted());
     }
   }
 }
@@ -324,7 +332,8 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
 // Without a display Qt would abort with a core file; the window run says why.
 TEST_F(ProgramTest, TheWindowRunWithoutAReachableDisplayEndsWithStatusOne) {
   fs::copy_file(RVX_WINDOW_MODULE, app / fs::path(RVX_WINDOW_MODULE).filename());
-  for (const char* display : {static_cast<const char*>(nullptr), ":2147"}) {  // none, a server not there
+  const std::string unused = rvx::testing::UnusedDisplay();
+  for (const char* display : {static_cast<const char*>(nullptr), unused.c_str()}) {  // none, a server not there
     SCOPED_TRACE(display ? display : "(not set)");
     rvx::EnvironmentForTests environment;
     environment.Unset("WAYLAND_DISPLAY");

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "testing/unused_display.h"
+
 namespace rvx {
 namespace {
 
@@ -32,7 +34,7 @@ TEST(CurrentDisplaySessionTest, AsksWhetherTheXDisplayAnswers) {
   ScopedEnvironment wayland("WAYLAND_DISPLAY", "wayland-rvx-test");
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "xcb");
   {
-    ScopedEnvironment silent("DISPLAY", ":65000");
+    ScopedEnvironment silent("DISPLAY", testing::UnusedDisplay().c_str());
     EXPECT_EQ(CurrentDisplaySession().browserSwitches,
               std::vector<std::string>{"--ozone-platform=wayland"});
   }

@@ -1,6 +1,7 @@
 #include "platform/profile_close.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,8 @@ TEST_F(ProfileCloseTest, OnlyABrowserStartedOnTheProfileIsAskedToQuit) {
   {
     const auto other = StartHolder({"--user-data-dir=" + profile + "2"});
     EXPECT_FALSE(AskBrowserOfProfileToQuit(profile));
-    EXPECT_FALSE(other->Exited(200ms));
+    kill(static_cast<pid_t>(other->id()), SIGUSR1);
+    EXPECT_EQ(other->ReadLine(10s), "not asked to quit");
     EXPECT_TRUE(BrowserHoldsProfile(profile));
   }
   fs::remove(profile + "/SingletonLock");
