@@ -4,15 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "core/page_addresses.h"
 #include "form/settings_form.h"
 #include "platform/code_page.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -25,17 +24,6 @@ const std::string kFirstRunMessage =
     "Profileフォルダを削除してください。\n"
     "\n"
     "このメッセージは初回のみ表示されます。";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -122,6 +110,12 @@ TEST_F(FormRun, AStoredPositionIsUsedOnlyWhereTheTitleBarIsReachable) {
       {"Top=-19\r\nLeft=100", true},          // a pixel of the title bar on screen
       {"Top=-20\r\nLeft=100", false},
       {"Top=100\r\nLeft=3000", true},         // on the second screen
+      {"Top=100\r\nLeft=3199", true},         // its last column of pixels
+      {"Top=100\r\nLeft=3200", false},        // just past its right edge
+      {"Top=100\r\nLeft=-595", true},         // the frame's last column on the first screen
+      {"Top=100\r\nLeft=-596", false},        // just past its left edge (the frame is 596 wide)
+      {"Top=1023\r\nLeft=3000", true},        // the second screen's last row
+      {"Top=1024\r\nLeft=3000", false},       // below the shorter screen
       {"Top=100\r\nLeft=4000", false},        // a monitor since unplugged
       {"Top=120", false},                     // Top without Left
       {"Left=340", false},                    // Left without Top
@@ -165,6 +159,9 @@ TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
 TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
   Open();
   view.shared.browserPath = "/usr/bin/chromium";
+  // x and y differ, so the file shows which key holds which: ChromeTop keeps the window's x.
+  view.shared.windowX = "30";
+  view.shared.windowY = "40";
   view.position = {340, 120};
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
@@ -323,9 +320,11 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
   EXPECT_EQ(start.program, "/opt/browser/chromium");
   EXPECT_EQ(start.workingFolder, "/opt/browser");
   EXPECT_EQ(start.arguments,
-            ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30",
-                                                       {"--ozone-platform=x11"})));
-  EXPECT_EQ(start.arguments.back(), "--ozone-platform=x11") << "the session's switches come last";
+            (std::vector<std::string>{"--app=" + url, "--disable-features=CalculateNativeWinOcclusion",
+                                      "--disable-extensions", "--disable-gpu", "--content-shell-hide-toolbar",
+                                      "--content-shell", "--user-data-dir=" + dataFolder + "Profile",
+                                      "--window-size=640,360", "--window-position=-20,30",
+                                      "--ozone-platform=x11"}));
   EXPECT_EQ(desktop.programs.starts[1].arguments, start.arguments);
   EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
 
@@ -394,6 +393,15 @@ TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
   Open();
   form->OpenHowTo();
   EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{"https://captions.test/deploy-id"});
+}
+
+TEST_F(FormRun, APageTheDesktopCannotOpenIsReportedAndTheFormStaysUsable) {
+  Open();
+  desktop.openFailure = "Cannot open the page https://captions.test/: no browser is set up";
+  form->OpenHowTo();
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{desktop.openFailure});
+  form->CopyUrl();
+  EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
 }
 
 // A native Wayland window reads its place as 0,0: the close keeps what the file
