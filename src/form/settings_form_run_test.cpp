@@ -201,45 +201,64 @@ TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
 }
 
 // Where the ANSI code page is UTF-8 (Linux), bytes that are not UTF-8 reach the
-// form as they are; a Windows code page decodes them before the form sees them.
+// form as they are; a Windows code page (932 in the tests) decodes them before
+// the form sees them.
 bool AnsiPassesBytesThrough() { return AnsiCodePage().ToUtf8("\xE9") == "\xE9"; }
 
-// Texts that are not UTF-8 (Latin-1, CP932 without a mark) go back to the file
-// as they came, in "Settings" and "Auto", unless the user changed them.
+// Texts stored without a mark in the ANSI code page go back to the file as they
+// came, in "Settings" and "Auto", unless the user changed them. On Linux that
+// holds for any bytes; in CP932 for every text the code page can read (Latin-1
+// bytes are no CP932 text).
 TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
-  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
-  const std::string original = ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini");
-  WriteBytes(settingsPath, original);
+  const bool bytesPassThrough = AnsiPassesBytesThrough();
+  WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
   Open();
   EXPECT_EQ(view.shared.browserPath, "/home/u/b\uFFFD/chrome");
+  EXPECT_EQ(view.shared.completeUrl, bytesPassThrough ? "https://captions.example/\uFFFD\uFFFD\uFFFD{"
+                                                      : "https://captions.example/日本");
   view.shared.deployId = "typed";
   view.tab = 1;  // line 2 holds a size that is not UTF-8
   form->LeaveLineTab(0);
   form->EnterLineTab(1);
   ASSERT_TRUE(form->Close());
   const std::string saved = ReadBytes(settingsPath);
-  for (const char* kept : {"GoogleChrome=/home/u/b\xE9/chrome\r\n", "ChromeWidth=8\xE9" "00\r\n",
-                           "FontSize2=2\xE9" "0\r\n", "CompleteURL=https://captions.example/\x93\xFA\x96\x7B\r\n",
-                           "RemoveWord=\x82\xA0\r\n", "GASKey=typed\r\n"})
-    EXPECT_EQ(Count(saved, kept), 2u) << kept << "\n" << saved;
+  std::vector<std::string> kept{"CompleteURL=https://captions.example/\x93\xFA\x96\x7B\r\n",
+                                "RemoveWord=\x82\xA0\r\n", "GASKey=typed\r\n"};
+  if (bytesPassThrough)
+    kept.insert(kept.end(), {"GoogleChrome=/home/u/b\xE9/chrome\r\n", "ChromeWidth=8\xE9" "00\r\n",
+                             "FontSize2=2\xE9" "0\r\n"});
+  for (const std::string& text : kept) EXPECT_EQ(Count(saved, text), 2u) << text << "\n" << saved;
   EXPECT_FALSE(Contains(saved, "\xEF\xBF\xBD")) << saved;
 }
 
-TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenBytes) {
-  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
-  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chrome\r\n");
-  desktop.files = {"/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium"};
+// A stored program path that is not UTF-8 still names its folder to the file
+// dialog and the program to the start, and a chosen path is saved in the code
+// page: as bytes on Linux, in CP932 on Windows.
+TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
+  const struct {
+    std::string stored;       // bytes in the file
+    std::string storedShown;  // what the form hands the desktop for it
+    std::string chosen;       // what the dialog answers
+    std::string chosenShown;  // what the path box shows then
+    std::string chosenSaved;  // bytes in the file
+  } c = AnsiPassesBytesThrough()
+            ? decltype(c){"/opt/b\xE9/chrome", "/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium",
+                          "/opt/\uFFFD\uFFFD/chromium", "/opt/\x93\xFA/chromium"}
+            : decltype(c){"/opt/b\x93\xFA/chrome", "/opt/b日/chrome", "/opt/日本/chromium", "/opt/日本/chromium",
+                          "/opt/\x93\xFA\x96\x7B/chromium"};
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + c.stored + "\r\n");
+  desktop.files = {c.storedShown, c.chosen};
   Open();
-  dialogs.programAnswer = "/opt/\x93\xFA/chromium";
+  dialogs.programAnswer = c.chosen;
   form->BrowseBrowser();
   ASSERT_EQ(dialogs.programOpenedIn.size(), 1u);
-  EXPECT_EQ(dialogs.programOpenedIn[0], "/opt/b\xE9/");
-  EXPECT_EQ(view.shared.browserPath, "/opt/\uFFFD\uFFFD/chromium");
+  EXPECT_EQ(dialogs.programOpenedIn[0], c.storedShown.substr(0, c.storedShown.rfind('/') + 1));
+  EXPECT_EQ(view.shared.browserPath, c.chosenShown);
   form->ShowCaptions();
   ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_EQ(desktop.programs.starts[0].program, "/opt/\x93\xFA/chromium");
+  EXPECT_EQ(desktop.programs.starts[0].program, c.chosen);
   ASSERT_TRUE(form->Close());
-  EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=/opt/\x93\xFA/chromium\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
 
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
