@@ -16,23 +16,15 @@
 
 namespace rvx {
 
-// Controls as fields. Show... copies in as the toolkit's controls would: an
-// index outside its list selects nothing, an alignment is clamped.
+// Controls as fields: Show... records what the form sent as it is, and Read...
+// gives what the test put there, so every decision seen is the form's.
 struct FakeFormView : FormView {
   void ShowFontList(const std::vector<std::string>& list) override { fonts = list; }
   void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
   LineFields ReadLineFields() const override { return line; }
-  void ShowLineFields(const LineFields& fields) override {
-    line = fields;
-    if (line.fontIndex < 0 || line.fontIndex >= static_cast<int>(fonts.size())) line.fontIndex = -1;
-    if (line.language < 0 || line.language >= static_cast<int>(languages.size())) line.language = -1;
-  }
+  void ShowLineFields(const LineFields& fields) override { line = fields; }
   SharedFields ReadSharedFields() const override { return shared; }
-  void ShowSharedFields(const SharedFields& fields) override {
-    shared = fields;
-    shared.horizontalAlignment = std::clamp(shared.horizontalAlignment, -1, 2);
-    shared.verticalAlignment = std::clamp(shared.verticalAlignment, -1, 1);
-  }
+  void ShowSharedFields(const SharedFields& fields) override { shared = fields; }
   void ShowSample(const SampleView& shown) override {
     // An empty face keeps the face shown before, as a label keeps its font.
     for (int i = 0; i < 3; ++i) {
@@ -154,7 +146,10 @@ struct FakeProgramStarter : ProgramStarter {
 // Files and folders are the ones the test names.
 struct FakeFormDesktop : FormDesktop {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
-  void OpenUrl(const std::string& address) override { openedUrls.push_back(address); }
+  void OpenUrl(const std::string& address) override {
+    if (!openFailure.empty()) throw std::runtime_error(openFailure);
+    openedUrls.push_back(address);
+  }
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
@@ -171,6 +166,7 @@ struct FakeFormDesktop : FormDesktop {
 
   std::string clipboard;
   std::vector<std::string> openedUrls;
+  std::string openFailure;  // not empty: opening any page throws it
   std::vector<std::string> files;
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
