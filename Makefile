@@ -12,7 +12,7 @@ JOBS       ?= $(shell nproc)
 BENCHMARKS ?= OFF
 CTEST      = ctest --output-on-failure -j$(JOBS) --test-dir
 
-.PHONY: all deps build test test-asan test-windows test-package windows fuzz run bench bench-windows install package clean
+.PHONY: all deps build test test-asan test-windows test-package windows fuzz fuzz-long fuzz-build run bench bench-windows install package clean
 
 all: build
 
@@ -49,11 +49,22 @@ test-asan: deps
 	scripts/with-xvfb $(CTEST) $(ASAN_BUILD) -LE fuzz
 
 # libFuzzer needs clang; the targets run for a short, bounded time each.
-fuzz: deps
+fuzz: fuzz-build
+	$(CTEST) $(FUZZ_BUILD) -L fuzz
+
+# make fuzz-long FUZZ_SECONDS=3600: the settings fuzzer for as long as asked, from the seed corpus in
+# the tree and the fixtures; what it finds new stays in the build folder's corpus, a crash in
+# crash-* files in the current folder.
+FUZZ_SECONDS ?= 600
+fuzz-long: fuzz-build
+	$(FUZZ_BUILD)/bin/rvx_settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  -dict=src/settings/settings_file_fuzzer.dict $(FUZZ_BUILD)/src/settings/settings-fuzz-corpus \
+	  src/settings/fuzz_corpus src/settings/testdata
+
+fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
-	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
 run: build
 	scripts/run-window $(BUILD)/bin/RVX

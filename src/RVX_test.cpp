@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -17,11 +20,14 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "core/page_addresses.h"
 #include "platform/app_paths.h"
 #include "testing/environment.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
+#include "testing/unused_display.h"
 #include "testing/x_server_for_tests.h"
 
 namespace {
@@ -33,13 +39,6 @@ using Strings = std::vector<std::string>;
 
 // A child that could not set up the isolated run; the test is then skipped.
 constexpr int kCannotIsolate = 77;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 void ReplaceAll(std::string& text, std::string_view from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -64,6 +63,23 @@ class ProgramTest : public ::testing::Test {
     fs::copy_file(RVX_BROWSER_RECORDER, browserFolder / "GoogleChrome");
     record = root / "record";
     setenv("RVX_RECORD_FILE", record.c_str(), 1);
+    // A browser that a run starts outlives the run and then becomes this process's child.
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  }
+
+  // Whether the last run started nothing: with every earlier browser collected before it, no
+  // child of this process is left, running or ended.
+  static bool NothingWasStarted() {
+    siginfo_t info{};
+    return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == -1 && errno == ECHILD;
+  }
+
+  // A child of this process, ended or not, that is none of `kept`; 0 when there is none.
+  static pid_t ChildOtherThan(const std::vector<pid_t>& kept) {
+    std::ifstream children("/proc/self/task/" + std::to_string(getpid()) + "/children");
+    for (pid_t child; children >> child;)
+      if (std::find(kept.begin(), kept.end(), child) == kept.end()) return child;
+    return 0;
   }
 
   fs::path SettingsPath() const { return app / "RVX.ini"; }
@@ -78,6 +94,9 @@ class ProgramTest : public ::testing::Test {
   // Runs the program with these arguments; with `browserOverlay`, in a mount
   // namespace of its own where the recorder covers that file.
   Outcome Start(const Strings& arguments, const std::string& browserOverlay = {}) {
+    // The browsers of earlier runs (recorders, which end at once) are collected first; the X
+    // servers a test keeps running are left alone.
+    for (pid_t browser; (browser = ChildOtherThan(keptChildren)) > 0;) waitpid(browser, nullptr, 0);
     fs::remove(record);
     const fs::path errorsPath = root / "stderr";
     const std::string program = (app / "RVX").string();
@@ -112,7 +131,7 @@ class ProgramTest : public ::testing::Test {
       return run;
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.errors = ReadFile(errorsPath);
+    run.errors = rvx::ReadBytes(errorsPath);
     fs::remove(errorsPath);
     return run;
   }
@@ -125,7 +144,7 @@ class ProgramTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // The recorder's lines: folder, parent process, then each argument as length:text.
-    std::istringstream lines(ReadFile(record));
+    std::istringstream lines(rvx::ReadBytes(record));
     std::string folder, parent;
     std::getline(lines, folder);
     std::getline(lines, parent);
@@ -144,7 +163,7 @@ class ProgramTest : public ::testing::Test {
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(app))
-      files[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path()) : "<folder>";
+      files[entry.path().string()] = entry.is_regular_file() ? rvx::ReadBytes(entry.path()) : "<folder>";
     return files;
   }
 
@@ -168,6 +187,7 @@ class ProgramTest : public ::testing::Test {
 
   rvx::TemporaryFolderForTests scratch;
   fs::path root, app, browserFolder, record;
+  std::vector<pid_t> keptChildren;  // children that Start leaves running
 };
 
 const std::string kDefaultQuery =
@@ -267,6 +287,7 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   Outcome run = Start({"-auto"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, AllOf(HasSubstr(root / "no browser"), HasSubstr("No such file")));
+  EXPECT_TRUE(NothingWasStarted());
 
   // A settings file that cannot be read starts no browser.
   fs::remove(SettingsPath());
@@ -274,8 +295,7 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   run = Start({"-auto"});
   EXPECT_EQ(run.status, 1);
   EXPECT_THAT(run.errors, HasSubstr(SettingsPath().string()));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_FALSE(fs::exists(record));
+  EXPECT_TRUE(NothingWasStarted());
 }
 
 // Anyone may put a settings file into a folder that anyone may write to, naming a program of their
@@ -286,8 +306,7 @@ TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {
   WriteSettings("[Auto]\r\nGoogleChrome=" + planted.string() + "\r\n");
   const fs::path config = root / "config";
   fs::create_directories(config / "RVX");
-  std::ofstream(config / "RVX" / "RVX.ini", std::ios::binary)
-      << "[Auto]\r\nGoogleChrome=" + Browser() + "\r\n";
+  rvx::WriteBytes(config / "RVX" / "RVX.ini", "[Auto]\r\nGoogleChrome=" + Browser() + "\r\n");
   rvx::EnvironmentForTests environment;
   environment.Set("XDG_CONFIG_HOME", config.string());
   for (const fs::perms mode : {fs::perms(0755), fs::perms(01777)}) {
@@ -312,6 +331,7 @@ TEST_F(ProgramTest, AutoStartsTheBrowserWhenTheXServerIsStoppedOrGone) {
   for (const bool stopped : {true, false}) {
     SCOPED_TRACE(stopped ? "stopped" : "killed");
     rvx::testing::XServerForTests server;
+    keptChildren = {server.pid()};
     stopped ? server.Stop() : server.Kill();
     rvx::EnvironmentForTests environment;
     environment.Set("DISPLAY", server.display());
@@ -370,7 +390,7 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
       // The copy has no window module beside it, so the window run says so.
       EXPECT_NE(run.status, 0);
       EXPECT_THAT(run.errors, HasSubstr((app / "librvx-window.so").string()));
-      EXPECT_FALSE(fs::exists(record));
+      EXPECT_TRUE(NothingWasStarted());
     }
   }
 }
@@ -379,7 +399,8 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
 // Without a display Qt would abort with a core file; the window run says why.
 TEST_F(ProgramTest, TheWindowRunWithoutAReachableDisplayEndsWithStatusOne) {
   fs::copy_file(RVX_WINDOW_MODULE, app / fs::path(RVX_WINDOW_MODULE).filename());
-  for (const char* display : {static_cast<const char*>(nullptr), ":2147"}) {  // none, a server not there
+  const std::string unused = rvx::testing::UnusedDisplay();
+  for (const char* display : {static_cast<const char*>(nullptr), unused.c_str()}) {  // none, a server not there
     SCOPED_TRACE(display ? display : "(not set)");
     rvx::EnvironmentForTests environment;
     environment.Unset("WAYLAND_DISPLAY");

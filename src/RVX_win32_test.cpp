@@ -9,16 +9,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "settings/auto_launch_settings.h"
-#include "auto/legacy_page_url.h"
-#include "core/browser_launch.h"
+#include "core/page_addresses.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
-#include "testing/temporary_folder.h"
-#include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
-#include "settings/settings_file.h"
-#include "settings/settings_io.h"
+#include "testing/child_process.h"
+#include "testing/file_bytes.h"
+#include "testing/process_win32.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -50,8 +48,8 @@ class ProgramWin32 : public ::testing::Test {
 
   int RunAuto(std::string& errors) {
     const fs::path errorsPath = scratch.path() / "stderr.txt";
-    ChildProcessWin32 program(QuotedArgument(Utf8(app / "RVX.exe")) + " -auto", Utf8(errorsPath));
-    const int status = program.Wait(60000);
+    testing::ChildProcess program({Utf8(app / "RVX.exe"), "-auto"}, Utf8(errorsPath));
+    const int status = program.Exited(std::chrono::seconds(60)) ? program.ExitStatus() : -1;
     errors = ReadFileIfExists(Utf8(errorsPath)).value_or("");
     return status;
   }
@@ -68,12 +66,18 @@ TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
   EXPECT_EQ(errors, "");
 
   // What the Linux build passes for the same file and folder.
-  const SettingsFile file(Utf8(app / "RVX.ini"));
-  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, "");
-  const std::string dataFolder = Utf8(app) + "\\";
-  const std::vector<std::string> expected = ChromeArguments(
-      BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost), true,
-      BuildChromeArgs(LaunchVariant::Unattended, dataFolder, "640", "500", "100", "100"));
+  const std::vector<std::string> expected{
+      "--app=https://" + PageAddresses{}.textHost +
+          "/pikorukaText/text.html?recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900"
+          "&color=White&st_color=Red&st_width=2&speech_text_font=MS GOTHIC&v_align=Bottom"
+          "&trans_text_font=MS GOTHIC&gas_key=キー \"x\"",
+      "--disable-extensions",
+      "--disable-gpu",
+      "--content-shell-hide-toolbar",
+      "--content-shell",
+      "--user-data-dir=" + Utf8(app) + "\\Profile",
+      "--window-size=640,500",
+      "--window-position=100,100"};
 
   const RecordedStart recorded = WaitForRecordedStart(record);
   ASSERT_FALSE(recorded.arguments.empty());
@@ -134,17 +138,20 @@ TEST_F(ProgramWin32, AFailedAutoStartWithoutAVisibleDesktopShowsNoMessageBox) {
   SetProcessWindowStation(own);
   ASSERT_NE(desktop, nullptr);
 
-  const std::string command = QuotedArgument(Utf8(app / "RVX.exe")) + " -auto";
+  const std::vector<std::string> command{Utf8(app / "RVX.exe"), "-auto"};
+  const std::string onHidden = Utf8Text(station) + "\\Default";
   {
-    ChildProcessWin32 program(command, {}, station + L"\\Default");
-    EXPECT_EQ(program.Wait(30000), 1) << "no status 1 within 30 s: a message box waits";
+    testing::ChildProcess program(command, {}, onHidden);
+    ASSERT_TRUE(program.Exited(std::chrono::seconds(30))) << "no end within 30 s: a message box waits";
+    EXPECT_EQ(program.ExitStatus(), 1);
   }
   const fs::path errorsPath = scratch.path() / "stderr.txt";
   {
-    ChildProcessWin32 program(command, Utf8(errorsPath), station + L"\\Default");
-    EXPECT_EQ(program.Wait(30000), 1);
+    testing::ChildProcess program(command, Utf8(errorsPath), onHidden);
+    ASSERT_TRUE(program.Exited(std::chrono::seconds(30))) << "no end within 30 s: a message box waits";
+    EXPECT_EQ(program.ExitStatus(), 1);
   }
-  EXPECT_THAT(ReadFileIfExists(Utf8(errorsPath)).value_or(""), HasSubstr("RVX: Cannot find a browser to start"));
+  EXPECT_THAT(ReadBytes(errorsPath), HasSubstr("RVX: Cannot find a browser to start"));
   EXPECT_FALSE(fs::exists(record));
   CloseDesktop(desktop);
   CloseWindowStation(hidden);

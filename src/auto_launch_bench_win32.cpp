@@ -16,6 +16,7 @@
 #include "auto/legacy_page_url.h"
 #include "core/browser_launch.h"
 #include "platform/file_io.h"
+#include "testing/child_process.h"
 #include "testing/temporary_folder.h"
 #include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
@@ -29,13 +30,14 @@ namespace {
 
 // Median of `runs` timings of the command line, start to end, in milliseconds. Each
 // run waits for the recorder before the next starts, untimed, so runs do not overlap.
-double MedianMilliseconds(const std::string& commandLine, const fs::path& record, int runs) {
+double MedianMilliseconds(const std::vector<std::string>& command, const fs::path& record, int runs) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     fs::remove(record);
     const auto start = Clock::now();
-    rvx::ChildProcessWin32 program(commandLine);
-    if (program.Wait(60000) != 0) std::fprintf(stderr, "a run failed: %s\n", commandLine.c_str());
+    rvx::testing::ChildProcess program(command);
+    if (!program.Exited(std::chrono::seconds(60)) || program.ExitStatus() != 0)
+      std::fprintf(stderr, "a run failed: %s\n", rvx::WindowsParameterText(command).c_str());
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     rvx::WaitForRecordedStart(record);
   }
@@ -66,14 +68,12 @@ int main() {
           rvx::BuildLegacyPageUrl(settings, rvx::ReadPageAddresses(file).textHost), false,
           rvx::BuildChromeArgs(rvx::LaunchVariant::Unattended, dataFolder, "800", "500", "100",
                                "100")));
-  const std::string bare = rvx::QuotedArgument(RVX_SPAWN_BASELINE) + " " +
-                           rvx::QuotedArgument(fs::path(recorder).parent_path().string()) + " " +
-                           rvx::QuotedArgument(browserCommand);
-  const std::string requiredCalls = rvx::QuotedArgument(RVX_AUTO_BASELINE) + " " +
-                                    rvx::QuotedArgument(fs::path(recorder).parent_path().string()) + " " +
-                                    rvx::QuotedArgument(recorder) + " " +
-                                    rvx::QuotedArgument(browserCommand.substr(rvx::QuotedArgument(recorder).size() + 1));
-  const std::string automatic = rvx::QuotedArgument(rvx::Utf8Text((app / "RVX.exe").wstring())) + " -auto";
+  const std::vector<std::string> bare{RVX_SPAWN_BASELINE, fs::path(recorder).parent_path().string(),
+                                      browserCommand};
+  const std::vector<std::string> requiredCalls{
+      RVX_AUTO_BASELINE, fs::path(recorder).parent_path().string(), recorder,
+      browserCommand.substr(rvx::QuotedArgument(recorder).size() + 1)};
+  const std::vector<std::string> automatic{rvx::Utf8Text((app / "RVX.exe").wstring()), "-auto"};
 
   const int runs = 20;
   MedianMilliseconds(bare, record, 2);  // warms the file cache and Wine's server

@@ -139,7 +139,7 @@ TEST_F(RunAutoLaunchTest, AFileThatCannotBeReadClosesNothingAndStartsNothing) {
     std::function<void(const std::string&)> make;
   } cases[] = {
       {"a folder", [](const std::string& path) { fs::create_directory(path); }},
-#ifndef _WIN32
+#ifndef _WIN32  // Windows has no FIFO in its file system
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
 #endif
       {"too large",

@@ -134,9 +134,14 @@ std::string SettingsForm::FontListEntry(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < fontList_.size() ? fontList_[index] : std::string();
 }
 
+// An index outside its list selects nothing, in either window; it is stored as -1 once the line
+// is read back.
 LineFields SettingsForm::FieldsOfLine(const LineStyle& line) const {
-  return {line.language, line.fontIndex, ShownText(line.size), ShownText(line.weight),
-          ShownText(line.outlineWidth)};
+  const auto inList = [](int index, std::size_t size) {
+    return index >= 0 && static_cast<std::size_t>(index) < size ? index : -1;
+  };
+  return {inList(line.language, std::size(LanguageTable)), inList(line.fontIndex, fontList_.size()),
+          ShownText(line.size), ShownText(line.weight), ShownText(line.outlineWidth)};
 }
 
 void SettingsForm::StoreLine(LineStyle& line, const LineFields& fields) {

@@ -7,10 +7,8 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "core/page_addresses.h"
 #include "form/settings_form.h"
@@ -18,6 +16,7 @@
 #include "platform/file_io.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -30,17 +29,6 @@ const std::string kFirstRunMessage =
     "Profileフォルダを削除してください。\n"
     "\n"
     "このメッセージは初回のみ表示されます。";
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -128,6 +116,12 @@ TEST_F(FormRun, AStoredPositionIsUsedOnlyWhereTheTitleBarIsReachable) {
       {"Top=-19\r\nLeft=100", true},          // a pixel of the title bar on screen
       {"Top=-20\r\nLeft=100", false},
       {"Top=100\r\nLeft=3000", true},         // on the second screen
+      {"Top=100\r\nLeft=3199", true},         // its last column of pixels
+      {"Top=100\r\nLeft=3200", false},        // just past its right edge
+      {"Top=100\r\nLeft=-595", true},         // the frame's last column on the first screen
+      {"Top=100\r\nLeft=-596", false},        // just past its left edge (the frame is 596 wide)
+      {"Top=1023\r\nLeft=3000", true},        // the second screen's last row
+      {"Top=1024\r\nLeft=3000", false},       // below the shorter screen
       {"Top=100\r\nLeft=4000", false},        // a monitor since unplugged
       {"Top=120", false},                     // Top without Left
       {"Left=340", false},                    // Left without Top
@@ -237,6 +231,9 @@ TEST_F(FormRun, AFileCreationCouldNotReadIsReplacedOnlyOnTheUsersWord) {
 TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
   Open();
   view.texts[ControlId::BrowserPathEdit] = "/usr/bin/chromium";
+  // x and y differ, so the file shows which key holds which: ChromeTop keeps the window's x.
+  view.texts[ControlId::WindowXEdit] = "30";
+  view.texts[ControlId::WindowYEdit] = "40";
   view.position = {340, 120};
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
@@ -276,45 +273,72 @@ TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
 }
 
 // Where the ANSI code page is UTF-8 (Linux), bytes that are not UTF-8 reach the
-// form as they are; a Windows code page decodes them before the form sees them.
+// form as they are; a Windows code page (932 in the tests) decodes them before
+// the form sees them.
 bool AnsiPassesBytesThrough() { return AnsiCodePage().ToUtf8("\xE9") == "\xE9"; }
 
-// Texts that are not UTF-8 (Latin-1, CP932 without a mark) go back to the file
-// as they came, in "Settings" and "Auto", unless the user changed them.
+// Texts stored without a mark in the ANSI code page go back to the file as they
+// came, in "Settings" and "Auto", unless the user changed them. In "Settings"
+// that holds for any bytes, in CP932 too; the copy in "Auto" is written from the
+// text, which keeps only what the code page can read (Latin-1 bytes are no CP932
+// text).
 TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
-  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
-  const std::string original = ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini");
-  WriteBytes(settingsPath, original);
+  const bool bytesPassThrough = AnsiPassesBytesThrough();
+  WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
   Open();
   EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/home/u/b\uFFFD/chrome");
+  EXPECT_EQ(view.texts[ControlId::CompleteUrlEdit], bytesPassThrough ? "https://captions.example/\uFFFD\uFFFD\uFFFD{"
+                                                      : "https://captions.example/日本");
   view.texts[ControlId::DeployIdEdit] = "typed";
   view.tab = 1;  // line 2 holds a size that is not UTF-8
   form->LeaveLineTab(0);
   form->EnterLineTab(1);
   ASSERT_TRUE(form->Close());
   const std::string saved = ReadBytes(settingsPath);
-  for (const char* kept : {"GoogleChrome=/home/u/b\xE9/chrome\r\n", "ChromeWidth=8\xE9" "00\r\n",
-                           "FontSize2=2\xE9" "0\r\n", "CompleteURL=https://captions.example/\x93\xFA\x96\x7B\r\n",
-                           "RemoveWord=\x82\xA0\r\n", "GASKey=typed\r\n"})
-    EXPECT_EQ(Count(saved, kept), 2u) << kept << "\n" << saved;
+  const std::vector<std::string> kept{"CompleteURL=https://captions.example/\x93\xFA\x96\x7B\r\n",
+                                      "RemoveWord=\x82\xA0\r\n", "GASKey=typed\r\n"};
+  for (const std::string& text : kept) EXPECT_EQ(Count(saved, text), 2u) << text << "\n" << saved;
+  const size_t settingsStart = saved.find("[Settings]\r\n");
+  ASSERT_NE(settingsStart, std::string::npos) << saved;
+  const std::string settings = saved.substr(settingsStart, saved.find("\r\n[", settingsStart) - settingsStart);
+  for (const std::string latin1 :
+       {"GoogleChrome=/home/u/b\xE9/chrome\r\n", "ChromeWidth=8\xE9" "00\r\n", "FontSize2=2\xE9" "0\r\n"}) {
+    EXPECT_TRUE(Contains(settings, latin1)) << latin1 << "\n" << saved;
+    if (bytesPassThrough) {
+      EXPECT_EQ(Count(saved, latin1), 2u) << latin1 << "\n" << saved;
+    }
+  }
   EXPECT_FALSE(Contains(saved, "\xEF\xBF\xBD")) << saved;
 }
 
-TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenBytes) {
-  if (!AnsiPassesBytesThrough()) GTEST_SKIP() << "the ANSI code page decodes every byte";
-  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chrome\r\n");
-  platform.files = {"/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium"};
+// A stored program path that is not UTF-8 still names its folder to the file
+// dialog and the program to the start, and a chosen path is saved in the code
+// page: as bytes on Linux, in CP932 on Windows.
+TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
+  const struct {
+    std::string stored;       // bytes in the file
+    std::string storedShown;  // what the form hands the desktop for it
+    std::string chosen;       // what the dialog answers
+    std::string chosenShown;  // what the path box shows then
+    std::string chosenSaved;  // bytes in the file
+  } c = AnsiPassesBytesThrough()
+            ? decltype(c){"/opt/b\xE9/chrome", "/opt/b\xE9/chrome", "/opt/\x93\xFA/chromium",
+                          "/opt/\uFFFD\uFFFD/chromium", "/opt/\x93\xFA/chromium"}
+            : decltype(c){"/opt/b\x93\xFA/chrome", "/opt/b日/chrome", "/opt/日本/chromium", "/opt/日本/chromium",
+                          "/opt/\x93\xFA\x96\x7B/chromium"};
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + c.stored + "\r\n");
+  platform.files = {c.storedShown, c.chosen};
   Open();
-  dialogs.programAnswer = "/opt/\x93\xFA/chromium";
+  dialogs.programAnswer = c.chosen;
   form->BrowseBrowser();
   ASSERT_EQ(dialogs.programOpenedIn.size(), 1u);
-  EXPECT_EQ(dialogs.programOpenedIn[0], "/opt/b\xE9/");
-  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/opt/\uFFFD\uFFFD/chromium");
+  EXPECT_EQ(dialogs.programOpenedIn[0], c.storedShown.substr(0, c.storedShown.rfind('/') + 1));
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], c.chosenShown);
   form->ShowCaptions();
   ASSERT_EQ(platform.programs.starts.size(), 1u);
-  EXPECT_EQ(platform.programs.starts[0].program, "/opt/\x93\xFA/chromium");
+  EXPECT_EQ(platform.programs.starts[0].program, c.chosen);
   ASSERT_TRUE(form->Close());
-  EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=/opt/\x93\xFA/chromium\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
 
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
@@ -395,9 +419,11 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
   EXPECT_EQ(start.program, "/opt/browser/chromium");
   EXPECT_EQ(start.workingFolder, "/opt/browser");
   EXPECT_EQ(start.arguments,
-            ChromeArguments(url, true, BuildChromeArgs(LaunchVariant::Window, dataFolder, "640", "360", "-20", "30",
-                                                       {"--ozone-platform=x11"})));
-  EXPECT_EQ(start.arguments.back(), "--ozone-platform=x11") << "the session's switches come last";
+            (std::vector<std::string>{"--app=" + url, "--disable-features=CalculateNativeWinOcclusion",
+                                      "--disable-extensions", "--disable-gpu", "--content-shell-hide-toolbar",
+                                      "--content-shell", "--user-data-dir=" + dataFolder + "Profile",
+                                      "--window-size=640,360", "--window-position=-20,30",
+                                      "--ozone-platform=x11"}));
   EXPECT_EQ(platform.programs.starts[1].arguments, start.arguments);
   EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
 
@@ -466,6 +492,15 @@ TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
   Open();
   form->OpenHowTo();
   EXPECT_EQ(desktop.openedUrls, std::vector<std::string>{"https://captions.test/deploy-id"});
+}
+
+TEST_F(FormRun, APageTheDesktopCannotOpenIsReportedAndTheFormStaysUsable) {
+  Open();
+  desktop.openFailure = "Cannot open the page https://captions.test/: no browser is set up";
+  form->OpenHowTo();
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{desktop.openFailure});
+  form->CopyUrl();
+  EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
 }
 
 // A native Wayland window reads its place as 0,0: the close keeps what the file

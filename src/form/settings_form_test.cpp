@@ -146,11 +146,34 @@ TEST_F(LineTabs, SampleShowsEachLinesTextColoursAndFace) {
   form.ShowSample();
   EXPECT_TRUE(view.sample.lines[2].windowFace);
 
-  // Size, weight and outline width do not change the sample.
+}
+
+// Everything the sample shows: the background and each line's text, face and colours.
+auto Everything(const SampleView& sample) {
+  const auto line = [&](int i) {
+    const SampleLine& l = sample.lines[i];
+    return std::tie(l.text, l.face, l.windowFace, l.textColor, l.outlineColor);
+  };
+  return std::make_tuple(sample.background, line(0), line(1), line(2));
+}
+
+// The sample draws no size, weight or outline width: a new value of each repaints the same sample.
+TEST_F(LineTabs, SizeWeightAndOutlineWidthLeaveTheSampleAsItWas) {
+  const struct {
+    void (SettingsForm::*edited)();
+    std::string LineFields::*box;
+  } boxes[] = {{&SettingsForm::SizeEdited, &LineFields::size},
+               {&SettingsForm::WeightEdited, &LineFields::weight},
+               {&SettingsForm::OutlineWidthEdited, &LineFields::outlineWidth}};
+  SwitchTab(1);
   const SampleView before = view.sample;
-  view.line.size = "99";
-  form.SizeEdited();
-  EXPECT_EQ(view.sample.lines[0].face, before.lines[0].face);
+  for (const auto& b : boxes) {
+    const int samples = view.samplesShown;
+    view.line.*b.box = "99";
+    (form.*b.edited)();
+    EXPECT_EQ(view.samplesShown, samples + 1);
+    EXPECT_EQ(Everything(view.sample), Everything(before));
+  }
 }
 
 TEST_F(LineTabs, ColourChoicesSetTheirFieldOnOkOnlyAndRepaintEitherWay) {

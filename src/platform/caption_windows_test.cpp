@@ -10,9 +10,11 @@
 #include <optional>
 
 #include "platform/profile_lock.h"
-#include "testing/temporary_folder.h"
 #include "testing/child_process.h"
 #include "testing/environment.h"
+#include "testing/exit_status_in_child.h"
+#include "testing/temporary_folder.h"
+#include "testing/unused_display.h"
 #include "testing/x_server_for_tests.h"
 
 // Last: its macros clash with names in the headers above.
@@ -25,11 +27,38 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::ChildProcess;
 
+// A fake browser window and the id of its X window.
+struct FakeWindow {
+  std::unique_ptr<ChildProcess> process;
+  Window id = None;
+
+  ChildProcess* operator->() const { return process.get(); }
+
+  // Whether it has handled every event sent to it before now, and is still open: it answers a
+  // ping that the X server queues behind them.
+  bool StillOpenAfterItsEvents(Display* display) const {
+    XEvent ping{};
+    ping.xclient.type = ClientMessage;
+    ping.xclient.window = id;
+    ping.xclient.message_type = XInternAtom(display, "RVX_PING", False);
+    ping.xclient.format = 32;
+    XSendEvent(display, id, False, NoEventMask, &ping);
+    XFlush(display);
+    try {
+      return process->ReadLine(30s) == "pong" && !process->Exited(0ms);
+    } catch (const std::runtime_error&) {
+      return false;
+    }
+  }
+};
+
 // Starts a fake browser window and waits until it is on the screen.
-std::unique_ptr<ChildProcess> OpenFakeWindow(std::vector<std::string> options) {
+FakeWindow OpenFakeWindow(std::vector<std::string> options) {
   options.insert(options.begin(), testing::HelperFolder() + "rvx-fake-browser-window");
-  auto window = std::make_unique<ChildProcess>(options);
-  EXPECT_EQ(window->ReadLine(30s), "ready");
+  FakeWindow window{std::make_unique<ChildProcess>(options)};
+  const std::string ready = window->ReadLine(30s);
+  EXPECT_TRUE(ready.starts_with("ready ")) << ready;
+  if (ready.starts_with("ready ")) window.id = std::stoul(ready.substr(6));
   return window;
 }
 
@@ -40,17 +69,23 @@ class CaptionWindowsTest : public ::testing::Test {
     if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
     dataFolder_ = folder_.path().string() + "/";
     fs::create_directory(dataFolder_ + "Profile");
+    display_ = XOpenDisplay(nullptr);
+    ASSERT_NE(display_, nullptr);
+  }
+  void TearDown() override {
+    if (display_) XCloseDisplay(display_);
   }
   TemporaryFolderForTests folder_;
   std::string dataFolder_;
+  Display* display_ = nullptr;
 };
 
 TEST_F(CaptionWindowsTest, ClosesExactlyTheVariantsBrowserWindows) {
-  struct FakeWindow {
+  struct Fake {
     std::vector<std::string> options;
     bool closedByWindow, closedByUnattended;
   };
-  const FakeWindow fakes[] = {
+  const Fake fakes[] = {
       {{"--class", "Chromium", "--title", "pikorukaText"}, true, true},
       {{"--class", "Google-chrome", "--title", "pikorukaText", "--wm-name-only", "--framed"}, true, true},
       {{"--class", "Google-chrome", "--title", "pikorukaText - Google Chrome"}, true, false},
@@ -64,14 +99,14 @@ TEST_F(CaptionWindowsTest, ClosesExactlyTheVariantsBrowserWindows) {
   };
   for (const LaunchVariant variant : {LaunchVariant::Window, LaunchVariant::Unattended}) {
     SCOPED_TRACE(variant == LaunchVariant::Window ? "Window" : "Unattended");
-    std::vector<std::unique_ptr<ChildProcess>> windows;
-    for (const FakeWindow& fake : fakes) windows.push_back(OpenFakeWindow(fake.options));
+    std::vector<FakeWindow> windows;
+    for (const Fake& fake : fakes) windows.push_back(OpenFakeWindow(fake.options));
 
     CloseCaptionWindows(*OpenCaptionWindowSystem(), variant, dataFolder_);
     for (size_t i = 0; i < windows.size(); ++i) {
       const bool closes = variant == LaunchVariant::Window ? fakes[i].closedByWindow
                                                             : fakes[i].closedByUnattended;
-      EXPECT_EQ(windows[i]->Exited(closes ? 10s : 300ms), closes)
+      EXPECT_EQ(closes ? windows[i]->Exited(10s) : !windows[i].StillOpenAfterItsEvents(display_), closes)
           << fakes[i].options[1] << " \"" << fakes[i].options[3] << "\"";
     }
   }
@@ -93,7 +128,7 @@ TEST_F(CaptionWindowsTest, AWindowThatIgnoresTheRequestStaysAndTheWaitEndsAtTheB
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_GE(waited, 1s);
   EXPECT_LT(waited, 20s);
-  EXPECT_FALSE(window->Exited(0ms));
+  EXPECT_TRUE(window.StillOpenAfterItsEvents(display_));
   EXPECT_TRUE(OpenCaptionWindowSystem()->FindBrowserWindow({"pikorukaText"}));
 }
 
@@ -102,7 +137,7 @@ TEST_F(CaptionWindowsTest, AWindowThatChangesItsTitleIsNoLongerWaitedFor) {
   const auto start = std::chrono::steady_clock::now();
   CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Window, dataFolder_, 60s);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
-  EXPECT_FALSE(window->Exited(0ms));
+  EXPECT_TRUE(window.StillOpenAfterItsEvents(display_));
 }
 
 // The settings window keeps its connection open between two closings; anything it still watches
@@ -175,18 +210,15 @@ TEST(CaptionWindowsOnAFailingServerTest, AStoppedOrLostServerShowsNoWindow) {
 }
 
 TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {
-  const char* saved = std::getenv("DISPLAY");
-  const std::optional<std::string> display = saved ? std::optional<std::string>(saved) : std::nullopt;
-  for (const char* value : {static_cast<const char*>(nullptr), ":4711"}) {
-    if (value) setenv("DISPLAY", value, 1);
-    else unsetenv("DISPLAY");
+  EnvironmentForTests environment;
+  using Display = std::optional<std::string>;
+  for (const Display& display : {Display(), Display(testing::UnusedDisplay())}) {
+    display ? environment.Set("DISPLAY", *display) : environment.Unset("DISPLAY");
     auto system = OpenCaptionWindowSystem();
     EXPECT_FALSE(system->FindBrowserWindow({"pikorukaText"}));
     EXPECT_NO_THROW(system->RequestClose(1));
     EXPECT_NO_THROW(CloseCaptionWindows(*system, LaunchVariant::Window, "/nonexistent/"));
   }
-  if (display) setenv("DISPLAY", display->c_str(), 1);
-  else unsetenv("DISPLAY");
 }
 
 }  // namespace

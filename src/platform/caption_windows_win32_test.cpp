@@ -11,6 +11,7 @@
 #include "core/browser_launch.h"
 #include "platform/caption_windows.h"
 #include "platform/profile_lock.h"
+#include "testing/child_process.h"
 #include "testing/temporary_folder.h"
 #include "testing/process_win32.h"
 #include "platform/wide_text_win32.h"
@@ -25,13 +26,13 @@ bool WindowExists(const wchar_t* title) {
 }
 
 // Starts the fake browser with these arguments and waits until its windows exist.
-std::unique_ptr<ChildProcessWin32> StartFakeBrowser(const TemporaryFolderForTests& folder,
-                                                    const std::string& name,
-                                                    const std::string& arguments) {
+std::unique_ptr<testing::ChildProcess> StartFakeBrowser(const TemporaryFolderForTests& folder,
+                                                        const std::string& name,
+                                                        std::vector<std::string> arguments) {
   const std::string ready = folder.File(name + ".ready");
   SetEnvironmentVariableW(L"RVX_READY_FILE", WideText(ready).c_str());
-  auto browser = std::make_unique<ChildProcessWin32>(
-      QuotedArgument(RVX_FAKE_BROWSER_WINDOW) + " " + arguments);
+  arguments.insert(arguments.begin(), RVX_FAKE_BROWSER_WINDOW);
+  auto browser = std::make_unique<testing::ChildProcess>(arguments);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!fs::exists(ready) && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -43,17 +44,16 @@ TEST(CaptionWindowsWin32, ClosesOnlyExactTitlesAndWaitsForTheProfileToBeReleased
   TemporaryFolderForTests folder;
   const std::string dataFolder = folder.path().string() + "\\";
   const std::string profile = ProfileFolder(dataFolder);
-  auto captions = StartFakeBrowser(folder, "captions",
-                                   "pikorukaText --lock=" + QuotedArgument(profile));
-  auto others = StartFakeBrowser(folder, "others",
-                                 "\"pikorukaText (2)\" \"pikorukaText - Google Chrome\"");
+  auto captions = StartFakeBrowser(folder, "captions", {"pikorukaText", "--lock=" + profile});
+  auto others = StartFakeBrowser(folder, "others", {"pikorukaText (2)", "pikorukaText - Google Chrome"});
   ASSERT_TRUE(BrowserHoldsProfile(profile));
 
   CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Unattended, dataFolder);
 
   EXPECT_FALSE(WindowExists(L"pikorukaText"));
   EXPECT_FALSE(BrowserHoldsProfile(profile)) << "returned before the browser let go of the profile";
-  EXPECT_EQ(captions->Wait(5000), 0);
+  ASSERT_TRUE(captions->Exited(std::chrono::seconds(5)));
+  EXPECT_EQ(captions->ExitStatus(), 0);
   EXPECT_TRUE(WindowExists(L"pikorukaText (2)"));
   EXPECT_TRUE(WindowExists(L"pikorukaText - Google Chrome"));
 

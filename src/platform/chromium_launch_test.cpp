@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "core/browser_launch.h"
@@ -15,6 +16,8 @@
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
+#include "testing/chromium_stand_in.h"
+#include "testing/temporary_folder.h"
 
 #include <X11/Xlib.h>
 
@@ -24,31 +27,20 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kChromium = "/usr/bin/chromium";
-
 class ChromiumLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
-    if (access(kChromium, X_OK) != 0)
-      GTEST_SKIP() << kChromium << " is not installed (scripts/install-deps installs it)";
-    char pattern[] = "/tmp/rvx-chromium-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dataFolder_ = std::string(pattern) + "/";
+    if (access(testing::kInstalledChromium, X_OK) != 0)
+      GTEST_SKIP() << testing::kInstalledChromium << " is not installed (scripts/install-deps installs it)";
+    folder_ = std::make_unique<TemporaryFolderForTests>();
+    dataFolder_ = folder_->path().string() + "/";
     std::ofstream(dataFolder_ + "page.html")
         << "<!DOCTYPE html><html><head><title>pikorukaText</title></head>"
            "<body style=\"background:#00ff00\">caption</body></html>\n";
-    // Running as root needs --no-sandbox; the rest keeps a fresh profile quiet and fast. The
-    // browser's output goes to a log, so it never holds the test runner's output open.
-    wrapper_ = dataFolder_ + "chromium-wrapper";
-    std::ofstream(wrapper_) << "#!/bin/sh\n"
-                               "exec " << kChromium << " --no-sandbox --no-first-run"
-                               " --no-default-browser-check --disable-background-networking"
-                               " --disable-component-update --disable-sync --disable-default-apps"
-                               " --disable-dev-shm-usage --password-store=basic --ozone-platform=x11"
-                               " \"$@\" >>'" << dataFolder_ << "chromium.log' 2>&1\n";
-    fs::permissions(wrapper_, fs::perms::owner_all);
+    wrapper_ = testing::WriteChromiumStandIn(dataFolder_, dataFolder_ + "chromium.log",
+                                             " --ozone-platform=x11");
     display_ = XOpenDisplay(nullptr);
     ASSERT_NE(display_, nullptr);
   }
@@ -92,6 +84,7 @@ class ChromiumLaunchTest : public ::testing::Test {
     return size;
   }
 
+  std::unique_ptr<TemporaryFolderForTests> folder_;
   std::string dataFolder_;
   std::string wrapper_;
   Display* display_ = nullptr;

@@ -39,11 +39,18 @@ class WindowsCodePage final : public CodePage {
   }
 
   std::string FromUtf8(std::string_view text) const override {
-    const std::wstring wide = WideText(text);
+    std::wstring wide = WideText(text);
     if (wide.empty()) return {};
     // No best-fit look-alikes: a character the code page lacks becomes "?", never
-    // a different character.
+    // a different character; one "?" also for a character written as a UTF-16 pair.
     const DWORD flags = codePage_ == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+      if (!IS_HIGH_SURROGATE(wide[i]) || !IS_LOW_SURROGATE(wide[i + 1])) continue;
+      BOOL lacked = FALSE;
+      char pair[8];
+      WideCharToMultiByte(codePage_, flags, wide.data() + i, 2, pair, sizeof pair, nullptr, &lacked);
+      if (lacked) wide.replace(i, 2, L"?");
+    }
     const int length = WideCharToMultiByte(codePage_, flags, wide.data(),
                                            static_cast<int>(wide.size()), nullptr, 0, nullptr,
                                            nullptr);

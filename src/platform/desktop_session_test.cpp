@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "testing/environment.h"
+#include "testing/exit_status_in_child.h"
+#include "testing/unused_display.h"
 #include "testing/x_server_for_tests.h"
 
 namespace rvx {
@@ -14,34 +17,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sets an environment variable for the test's life.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnvironment() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST(CurrentDisplaySessionTest, AsksWhetherTheXDisplayAnswers) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
   const std::string answering = display;
-  ScopedEnvironment wayland("WAYLAND_DISPLAY", "wayland-rvx-test");
+  EnvironmentForTests wayland;
+  wayland.Set("WAYLAND_DISPLAY", "wayland-rvx-test");
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "xcb");
   {
-    ScopedEnvironment silent("DISPLAY", ":65000");
+    EnvironmentForTests silent;
+    silent.Set("DISPLAY", testing::UnusedDisplay());
     EXPECT_EQ(CurrentDisplaySession().browserSwitches,
               std::vector<std::string>{"--ozone-platform=wayland"});
   }
-  ScopedEnvironment x11Only("WAYLAND_DISPLAY", nullptr);
+  EnvironmentForTests x11Only;
+  x11Only.Unset("WAYLAND_DISPLAY");
   EXPECT_EQ(CurrentDisplaySession().windowPlatform, "");
 }
 
@@ -52,7 +42,8 @@ TEST(XDisplayAnswersTest, OnlyAServerThatAnswersCounts) {
     testing::XServerForTests server;
     if (std::string_view(state) == "stopped") server.Stop();
     if (std::string_view(state) == "killed") server.Kill();
-    ScopedEnvironment display("DISPLAY", server.display().c_str());
+    EnvironmentForTests display;
+    display.Set("DISPLAY", server.display());
     const std::optional<int> answers =
         testing::ExitStatusInChild([] { return XDisplayAnswers() ? 1 : 0; }, 10s);
     EXPECT_EQ(answers, std::string_view(state) == "running" ? 1 : 0);

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "testing/child_process.h"
+#include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
 
@@ -28,16 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ostringstream out;
-  out << std::ifstream(path, std::ios::binary).rdbuf();
-  return out.str();
-}
 
 // Everything in the folder: a save that fails must leave no temporary file.
 std::vector<std::string> Names(const fs::path& folder) {
@@ -155,7 +146,7 @@ TEST(ReplaceFileAtomically, ReplacesTheFileAndKeepsItsPermissions) {
   WriteBytes(path, "old content that is longer");
   ::chmod(path.c_str(), 0640);
   ReplaceFileAtomically(path, "new");
-  EXPECT_EQ(Bytes(path), "new");
+  EXPECT_EQ(ReadBytes(path), "new");
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
@@ -183,7 +174,7 @@ TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
   EXPECT_EQ(saved.st_uid, 12345u);
   EXPECT_EQ(saved.st_gid, 23456u);
   EXPECT_EQ(saved.st_mode & 07777, 0604u);
-  EXPECT_EQ(Bytes(path), "new");
+  EXPECT_EQ(ReadBytes(path), "new");
 }
 
 TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) {
@@ -212,7 +203,7 @@ TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) 
   ASSERT_EQ(::stat(path.c_str(), &saved), 0);
   EXPECT_EQ(saved.st_uid, 12345u);
   EXPECT_EQ(saved.st_mode & 07777, 0644u);
-  EXPECT_EQ(Bytes(path), "new");
+  EXPECT_EQ(ReadBytes(path), "new");
 }
 
 TEST(ReplaceFileAtomically, ATeamMatesSaveKeepsTheTeamsGroup) {
@@ -247,7 +238,7 @@ TEST(ReplaceFileAtomically, ATeamMatesSaveKeepsTheTeamsGroup) {
   EXPECT_EQ(saved.st_uid, kTeamMate);
   EXPECT_EQ(saved.st_gid, kTeam);
   EXPECT_EQ(saved.st_mode & 07777, 0660u);
-  EXPECT_EQ(Bytes(path), "new");
+  EXPECT_EQ(ReadBytes(path), "new");
 }
 
 // The process id of a process that has ended.
@@ -305,14 +296,14 @@ TEST(ReplaceFileAtomically, ASaveKilledAtAnyPointLeavesTheOldOrTheNewFile) {
   std::uniform_int_distribution<int> microseconds(0, 10000);
   int changed = 0;
   for (int round = 0; round < 200; ++round) {
-    const std::string old = Bytes(path);
+    const std::string old = ReadBytes(path);
     const std::string& other = old == first ? second : first;
     {
       testing::ChildProcess saving({saver, path, other, old});
       ASSERT_EQ(saving.ReadLine(std::chrono::seconds(30)), "ready");
       std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     }  // killed here
-    const std::string bytes = Bytes(path);
+    const std::string bytes = ReadBytes(path);
     ASSERT_TRUE(bytes == first || bytes == second)
         << "round " << round << ": " << bytes.size() << " bytes";
     changed += bytes != old;
@@ -329,7 +320,7 @@ TEST(ReplaceFileAtomically, CreatesMissingFolders) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File(".config/RVX/RVX.ini");
   ReplaceFileAtomically(path, "[Form]\r\n");
-  EXPECT_EQ(Bytes(path), "[Form]\r\n");
+  EXPECT_EQ(ReadBytes(path), "[Form]\r\n");
 }
 
 // The link stays and what it points to is saved, whether that exists yet or not; a target whose
@@ -362,10 +353,10 @@ TEST(ReplaceFileAtomically, WritesThroughASymbolicLink) {
                                HasSubstr(folder.File("unmounted/drive/RVX.ini")),
                                HasSubstr("No such file or directory")));
       EXPECT_FALSE(fs::exists(folder.File("unmounted")));
-      EXPECT_EQ(Bytes(folder.File("dotfiles/RVX.ini")), "old");
+      EXPECT_EQ(ReadBytes(folder.File("dotfiles/RVX.ini")), "old");
     } else {
       EXPECT_EQ(error, "no error");
-      EXPECT_EQ(Bytes(folder.File(c.saved)), "new");
+      EXPECT_EQ(ReadBytes(folder.File(c.saved)), "new");
       EXPECT_EQ(Names(folder.File("dotfiles")).size(), c.saved == "dotfiles/RVX.ini" ? 1u : 2u);
     }
   }
@@ -379,7 +370,7 @@ TEST(ReplaceFileAtomically, AFailedRenameLeavesNoTemporaryFile) {
   EXPECT_THAT(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }),
               AllOf(HasSubstr("Cannot save " + path), HasSubstr("Is a directory")));
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
-  EXPECT_EQ(Bytes(folder.File("RVX.ini/keep")), "kept");
+  EXPECT_EQ(ReadBytes(folder.File("RVX.ini/keep")), "kept");
 }
 
 TEST(ReplaceFileAtomically, AFolderThatCannotBeCreatedIsAnError) {
@@ -387,26 +378,44 @@ TEST(ReplaceFileAtomically, AFolderThatCannotBeCreatedIsAnError) {
   WriteBytes(folder.File("RVX"), "a file where the folder should be");
   const std::string path = folder.File("RVX/RVX.ini");
   EXPECT_THAT(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }), HasSubstr(path));
-  EXPECT_EQ(Bytes(folder.File("RVX")), "a file where the folder should be");
+  EXPECT_EQ(ReadBytes(folder.File("RVX")), "a file where the folder should be");
 }
 
+// The error of a save run by a user who owns nothing here (uid and gid 12345), or "no error".
+std::string ErrorOfSaveByAnotherUser(const std::string& path, const std::string& bytes) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "no pipe";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    const std::string error = ::setgroups(0, nullptr) != 0 || ::setresgid(12345, 12345, 12345) != 0 ||
+                                      ::setresuid(12345, 12345, 12345) != 0
+                                  ? "cannot become another user"
+                                  : ErrorOf([&] { ReplaceFileAtomically(path, bytes); });
+    const ssize_t written = ::write(pipeEnds[1], error.data(), error.size());
+    ::_exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  ::close(pipeEnds[1]);
+  std::string error;
+  char chunk[256];
+  for (ssize_t got; (got = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;) error.append(chunk, got);
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return error;
+}
+
+// Root writes anywhere, so the save runs as a user the folder does not let in; a user who is not
+// root cannot become another one and only meets the folder's mode.
 TEST(ReplaceFileAtomically, AnUnwritableFolderLeavesTheOldFile) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
   WriteBytes(path, "old");
   ::chmod(folder.path().c_str(), 0555);
-  // Permissions do not bind root: root saves as a throw-away user.
-  const auto save = [&] {
-    if (::geteuid() == 0 && (::setgid(23456) != 0 || ::setuid(12345) != 0)) return 2;
-    const std::string error = ErrorOf([&] { ReplaceFileAtomically(path, "new"); });
-    return error.find(path) != std::string::npos &&
-                   error.find("Permission denied") != std::string::npos
-               ? 0
-               : 1;
-  };
-  EXPECT_EQ(testing::ExitStatusInChild(save, std::chrono::seconds(30)), 0);
-  ::chmod(folder.path().c_str(), 0755);
-  EXPECT_EQ(Bytes(path), "old");
+  const std::string error = ::geteuid() == 0 ? ErrorOfSaveByAnotherUser(path, "new")
+                                             : ErrorOf([&] { ReplaceFileAtomically(path, "new"); });
+  ::chmod(folder.path().c_str(), 0700);
+  EXPECT_THAT(error, AllOf(HasSubstr("Cannot save " + path), HasSubstr("Permission denied")));
+  EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
 }
 
@@ -420,8 +429,35 @@ TEST(ReplaceFileAtomically, AWriteThatFailsMidwayLeavesTheOldFile) {
     error = ErrorOf([&] { ReplaceFileAtomically(path, std::string(1000, 'n')); });
   }
   EXPECT_THAT(error, AllOf(HasSubstr("Cannot save " + path), HasSubstr("File too large")));
-  EXPECT_EQ(Bytes(path), "old");
+  EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
+}
+
+// A bare file name is saved in the current folder, with no temporary file left there.
+TEST(ReplaceFileAtomically, ANameWithoutAFolderIsSavedInTheCurrentFolder) {
+  TemporaryFolderForTests folder;
+  const fs::path original = fs::current_path();
+  fs::current_path(folder.path());
+  const std::string error = ErrorOf([] { ReplaceFileAtomically("RVX.ini", "new"); });
+  fs::current_path(original);
+  EXPECT_EQ(error, "no error");
+  EXPECT_EQ(ReadBytes(folder.File("RVX.ini")), "new");
+  EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"RVX.ini"});
+}
+
+// Every temporary name this process could take is held by another file: the save gives up with
+// the reason instead of trying for ever, and touches none of them.
+TEST(ReplaceFileAtomically, RunningOutOfTemporaryNamesIsAnErrorThatLeavesTheOldFile) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX.ini");
+  WriteBytes(path, "old");
+  const std::string pid = std::to_string(::getpid());
+  // The counter of this process's saves is small here; 2000 names cover it and the tries.
+  for (int counter = 0; counter < 2000; ++counter)
+    WriteBytes(folder.File(".RVX.ini." + pid + "." + std::to_string(counter) + ".tmp"), "");
+  EXPECT_EQ(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }), "Cannot save " + path + ": File exists");
+  EXPECT_EQ(ReadBytes(path), "old");
+  EXPECT_EQ(Names(folder.path()).size(), 2001u);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <thread>
+#include <memory>
+#include <string>
 
 #include "testing/temporary_folder.h"
 #include "platform/wide_text_win32.h"
@@ -159,17 +161,19 @@ TEST(FileIoWin32, AFileAboveTheLimitOrNotOnDiskIsRefusedWithPathAndReason) {
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()), "Cannot read " + path + ": larger than 16 MiB");
   }
-  // A pipe would block the read until its writer sent something.
-  const HANDLE pipe = CreateNamedPipeW(L"\\\\.\\pipe\\rvx-file-io-test", PIPE_ACCESS_OUTBOUND,
-                                       PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
-  ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+  // A pipe would block the read until its writer sent something. Its name is this run's own.
+  const std::string pipeName = "\\\\.\\pipe\\rvx-file-io-test-" + std::to_string(GetCurrentProcessId());
+  const std::unique_ptr<void, decltype(&CloseHandle)> pipe(
+      CreateNamedPipeW(WideText(pipeName).c_str(), PIPE_ACCESS_OUTBOUND | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                       PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr),
+      &CloseHandle);
+  ASSERT_NE(pipe.get(), INVALID_HANDLE_VALUE);
   try {
-    ReadFileIfExists("\\\\.\\pipe\\rvx-file-io-test");
+    ReadFileIfExists(pipeName);
     FAIL() << "the pipe was read";
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
   }
-  CloseHandle(pipe);
 }
 
 }  // namespace

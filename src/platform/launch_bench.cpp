@@ -24,6 +24,8 @@
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
+#include "testing/chromium_stand_in.h"
+#include "testing/temporary_folder.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ Clock::time_point TimeFromLine(const std::string& line) {
 std::unique_ptr<ChildProcess> OpenFakeWindow(std::vector<std::string> options) {
   options.insert(options.begin(), rvx::testing::HelperFolder() + "rvx-fake-browser-window");
   auto window = std::make_unique<ChildProcess>(options);
-  if (window->ReadLine(30s) != "ready") throw std::runtime_error("fake window did not start");
+  if (!window->ReadLine(30s).starts_with("ready ")) throw std::runtime_error("fake window did not start");
   return window;
 }
 
@@ -139,12 +141,8 @@ void RealChromium(const std::string& dataFolder) {
   std::printf("Real Chromium (window closed to new start issued):\n");
   std::ofstream(dataFolder + "page.html")
       << "<!DOCTYPE html><title>pikorukaText</title><body>caption</body>\n";
-  const std::string wrapper = dataFolder + "chromium-wrapper";
-  std::ofstream(wrapper) << "#!/bin/sh\nexec /usr/bin/chromium --no-sandbox --no-first-run"
-                            " --no-default-browser-check --disable-background-networking"
-                            " --disable-component-update --disable-sync --password-store=basic"
-                            " --ozone-platform=x11 \"$@\" >/dev/null 2>&1\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
+  const std::string wrapper =
+      rvx::testing::WriteChromiumStandIn(dataFolder, "/dev/null", " --ozone-platform=x11");
   const std::string profile = rvx::ProfileFolder(dataFolder);
   auto starter = rvx::MakeProgramStarter();
   auto system = rvx::OpenCaptionWindowSystem();
@@ -182,9 +180,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "needs an X display: scripts/with-xvfb %s\n", argv[0]);
     return 2;
   }
-  char pattern[] = "/tmp/rvx-bench-XXXXXX";
-  if (!mkdtemp(pattern)) return 2;
-  const std::string dataFolder = std::string(pattern) + "/";
+  const rvx::TemporaryFolderForTests folder;
+  const std::string dataFolder = folder.path().string() + "/";
   fs::create_directory(dataFolder + "Profile");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   try {

@@ -18,6 +18,7 @@
 #include "platform/profile_lock.h"
 #include "testing/temporary_folder.h"
 #include "testing/child_process.h"
+#include "testing/environment.h"
 
 namespace rvx {
 namespace {
@@ -51,7 +52,8 @@ TEST_F(ProfileCloseTest, OnlyABrowserStartedOnTheProfileIsAskedToQuit) {
   {
     const auto other = StartHolder({"--user-data-dir=" + profile + "2"});
     EXPECT_FALSE(AskBrowserOfProfileToQuit(profile));
-    EXPECT_FALSE(other->Exited(200ms));
+    kill(static_cast<pid_t>(other->id()), SIGUSR1);
+    EXPECT_EQ(other->ReadLine(10s), "not asked to quit");
     EXPECT_TRUE(BrowserHoldsProfile(profile));
   }
   fs::remove(profile + "/SingletonLock");
@@ -80,7 +82,7 @@ pid_t StartIdleProcessWithPid(pid_t pid) {
 TEST_F(ProfileCloseTest, APidReusedAfterTheCheckGetsNoSignal) {
   if (geteuid() != 0) GTEST_SKIP() << "only root may choose the pid of a new process";
   const auto browser = StartHolder({"--user-data-dir=" + profile});
-  const pid_t pid = browser->pid();
+  const auto pid = static_cast<pid_t>(browser->id());
   pid_t newcomer = -1;
   const bool asked = AskProcessStartedOnProfileToQuit(pid, profile, [&] {
     kill(pid, SIGKILL);
@@ -109,11 +111,11 @@ TEST_F(ProfileCloseTest, ALockNamingPidZeroNamesNoBrowser) {
 }
 
 TEST_F(ProfileCloseTest, WithoutADisplayTheLaunchClosesTheBrowserOfItsProfile) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string saved = display ? display : "";
-  unsetenv("DISPLAY");
-  auto windows = OpenCaptionWindowSystem();
-  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+  auto windows = [] {
+    EnvironmentForTests noDisplay;
+    noDisplay.Unset("DISPLAY");
+    return OpenCaptionWindowSystem();
+  }();
   ASSERT_FALSE(windows->SeesBrowserWindows());
 
   const auto browser = StartHolder({"--user-data-dir=" + profile});

@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "testing/environment.h"
 #include "testing/temporary_folder.h"
 #include "testing/child_process.h"
 
@@ -85,16 +86,29 @@ TEST_F(ProgramStartTest, ValuesReachTheBrowserAsDataInTheirOwnArguments) {
       {"app mode", "--evil \"x\"", true, "\"800\""},
       {"empty and non-ASCII", "", false, "字幕\n2"},
   };
+  // The switches of the window's start up to its size, as the browser must see them.
+  const std::vector<std::string> kSwitches{"--disable-features=CalculateNativeWinOcclusion",
+                                           "--disable-extensions",
+                                           "--disable-gpu",
+                                           "--content-shell-hide-toolbar",
+                                           "--content-shell",
+                                           "--user-data-dir=/data dir/Profile"};
   auto starter = MakeProgramStarter();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(recordFile_);
-    const auto switches =
-        BuildChromeArgs(LaunchVariant::Window, "/data dir/", c.width, "500", "-100", "$HOME");
-    StartChrome(*starter, recorder_, c.url, c.appMode, switches);
+    StartChrome(*starter, recorder_, c.url, c.appMode,
+                BuildChromeArgs(LaunchVariant::Window, "/data dir/", c.width, "500", "-100", "$HOME"));
     std::vector<std::string> expected{recorder_};
-    for (const std::string& argument : ChromeArguments(c.url, c.appMode, switches))
-      expected.push_back(argument);
+    if (c.url.starts_with("-") && !c.appMode) {
+      expected.insert(expected.end(), kSwitches.begin(), kSwitches.end());
+      expected.push_back("--window-size=" + c.width + ",500");
+      expected.insert(expected.end(), {"--window-position=-100,$HOME", "--", c.url});
+    } else {
+      expected.push_back(c.appMode ? "--app=" + c.url : c.url);
+      expected.insert(expected.end(), kSwitches.begin(), kSwitches.end());
+      expected.insert(expected.end(), {"--window-size=" + c.width + ",500", "--window-position=-100,$HOME"});
+    }
     EXPECT_EQ(WaitForRecording().argv, expected);
   }
 }
@@ -125,23 +139,6 @@ TEST_F(ProgramStartTest, RunsInTheBrowserFolderWhateverThePathForm) {
   }
 }
 
-// Sets an environment variable for as long as it lives.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* saved = std::getenv(name)) saved_ = saved;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
-
 TEST_F(ProgramStartTest, ANameWithoutSlashIsLookedUpOnPathAsAShellWould) {
   // "chromium" in "plain" is no program; the one in "bin" is. "cwd" is the current folder.
   for (const char* folder : {"plain", "bin", "cwd", "empty"}) fs::create_directory(scratch_ / folder);
@@ -169,7 +166,8 @@ TEST_F(ProgramStartTest, ANameWithoutSlashIsLookedUpOnPathAsAShellWould) {
   for (const Case& c : cases) {
     SCOPED_TRACE("PATH=" + c.path + " " + c.name);
     fs::remove(recordFile_);
-    ScopedEnvironment path("PATH", c.path);
+    EnvironmentForTests path;
+    path.Set("PATH", c.path);
     fs::current_path(scratch_ / "cwd");
     std::string error;
     try {
@@ -191,7 +189,8 @@ TEST_F(ProgramStartTest, ANameWithoutSlashIsLookedUpOnPathAsAShellWould) {
 
 TEST_F(ProgramStartTest, TheBrowserStartsWithNoSignalIgnoredOrBlocked) {
   const fs::path signalsFile = scratch_ / "signals";
-  ScopedEnvironment recordSignals("RVX_RECORD_SIGNALS", signalsFile.string());
+  EnvironmentForTests recordSignals;
+  recordSignals.Set("RVX_RECORD_SIGNALS", signalsFile.string());
   // As under nohup or in a background job, with a few signals blocked besides.
   const int ignored[] = {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGXFSZ, SIGCHLD};
   struct sigaction ignore {}, saved[std::size(ignored)];
@@ -271,34 +270,39 @@ TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoZombieBehind) {
   EXPECT_FALSE(zombie);
 }
 
+// The message names the program, the folder when the folder is what is missing, and the reason.
 TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {
   const fs::path notExecutable = scratch_ / "chrome plain";
   std::ofstream(notExecutable) << "#!/bin/sh\n";
   fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
   const fs::path folder = scratch_ / "folder";
   fs::create_directory(folder);
-  struct Case {
+  const std::string missing = (scratch_ / "missing").string(), gone = (scratch_ / "gone").string();
+  const struct {
     std::string path;
-    std::string reason;
-  };
-  const Case cases[] = {
-      {(scratch_ / "missing").string(), std::strerror(ENOENT)},
-      {notExecutable.string(), std::strerror(EACCES)},
-      {folder.string(), std::strerror(EACCES)},
-      {(scratch_ / "gone" / "chrome").string(), std::strerror(ENOENT)},
+    std::string message;
+  } cases[] = {
+      {missing, "Cannot start the browser \"" + missing + "\": " + std::strerror(ENOENT)},
+      {notExecutable.string(),
+       "Cannot start the browser \"" + notExecutable.string() + "\": " + std::strerror(EACCES)},
+      {folder.string(), "Cannot start the browser \"" + folder.string() + "\": " + std::strerror(EACCES)},
+      {gone + "/chrome", "Cannot start the browser \"" + gone + "/chrome\" in the folder \"" + gone +
+                             "\": " + std::strerror(ENOENT)},
   };
   auto starter = MakeProgramStarter();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
+  for (const auto& c : cases) {
+    std::string error = "no error";
     try {
       StartChrome(*starter, c.path, "https://a.example/", false, {});
-      ADD_FAILURE() << "no error";
-    } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
-      EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+    } catch (const std::runtime_error& failure) {
+      error = failure.what();
     }
+    EXPECT_EQ(error, c.message);
   }
-  EXPECT_FALSE(fs::exists(recordFile_));
+  // Nothing was started: this process has no child, running or ended.
+  siginfo_t info{};
+  EXPECT_EQ(waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT), -1);
+  EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
+#include <string>
 
 #include "core/browser_launch.h"
 #include "platform/program_start.h"
@@ -65,21 +67,44 @@ TEST_F(ProgramStartWin32, TheBrowserReadsBackTheArgumentsLinuxWouldPass) {
   }
 }
 
-TEST_F(ProgramStartWin32, ABareProgramNameIsFoundThroughAppPaths) {
-  const wchar_t* key =
-      L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\rvx-test-browser.exe";
-  HKEY appPath = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                            &appPath, nullptr),
-            ERROR_SUCCESS);
-  const std::wstring target = browser.wstring();
-  RegSetValueExW(appPath, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(target.c_str()),
-                 static_cast<DWORD>((target.size() + 1) * sizeof(wchar_t)));
-  RegCloseKey(appPath);
+// An App Paths entry of a program name no other entry has, removed again however the test ends.
+class AppPathForTests {
+ public:
+  explicit AppPathForTests(const std::wstring& target) {
+    const std::wstring folder = L"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
+    for (int attempt = 0; attempt < 100 && key_.empty(); ++attempt) {
+      const std::wstring name = L"rvx-test-browser-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                std::to_wstring(attempt) + L".exe";
+      HKEY entry = nullptr;
+      DWORD disposition = 0;
+      if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, (folder + name).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                          &entry, &disposition) != ERROR_SUCCESS)
+        throw std::runtime_error("Cannot create an App Paths entry");
+      if (disposition == REG_CREATED_NEW_KEY) {
+        key_ = folder + name;
+        name_ = Utf8Text(name);
+        RegSetValueExW(entry, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(target.c_str()),
+                       static_cast<DWORD>((target.size() + 1) * sizeof(wchar_t)));
+      }
+      RegCloseKey(entry);
+    }
+    if (key_.empty()) throw std::runtime_error("every App Paths name tried is taken");
+  }
+  ~AppPathForTests() { RegDeleteKeyW(HKEY_LOCAL_MACHINE, key_.c_str()); }
+  AppPathForTests(const AppPathForTests&) = delete;
+  AppPathForTests& operator=(const AppPathForTests&) = delete;
 
-  StartChrome(*MakeProgramStarter(), "rvx-test-browser.exe", "https://a.example/", false, {"--x"});
+  const std::string& name() const { return name_; }
+
+ private:
+  std::wstring key_;
+  std::string name_;
+};
+
+TEST_F(ProgramStartWin32, ABareProgramNameIsFoundThroughAppPaths) {
+  const AppPathForTests appPath(browser.wstring());
+  StartChrome(*MakeProgramStarter(), appPath.name(), "https://a.example/", false, {"--x"});
   const RecordedStart recorded = WaitForRecordedStart(record);
-  RegDeleteKeyW(HKEY_LOCAL_MACHINE, key);
   EXPECT_EQ(std::vector<std::string>(recorded.arguments.begin() + 1, recorded.arguments.end()),
             (std::vector<std::string>{"https://a.example/", "--x"}));
 }

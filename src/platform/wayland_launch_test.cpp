@@ -22,6 +22,8 @@
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
+#include "testing/chromium_stand_in.h"
+#include "testing/temporary_folder.h"
 
 #include <X11/Xlib.h>
 
@@ -33,36 +35,26 @@ using namespace std::chrono_literals;
 
 constexpr const char* kWeston = "/usr/bin/weston";
 constexpr const char* kXwayland = "/usr/bin/Xwayland";
-constexpr const char* kChromium = "/usr/bin/chromium";
 
 class WaylandLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* program : {kWeston, kXwayland, kChromium})
+    for (const char* program : {kWeston, kXwayland, testing::kInstalledChromium})
       if (access(program, X_OK) != 0)
         GTEST_SKIP() << program << " is not installed (scripts/install-deps installs it)";
     // XWayland puts its socket there; only root may create it, and an X server already has.
     if (!fs::is_directory("/tmp/.X11-unix"))
       GTEST_SKIP() << "no /tmp/.X11-unix for XWayland's socket (make test runs under Xvfb)";
 
-    char pattern[] = "/tmp/rvx-wayland-XXXXXX";  // mkdtemp makes it 0700, as weston requires
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = std::string(pattern) + "/";
+    privateFolder_ = std::make_unique<TemporaryFolderForTests>();  // 0700, as weston requires
+    folder_ = privateFolder_->path().string() + "/";
     dataFolder_ = folder_ + "data/";
     fs::create_directories(dataFolder_);
     std::ofstream(dataFolder_ + "page.html")
         << "<!DOCTYPE html><html><head><title>pikorukaText</title></head>"
            "<body style=\"background:#00ff00\">caption</body></html>\n";
-    // Running as root needs --no-sandbox; the rest keeps a fresh profile quiet and fast. The
-    // platform switch is left to the launch.
-    wrapper_ = folder_ + "chromium-wrapper";
-    std::ofstream(wrapper_) << "#!/bin/sh\n"
-                               "exec " << kChromium << " --no-sandbox --no-first-run"
-                               " --no-default-browser-check --disable-background-networking"
-                               " --disable-component-update --disable-sync --disable-default-apps"
-                               " --disable-dev-shm-usage --password-store=basic"
-                               " \"$@\" >>'" << folder_ << "chromium.log' 2>&1\n";
-    fs::permissions(wrapper_, fs::perms::owner_all);
+    // The platform switch is left to the launch.
+    wrapper_ = testing::WriteChromiumStandIn(folder_, folder_ + "chromium.log");
 
     SetEnvironment("XDG_RUNTIME_DIR", folder_.c_str());
     const std::string log = folder_ + "weston.log";
@@ -196,6 +188,7 @@ class WaylandLaunchTest : public ::testing::Test {
     return std::nullopt;
   }
 
+  std::unique_ptr<TemporaryFolderForTests> privateFolder_;
   std::string folder_, dataFolder_, wrapper_;
   std::unique_ptr<testing::ChildProcess> weston_;
   std::map<std::string, std::optional<std::string>> savedEnvironment_;

@@ -21,10 +21,13 @@ if(NOT BUILD_TESTING)
   return()
 endif()
 add_executable(rvx_platform_tests
+  browser_build_win32_test.cpp
   caption_windows_win32_test.cpp
+  code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
   program_start_win32_test.cpp
+  web_page_win32_test.cpp
 )
 target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <cstdint>
 #include <functional>
 #include <sstream>
 
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -17,13 +19,7 @@ using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(RVX_SETTINGS_TESTDATA) + "/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string Fixture(const std::string& name) { return ReadBytes(std::string(RVX_SETTINGS_TESTDATA) + "/" + name); }
 
 TEST(ParseIniInteger, DecimalAndHexadecimalForms) {
   const struct {
@@ -123,6 +119,25 @@ TEST(SettingsFile, WritesKeepPlacesAndFirstSpellingsAndAppendWhatIsNew) {
             "[Form]\r\nTOP=2147483647\r\nLeft=-20\r\nText= kept as written \r\n\r\n"
             "[b]\r\nx=\r\n\r\n"
             "[New]\r\nOn=1\r\nOff=0\r\n\r\n");
+}
+
+// Two names whose 32-bit hashes are equal share a place in the index; only their spelling tells
+// them apart, for sections and for keys alike.
+TEST(SettingsFile, NamesWithTheSameHashAreStillTwoNames) {
+  const std::string first = "KEY39520", second = "KEY51862";
+  ASSERT_EQ(static_cast<std::uint32_t>(std::hash<std::string_view>{}(first)),
+            static_cast<std::uint32_t>(std::hash<std::string_view>{}(second)))
+      << "the names no longer share a hash; pick two that do";
+  SettingsFile file = SettingsFile::FromBytes("[" + first + "]\r\n" + first + "=1\r\n");
+  EXPECT_EQ(file.ReadString(second, first, "none"), "none");
+  EXPECT_EQ(file.ReadString(first, second, "none"), "none");
+  file.WriteString(first, second, "2");
+  file.WriteString(second, second, "3");
+  EXPECT_EQ(file.ReadString(first, first, ""), "1");
+  EXPECT_EQ(file.ReadString(first, second, ""), "2");
+  EXPECT_EQ(file.ReadString(second, second, ""), "3");
+  EXPECT_EQ(file.ToBytes(), "[" + first + "]\r\n" + first + "=1\r\n" + second + "=2\r\n\r\n[" + second +
+                                "]\r\n" + second + "=3\r\n\r\n");
 }
 
 TEST(SettingsFile, AnEmptyDocumentWritesNothingButItsMark) {

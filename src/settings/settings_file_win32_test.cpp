@@ -8,19 +8,14 @@
 #include <sstream>
 
 #include "platform/file_io.h"
+#include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 #include "settings/settings_file.h"
 
 namespace rvx {
 namespace {
 
-std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(RVX_SETTINGS_TESTDATA) + "/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing fixture " + name);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string Fixture(const std::string& name) { return ReadBytes(std::string(RVX_SETTINGS_TESTDATA) + "/" + name); }
 
 // Read with the program's own code page, saved unchanged: the bytes must not move.
 // The files are in the form a save leaves (a blank line closes each section).

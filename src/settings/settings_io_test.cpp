@@ -10,6 +10,7 @@
 #include "core/settings_table.h"
 #include "core/value_encoders.h"
 #include "settings/auto_launch_settings.h"
+#include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
 
@@ -20,20 +21,8 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 std::string Fixture(const std::string& name) {
-  return Bytes(std::string(RVX_SETTINGS_TESTDATA) + "/" + name);
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
+  return ReadBytes(std::string(RVX_SETTINGS_TESTDATA) + "/" + name);
 }
 
 const std::vector<std::string> kFontList = {"DejaVu Sans", "IPAGothic", "Noto Sans CJK JP"};
@@ -60,7 +49,7 @@ TEST(SettingsIo, WithoutAFileTheWindowOpensOnDefaultsAndItsCloseWritesTheWholeFi
   EXPECT_EQ(settings.backgroundColor, 65280);
 
   SaveSettingsFile(path, settings, Point{340, 120}, "DejaVu Sans");
-  EXPECT_EQ(Bytes(path), Fixture("defaults.expected.ini"));
+  EXPECT_EQ(ReadBytes(path), Fixture("defaults.expected.ini"));
 }
 
 TEST(SettingsIo, LoadsEveryStoredValue) {
@@ -146,7 +135,7 @@ TEST(SettingsIo, LowerCaseNamesAreRewrittenInPlace) {
   LoadSettingsFile(path, settings, kFontList);
   EXPECT_EQ(settings.backgroundColor, 255);
   SaveSettingsFile(path, settings, Point{0, 0}, "");
-  const std::string saved = Bytes(path);
+  const std::string saved = ReadBytes(path);
   EXPECT_TRUE(saved.starts_with("[settings]\r\nbgcolor=255\r\nFontColor1=0\r\n")) << saved;
   EXPECT_EQ(saved.find("[Settings]"), std::string::npos);
   EXPECT_EQ(saved.find("BGColor=2"), std::string::npos);
@@ -297,7 +286,7 @@ TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {
   }
 
   EXPECT_THAT(error, AllOf(HasSubstr(path), HasSubstr("File too large")));
-  EXPECT_EQ(Bytes(path), old);
+  EXPECT_EQ(ReadBytes(path), old);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),
             1);

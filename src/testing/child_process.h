@@ -1,34 +1,33 @@
-// A helper program run by a test or benchmark: started with its output on a
-// pipe, read line by line, and never left behind.
+// A helper program run by a test or benchmark, on either platform: started with
+// its output on a pipe (and its errors in a file when asked), read line by line,
+// and never left behind.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
-#include <functional>
-#include <optional>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace rvx::testing {
 
-// The folder that holds the test helpers (the running program's own folder), ending in '/'.
+// The folder that holds the test helpers (the running program's own folder), ending in its
+// separator.
 std::string HelperFolder();
 
 // Removes a scratch folder. A browser still writes into its profile for a moment after it has let go
 // of it, so this tries again for a while.
 void RemoveScratchFolder(const std::string& folder);
 
-// Runs `body` in a forked copy of this process and gives its exit status (body's result, or the
-// status it called exit with); nothing when a signal ended it or it had not ended within `guard`
-// (it is killed then). For code that may end the process or hang.
-std::optional<int> ExitStatusInChild(const std::function<int()>& body,
-                                     std::chrono::milliseconds guard);
-
 class ChildProcess {
  public:
-  // Starts argv[0] with the arguments; throws std::runtime_error when it cannot.
-  explicit ChildProcess(const std::vector<std::string>& argv);
+  // Starts argv[0] with the arguments, each reaching the program as it is. With `errors`, the
+  // program's standard error goes to that file (created anew). With `desktop`
+  // ("station\\desktop", Windows only), it runs on that desktop as a task started there would:
+  // with no standard input or output, its standard error only in `errors`. Throws
+  // std::runtime_error when it cannot start.
+  explicit ChildProcess(const std::vector<std::string>& argv, const std::string& errors = {},
+                        const std::string& desktop = {});
   ~ChildProcess();  // kills the process if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -37,13 +36,18 @@ class ChildProcess {
   std::string ReadLine(std::chrono::milliseconds timeout);
   // Whether it has ended within timeout.
   bool Exited(std::chrono::milliseconds timeout);
-  pid_t pid() const { return pid_; }
+  // Its exit status once Exited has said so; -1 while it runs or when a signal ended it.
+  int ExitStatus() const { return status_; }
+  // The system's id of the process.
+  std::int64_t id() const { return id_; }
 
  private:
-  pid_t pid_ = -1;
-  int output_ = -1;
+  struct Handles;
+  std::unique_ptr<Handles> handles_;
+  std::int64_t id_ = 0;
   std::string buffered_;
   bool exited_ = false;
+  int status_ = -1;
 };
 
 }  // namespace rvx::testing

@@ -6,9 +6,11 @@
 //       [--ignore-close | --retitle-on-close T2] [--close-delay MS]
 //       [--lock PROFILE --linger MS]
 //
-// Prints "ready" once the window is mapped, "closed NS" when it has destroyed
-// its window and "released NS" when it has removed its lock (NS: monotonic
-// clock in nanoseconds), then exits.
+// Prints "ready ID" once the window (ID, in decimal) is mapped, "closed NS" when
+// it has destroyed its window and "released NS" when it has removed its lock
+// (NS: monotonic clock in nanoseconds), then exits. A client message of type
+// RVX_PING sent to the window is answered with "pong": every event the window
+// got before it has then been handled.
 #include <unistd.h>
 
 #include <chrono>
@@ -97,12 +99,18 @@ int main(int argc, char** argv) {
   }
   XMapWindow(display, framed ? frame : window);
   XSync(display, False);
-  std::printf("ready\n");
+  std::printf("ready %lu\n", window);
   std::fflush(stdout);
 
+  const Atom ping = XInternAtom(display, "RVX_PING", False);
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
+    if (event.type == ClientMessage && event.xclient.message_type == ping) {
+      std::printf("pong\n");
+      std::fflush(stdout);
+      continue;
+    }
     if (event.type != ClientMessage || static_cast<Atom>(event.xclient.data.l[0]) != deleteWindow)
       continue;
     if (ignoreClose) continue;

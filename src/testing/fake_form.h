@@ -18,25 +18,19 @@
 
 namespace rvx {
 
-// Controls as fields. Show... copies in as the toolkit's controls would: an
-// index outside its list selects nothing, an alignment is clamped.
+// Controls as fields: Show... records what the form sent as it is, and Read...
+// gives what the test put there, so every decision seen is the form's.
 struct FakeFormView : FormView {
   void ShowFontList(const std::vector<std::string>& list) override { fonts = list; }
   void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
   LineFields ReadLineFields() const override { return line; }
-  void ShowLineFields(const LineFields& fields) override {
-    line = fields;
-    if (line.fontIndex < 0 || line.fontIndex >= static_cast<int>(fonts.size())) line.fontIndex = -1;
-    if (line.language < 0 || line.language >= static_cast<int>(languages.size())) line.language = -1;
-  }
+  void ShowLineFields(const LineFields& fields) override { line = fields; }
   std::string ReadText(ControlId box) const override { return texts.at(box); }
   void ShowText(ControlId box, const std::string& text) override { texts[box] = text; }
   bool ReadCheck(ControlId box) const override { return checks.at(box); }
   void ShowCheck(ControlId box, bool checked) override { checks[box] = checked; }
   int ReadChoice(ControlId group) const override { return choices.at(group); }
-  void ShowChoice(ControlId group, int item) override {
-    choices[group] = std::clamp(item, -1, static_cast<int>(ControlOf(group).items.size()) - 1);
-  }
+  void ShowChoice(ControlId group, int item) override { choices[group] = item; }
   void ShowSample(const SampleView& shown) override {
     // An empty face keeps the face shown before, as a label keeps its font.
     for (int i = 0; i < 3; ++i) {
@@ -161,11 +155,15 @@ struct FakeProgramStarter : ProgramStarter {
 // The toolkit's part of the desktop, recording what it was given.
 struct FakeFormDesktop : FormDesktop {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
-  void OpenUrl(const std::string& address) override { openedUrls.push_back(address); }
+  void OpenUrl(const std::string& address) override {
+    if (!openFailure.empty()) throw std::runtime_error(openFailure);
+    openedUrls.push_back(address);
+  }
   bool WindowLearnsItsPosition() override { return windowLearnsPosition; }
 
   std::string clipboard;
   std::vector<std::string> openedUrls;
+  std::string openFailure;  // not empty: opening any page throws it
   bool windowLearnsPosition = true;
 };
 

@@ -5,7 +5,9 @@
 //
 // The further arguments only stand in its command line (a browser's
 // --user-data-dir=...). Prints "ready" once it holds the lock and "released"
-// when it has let go of it on SIGTERM, then exits.
+// when it has let go of it on SIGTERM, then exits. On SIGUSR1 it says whether
+// a SIGTERM is waiting for it ("asked to quit") or not ("not asked to quit"):
+// a signal sent before the SIGUSR1 is pending by then.
 #include <signal.h>
 #include <unistd.h>
 
@@ -17,10 +19,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s --lock PROFILE [ARGUMENT...]\n", argv[0]);
     return 2;
   }
-  sigset_t term;
-  sigemptyset(&term);
-  sigaddset(&term, SIGTERM);
-  sigprocmask(SIG_BLOCK, &term, nullptr);
+  sigset_t heard;
+  sigemptyset(&heard);
+  sigaddset(&heard, SIGTERM);
+  sigaddset(&heard, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &heard, nullptr);
 
   char host[256] = {};
   gethostname(host, sizeof host - 1);
@@ -33,8 +36,12 @@ int main(int argc, char** argv) {
   std::printf("ready\n");
   std::fflush(stdout);
 
-  int signal = 0;
-  sigwait(&term, &signal);
+  for (int signal = 0; sigwait(&heard, &signal) == 0 && signal == SIGUSR1;) {
+    sigset_t pending;
+    sigpending(&pending);
+    std::printf(sigismember(&pending, SIGTERM) ? "asked to quit\n" : "not asked to quit\n");
+    std::fflush(stdout);
+  }
   unlink(lock.c_str());
   std::printf("released\n");
   std::fflush(stdout);

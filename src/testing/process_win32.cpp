@@ -9,32 +9,6 @@
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
-
-ChildProcessWin32::ChildProcessWin32(const std::string& commandLine, const std::string& errors,
-                                     const std::wstring& desktop) {
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  std::wstring desktopName = desktop;
-  if (!desktopName.empty()) {
-    startup.lpDesktop = desktopName.data();
-    startup.dwFlags = STARTF_USESTDHANDLES;
-  }
-  HANDLE errorFile = INVALID_HANDLE_VALUE;
-  if (!errors.empty()) {
-    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    errorFile = CreateFileW(WideText(errors).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                            CREATE_ALWAYS, 0, nullptr);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdError = errorFile;
-  }
-  std::wstring line = WideText(commandLine);
-  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, !errors.empty(), 0,
-                                      nullptr, nullptr, &startup, &process_);
-  const DWORD error = GetLastError();
-  if (errorFile != INVALID_HANDLE_VALUE) CloseHandle(errorFile);
-  if (!started) throw std::runtime_error("Cannot start " + commandLine + ": " + SystemMessage(error));
-}
-
 namespace {
 
 struct ShownWindowSearch {
@@ -57,22 +31,6 @@ HWND ShownWindowOf(DWORD process) {
   ShownWindowSearch search{process, nullptr};
   EnumWindows(NoteShownWindow, reinterpret_cast<LPARAM>(&search));
   return search.found;
-}
-
-ChildProcessWin32::~ChildProcessWin32() {
-  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
-    TerminateProcess(process_.hProcess, 9);
-    WaitForSingleObject(process_.hProcess, 5000);
-  }
-  CloseHandle(process_.hThread);
-  CloseHandle(process_.hProcess);
-}
-
-int ChildProcessWin32::Wait(DWORD milliseconds) {
-  if (WaitForSingleObject(process_.hProcess, milliseconds) != WAIT_OBJECT_0) return -1;
-  DWORD status = 0;
-  GetExitCodeProcess(process_.hProcess, &status);
-  return static_cast<int>(status);
 }
 
 RecordedStart WaitForRecordedStart(const std::filesystem::path& record) {

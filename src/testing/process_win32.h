@@ -1,35 +1,14 @@
-// Starting and waiting for test programs on Windows.
+// What the Windows recorder of a browser start wrote, the quoting of an argument, and a
+// process's shown window.
 #pragma once
-
-#include <windows.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
 namespace rvx {
-
-// A started program; ended (if still running) and closed when destroyed.
-class ChildProcessWin32 {
- public:
-  // Starts the whole command line (UTF-8). With `errors`, the program's standard
-  // error goes to that file (created anew). With `desktop` ("station\\desktop"),
-  // it runs on that desktop as a task started there would: without standard
-  // handles but `errors`. Throws std::runtime_error on failure.
-  explicit ChildProcessWin32(const std::string& commandLine, const std::string& errors = {},
-                             const std::wstring& desktop = {});
-  ~ChildProcessWin32();
-  ChildProcessWin32(const ChildProcessWin32&) = delete;
-  ChildProcessWin32& operator=(const ChildProcessWin32&) = delete;
-
-  // Waits at most `milliseconds` for the end; the exit status, or -1 on timeout.
-  int Wait(DWORD milliseconds);
-
-  DWORD id() const { return process_.dwProcessId; }
-
- private:
-  PROCESS_INFORMATION process_{};
-};
 
 // A visible, unowned top-level window of the process: its main window once
 // shown; nullptr when there is none yet.

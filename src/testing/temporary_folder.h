@@ -1,5 +1,6 @@
-// A fresh folder under the system's temporary folder for one test, removed
-// with everything in it when the test ends.
+// A fresh folder under the system's temporary folder for one test, for its
+// owner only (as a Wayland runtime folder must be), removed with everything in
+// it when the test ends.
 #pragma once
 
 #include <filesystem>
@@ -19,7 +20,11 @@ class TemporaryFolderForTests {
     for (int attempt = 0; attempt < 100; ++attempt) {
       path_ = base / ("rvx-test-" + std::to_string(random() % 1000000000));
       std::error_code error;
-      if (std::filesystem::create_directory(path_, error)) return;
+      if (std::filesystem::create_directory(path_, error)) {
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+        return;
+      }
     }
     throw std::runtime_error("Cannot create a folder in " + base.string());
   }

@@ -23,12 +23,14 @@ class XServerForTests {
 
   // The display name, such as ":3".
   const std::string& display() const { return display_; }
+  // The server's process id.
+  pid_t pid() const { return static_cast<pid_t>(server_.id()); }
   // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
-  void Stop() { ::kill(server_.pid(), SIGSTOP); }
+  void Stop() { ::kill(pid(), SIGSTOP); }
   // Kills the server and waits until it refuses connections. Works from a forked copy of the
   // test too, which cannot wait for the server's end as it is not its parent.
   void Kill() {
-    ::kill(server_.pid(), SIGKILL);
+    ::kill(pid(), SIGKILL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (XServerAnswers(display_, std::chrono::milliseconds(100)) &&
            std::chrono::steady_clock::now() < deadline) {

@@ -15,11 +15,11 @@
 #include <QTest>
 #include <fstream>
 #include <map>
-#include <sstream>
 
 #include "core/language_table.h"
 #include "core/settings_table.h"
 #include "testing/fake_form.h"
+#include "testing/file_bytes.h"
 #include "testing/form_settings.h"
 #include "testing/temporary_folder.h"
 #include "window_qt/color_convert.h"
@@ -241,11 +241,9 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   QTest::mouseClick(window.findChild<QPushButton*>("copyUrlButton"), Qt::LeftButton);
   EXPECT_NE(desktop.clipboard.find("&size1=31&"), std::string::npos) << desktop.clipboard;
   ASSERT_TRUE(window.close());
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream saved;
-  saved << in.rdbuf();
-  EXPECT_TRUE(saved.str().starts_with("[Form]\r\nTop=40\r\nLeft=30\r\n")) << saved.str();
-  EXPECT_NE(saved.str().find("First=1\r\n"), std::string::npos);
+  const std::string saved = ReadBytes(path);
+  EXPECT_TRUE(saved.starts_with("[Form]\r\nTop=40\r\nLeft=30\r\n")) << saved;
+  EXPECT_NE(saved.find("First=1\r\n"), std::string::npos);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 }
 

@@ -15,6 +15,7 @@
 #include "core/settings_table.h"
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
+#include "testing/file_bytes.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
 #include "window_win32/settings_window_win32.h"
@@ -24,13 +25,6 @@ namespace {
 
 // The font list the form tests use, so that indexes name the same fonts.
 const std::vector<std::string> kFontList{"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"};
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string WindowText(HWND window) {
   wchar_t text[1024];
@@ -350,9 +344,15 @@ TEST_F(WindowTest, ASessionOfActionsStartsTheBrowserAndWritesTheSharedFixture) {
   Click(ControlId::CopyUrlButton);
   const std::string url = ClipboardText();
   EXPECT_NE(url.find("&speech_text_font=Alpha&trans_text_font=Beta%20Sans&"), std::string::npos) << url;
-  const std::vector<std::string> expected =
-      ChromeArguments(url, false, BuildChromeArgs(LaunchVariant::Window, dataFolder, "800", "500", "100", "100"),
-                      PathStyle::Windows);
+  const std::vector<std::string> expected{url,
+                                          "--disable-features=CalculateNativeWinOcclusion",
+                                          "--disable-extensions",
+                                          "--disable-gpu",
+                                          "--content-shell-hide-toolbar",
+                                          "--content-shell",
+                                          "--user-data-dir=" + dataFolder + "Profile",
+                                          "--window-size=800,500",
+                                          "--window-position=100,100"};
   EXPECT_EQ(std::vector<std::string>(start.arguments.begin() + 1, start.arguments.end()), expected);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 
