@@ -13,6 +13,7 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/wide_text_win32.h"
+#include "testing/child_process.h"
 #include "testing/process_win32.h"
 
 namespace rvx {
@@ -51,16 +52,17 @@ class UnpackedZip : public ::testing::Test {
 TEST_F(UnpackedZip, TheWindowOpensAndSavesItsSettingsBesideTheProgram) {
   // Past its first run, so the window itself is the first to show.
   WriteSettings("[Settings]\r\nFirst=1\r\n");
-  ChildProcessWin32 program(QuotedArgument(Utf8(folder / "RVX.exe")));
+  testing::ChildProcess program({Utf8(folder / "RVX.exe")});
   HWND window = nullptr;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!window && std::chrono::steady_clock::now() < until) {
-    window = ShownWindowOf(program.id());
+    window = ShownWindowOf(static_cast<DWORD>(program.id()));
     if (!window) Sleep(50);
   }
   ASSERT_NE(window, nullptr) << "RVX.exe in " << Utf8(folder) << " showed no window";
   PostMessageW(window, WM_CLOSE, 0, 0);
-  ASSERT_EQ(program.Wait(30000), 0);
+  ASSERT_TRUE(program.Exited(std::chrono::seconds(30)));
+  ASSERT_EQ(program.ExitStatus(), 0);
   // Closing saves: the window's place is stored in the file beside the program.
   const std::string saved = AnsiCodePage().ToUtf8(ReadFileIfExists(Utf8(folder / "RVX.ini")).value_or(""));
   EXPECT_NE(saved.find("[Form]"), std::string::npos) << saved;
@@ -73,8 +75,9 @@ TEST_F(UnpackedZip, AutoStartsTheStoredBrowserOnTheCaptionPage) {
   fs::copy_file(RVX_BROWSER_RECORDER, browserFolder / "chrome.exe", fs::copy_options::overwrite_existing);
   WriteSettings("[Auto]\r\nGoogleChrome=" + Utf8(browserFolder / "chrome.exe") + "\r\n");
 
-  ChildProcessWin32 program(QuotedArgument(Utf8(folder / "RVX.exe")) + " -auto");
-  EXPECT_EQ(program.Wait(60000), 0);
+  testing::ChildProcess program({Utf8(folder / "RVX.exe"), "-auto"});
+  ASSERT_TRUE(program.Exited(std::chrono::seconds(60)));
+  EXPECT_EQ(program.ExitStatus(), 0);
   const RecordedStart recorded = WaitForRecordedStart(record);
   EXPECT_EQ(fs::path(WideText(recorded.folder)), browserFolder);
   std::string arguments;
