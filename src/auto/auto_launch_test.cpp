@@ -56,7 +56,16 @@ class RunAutoLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = scratch.path();
-    places = {(folder / "RVX.ini").string(), folder.string() + "/", "/usr/bin/browser"};
+    places = {(folder / "RVX.ini").string(), folder.string() + "/", Browser("browser")};
+  }
+
+  // A browser file in the scratch folder: the tests name browsers that exist, so the search
+  // that stands in for a missing one never steps in.
+  std::string Browser(const std::string& relative) {
+    const fs::path path = folder / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "";
+    return path.string();
   }
 
   void WriteSettings(const std::string& bytes) {
@@ -78,22 +87,24 @@ class RunAutoLaunchTest : public ::testing::Test {
 };
 
 TEST_F(RunAutoLaunchTest, ReadsTheFileBeforeClosingTheUnattendedCaptionWindows) {
-  WriteSettings("[Auto]\r\nGoogleChrome=/before\r\n");
-  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=/after\r\n"); };
+  const std::string before = Browser("before");
+  const std::string after = Browser("after");
+  WriteSettings("[Auto]\r\nGoogleChrome=" + before + "\r\n");
+  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=" + after + "\r\n"); };
   Run();
 
   EXPECT_FALSE(windows.open);
   ASSERT_FALSE(windows.searches.empty());
   EXPECT_THAT(windows.searches.front(), ElementsAre("pikorukaText"));
   ASSERT_FALSE(starter.started.empty());
-  EXPECT_EQ(starter.started.front(), "/before");
+  EXPECT_EQ(starter.started.front(), before);
 }
 
 TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
   Run();
   EXPECT_FALSE(fs::exists(places.settingsFile));
   ASSERT_GE(starter.started.size(), 2u);
-  EXPECT_EQ(starter.started[0], "/usr/bin/browser");
+  EXPECT_EQ(starter.started[0], places.defaultChromePath);
   EXPECT_THAT(starter.started[1], HasSubstr("/pikorukaText/text.html?recog=ja&trans=en"));
   EXPECT_THAT(starter.started, ::testing::Contains("--user-data-dir=" + folder.string() + "/Profile"));
 }
@@ -107,7 +118,7 @@ TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
 }
 
 TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
-  for (const std::string browser : {"/usr/bin/chromium", "/usr/bin/google-chrome"}) {
+  for (const std::string& browser : {Browser("chromium/chromium"), Browser("google-chrome/google-chrome")}) {
     SCOPED_TRACE(browser);
     warnings.clear();
     WriteSettings("[Auto]\r\nGoogleChrome=" + browser + "\r\n");
