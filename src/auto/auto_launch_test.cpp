@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#ifndef _WIN32
 #include <sys/stat.h>
-#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,12 +59,13 @@ class RunAutoLaunchTest : public ::testing::Test {
     places = {(folder / "RVX.ini").string(), folder.string() + "/", Browser("browser")};
   }
 
-  // A stand-in browser program in the scratch folder: a browser that does not
-  // exist is searched for on Windows, so every browser a test starts exists.
-  std::string Browser(const std::string& name) {
-    const std::string path = (folder / name).generic_string();
-    std::ofstream(path, std::ios::binary);
-    return path;
+  // A browser file in the scratch folder: the tests name browsers that exist, so the search
+  // that stands in for a missing one never steps in.
+  std::string Browser(const std::string& relative) {
+    const fs::path path = folder / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << "";
+    return path.string();
   }
 
   void WriteSettings(const std::string& bytes) {
@@ -89,8 +88,9 @@ class RunAutoLaunchTest : public ::testing::Test {
 
 TEST_F(RunAutoLaunchTest, ReadsTheFileBeforeClosingTheUnattendedCaptionWindows) {
   const std::string before = Browser("before");
+  const std::string after = Browser("after");
   WriteSettings("[Auto]\r\nGoogleChrome=" + before + "\r\n");
-  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=" + Browser("after") + "\r\n"); };
+  windows.onFirstSearch = [&] { WriteSettings("[Auto]\r\nGoogleChrome=" + after + "\r\n"); };
   Run();
 
   EXPECT_FALSE(windows.open);
@@ -118,7 +118,7 @@ TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
 }
 
 TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
-  for (const std::string browser : {Browser("chromium"), Browser("google-chrome")}) {
+  for (const std::string& browser : {Browser("chromium/chromium"), Browser("google-chrome/google-chrome")}) {
     SCOPED_TRACE(browser);
     warnings.clear();
     WriteSettings("[Auto]\r\nGoogleChrome=" + browser + "\r\n");
