@@ -13,8 +13,9 @@
 
 namespace {
 
-// Windows hands the program one command line; it is split as the earlier tool
-// split it, so the same shortcuts and scheduled tasks keep working.
+// Windows hands the program one command line; SplitCommandLine splits it, so
+// a shortcut or a scheduled task that starts RVX with "-auto" starts the
+// captions however it quotes the program's path.
 bool StartedUnattended() {
   const std::vector<std::string> arguments =
       rvx::SplitCommandLine(rvx::Utf8Text(GetCommandLineW()));

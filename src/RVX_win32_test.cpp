@@ -41,7 +41,7 @@ class ProgramWin32 : public ::testing::Test {
 
   std::string Utf8(const fs::path& path) const { return Utf8Text(path.wstring()); }
 
-  // Written as the earlier tool wrote it: in the ANSI code page, without a mark.
+  // Written in the system's ANSI code page without a mark, the form RVX keeps.
   void WriteSettings(const std::string& text) {
     ReplaceFileAtomically(Utf8(app / "RVX.ini"), AnsiCodePage().FromUtf8(text));
   }

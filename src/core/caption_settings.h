@@ -26,11 +26,6 @@ struct LineStyle {
   Color outlineColor = 0;
 };
 
-// The Windows build's browser path; the Linux build asks the platform for the
-// first installed Chrome-family browser instead.
-inline constexpr const char* kWindowsDefaultChromePath =
-    "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
-
 struct CaptionSettings {
   // Japanese speech, translated into English and Traditional Chinese.
   static std::array<LineStyle, 3> DefaultLines() {

@@ -1,154 +1,21 @@
 // The settings window written down once for every front end: each control's
 // kind, caption, place, parent, tab order and input rule, the window's title
-// and size, the sample's labels and every text the window shows.
+// and size and the sample's labels. The texts are in ui_text.h.
 //
 // Places are client coordinates at 96 dpi within the control's parent; a front
-// end scales them to its screen. The designer's name of each control stands in
-// the table only, as a trace for readers of the original form.
+// end scales them to its screen.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/control_id.h"
+#include "form/ui_text.h"
+
 namespace rvx {
-
-// Every text the window shows, looked up with UiText in the window's language,
-// and the names the desktop's menu entry gives it.
-enum class TextId {
-  None,  // a control without a caption of its own
-  WindowTitle,
-  RecognitionTab,
-  TranslationTab1,
-  TranslationTab2,
-  BrowserPathCaption,
-  BrowseBrowserButton,
-  DeployIdCaption,
-  CopyUrlButton,
-  ShowSampleButton,
-  UseCompleteUrlCheck,
-  CompleteUrlCaption,
-  HowToButton,
-  ShowCaptionsButton,
-  RemoveDelayCaption,
-  SentencePauseCaption,
-  BackgroundColorCaption,
-  ChooseColorButton,
-  TextColorCaption,
-  OutlineColorCaption,
-  FontCaption,
-  ChooseFontButton,
-  LanguageCaption,
-  WeightCaption,
-  SizeCaption,
-  OutlineWidthCaption,
-  AppModeCheck,
-  SampleCaption,
-  BrowserGroup,
-  WindowHeightCaption,
-  WindowWidthCaption,
-  TranslateCheck,
-  WindowXCaption,
-  WindowYCaption,
-  TranslateTwiceCheck,
-  HorizontalAlignmentGroup,
-  AlignLeft,
-  AlignCenter,
-  AlignRight,
-  VerticalAlignmentGroup,
-  AlignBottom,
-  AlignTop,
-  BouyomiLinkCheck,
-  SensitiveWordsOffCheck,
-  SampleLine1,
-  SampleLine2,
-  SampleLine3,
-  ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
-  FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
-  // Messages.
-  FirstRunMessage,
-  CloseWithoutSavingQuestion,
-  ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
-  NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
-  NoDisplay,
-  // The menu entry (desktop/rvx.desktop holds the same texts).
-  MenuEntryName,
-  MenuEntryComment,
-  StartCaptionsAction,
-};
-
-enum class UiLanguage { Japanese, English };
-
-// The text in the language, UTF-8.
-std::string_view UiText(TextId id, UiLanguage language = UiLanguage::Japanese);
-
-// A message with its fields ("{what}") filled in.
-struct TextField {
-  std::string_view name;  // with its braces
-  std::string_view value;
-};
-std::string UiMessage(TextId id, std::initializer_list<TextField> fields,
-                      UiLanguage language = UiLanguage::Japanese);
-
-enum class ControlId {
-  None,
-  // On the window.
-  LineTabs,
-  BrowserPathLabel,
-  BrowserPathEdit,
-  ChromiumHintLabel,
-  BrowseBrowserButton,
-  DeployIdLabel,
-  DeployIdEdit,
-  CopyUrlButton,
-  ShowSampleButton,
-  UseCompleteUrlCheck,
-  CompleteUrlEdit,
-  HowToButton,
-  ShowCaptionsButton,
-  RemoveDelayEdit,
-  SentencePauseEdit,
-  // On the line tabs' shared page.
-  BackgroundColorLabel,
-  BackgroundColorButton,
-  TextColorLabel,
-  TextColorButton,
-  OutlineColorLabel,
-  OutlineColorButton,
-  FontLabel,
-  FontBox,
-  ChooseFontButton,
-  LanguageLabel,
-  LanguageBox,
-  WeightLabel,
-  WeightEdit,
-  SizeLabel,
-  SizeEdit,
-  OutlineWidthLabel,
-  OutlineWidthEdit,
-  AppModeCheck,
-  SampleLabel,
-  SamplePanel,
-  BrowserGroup,
-  // In the browser group.
-  WindowHeightLabel,
-  WindowHeightEdit,
-  WindowWidthLabel,
-  WindowWidthEdit,
-  TranslateCheck,
-  WindowXLabel,
-  WindowXEdit,
-  WindowYLabel,
-  WindowYEdit,
-  TranslateTwiceCheck,
-  HorizontalAlignmentGroup,
-  VerticalAlignmentGroup,
-  BouyomiLinkCheck,
-  SensitiveWordsOffCheck,
-};
 
 enum class ControlKind {
   TabStrip,     // tabs over one page that every tab shares
@@ -179,20 +46,19 @@ struct InputRule {
 };
 
 struct Control {
-  ControlId id;
-  const char* objectName;    // the widget's name in the front end
-  const char* designerName;  // the original form designer's name, a trace only; "" for a control it lacked
-  ControlKind kind;
-  TextId caption;
-  Rect rect;
-  ControlId parent;  // None: the window
-  int tabOrder;      // among the controls of the same parent; -1: not a tab stop
-  InputRule input;
-  ControlId captionOf;  // a label that names an edit: that edit
-  std::span<const TextId> items;  // a tab strip's tabs, a radio group's items
-  int columns;                    // a radio group's columns
-  int fontPixels;                 // 0: the window's font
-  bool redCaption;                // a check box's or label's caption in red
+  ControlId id = ControlId::None;
+  const char* objectName = "";  // the widget's name in the front end
+  ControlKind kind = ControlKind::Label;
+  TextId caption = TextId::None;
+  Rect rect{};
+  ControlId parent = ControlId::None;  // None: the window
+  int tabOrder = -1;                   // among the controls of the same parent; -1: not a tab stop
+  InputRule input{};
+  ControlId captionOf = ControlId::None;  // a label that names an edit: that edit
+  std::span<const TextId> items{};        // a tab strip's tabs, a radio group's items
+  int columns = 0;                        // a radio group's columns
+  int fontPixels = 0;                     // 0: the window's font
+  bool redCaption = false;                // a check box's or label's caption in red
 };
 
 // The window's client size at 96 dpi; the user cannot resize it. The width
@@ -215,11 +81,11 @@ std::vector<ControlId> TabSequence();
 // One of the sample's fifteen labels: a line's text or one of four copies of it
 // in the outline colour, shifted by a pixel so they draw an outline.
 struct SampleLabel {
-  const char* objectName;
-  const char* designerName;  // a trace only
-  int line;     // 1..3
-  int outline;  // 0: the text, else which copy (1..4)
-  int x, y;     // within the sample panel
+  const char* objectName = "";
+  int line = 1;     // 1..3
+  int outline = 0;  // 0: the text, else which copy (1..4)
+  int x = 0;        // within the sample panel
+  int y = 0;
 };
 // Back to front: a line's text lies over its copies, line 3 over lines 1 and 2.
 std::span<const SampleLabel> SampleLabels();

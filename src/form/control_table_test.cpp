@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "core/settings_table.h"
+
 namespace rvx {
 namespace {
 
@@ -28,11 +30,10 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
-  std::set<std::string> objectNames, designerNames;
+  std::set<std::string> objectNames;
   std::set<ControlId> seen;
   for (const Control& control : Controls()) {
     EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
-    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
     EXPECT_TRUE(seen.insert(control.id).second) << control.objectName;
     if (control.parent != ControlId::None) {
       EXPECT_TRUE(seen.count(control.parent)) << control.objectName << " comes before its parent";
@@ -49,6 +50,32 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
     if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
       EXPECT_FALSE(UiText(control.caption, UiLanguage::English).empty()) << control.objectName;
+    }
+  }
+}
+
+// Each setting the window shows stands on a control of the table that can show it.
+TEST(ControlTable, EverySettingStandsOnAControlOfItsKind) {
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.control == ControlId::None) continue;
+    const Control* control = nullptr;
+    for (const Control& c : Controls())
+      if (c.id == row.control) control = &c;
+    ASSERT_NE(control, nullptr) << "a setting's control is missing: " << row.settings.keys[0];
+    const std::set<ControlKind> fits = [&]() -> std::set<ControlKind> {
+      switch (row.shown) {
+        case Shown::TextBox: return {ControlKind::Edit, ControlKind::LabeledEdit};
+        case Shown::CheckBox: return {ControlKind::CheckBox};
+        case Shown::Choice: return {ControlKind::RadioGroup};
+        case Shown::ColorButton: return {ControlKind::Button};
+        case Shown::LineBox: return {ControlKind::Edit, ControlKind::DropDownList};
+        case Shown::Nowhere: break;
+      }
+      return {};
+    }();
+    EXPECT_TRUE(fits.contains(control->kind)) << control->objectName;
+    if (row.shown == Shown::Choice) {
+      EXPECT_EQ(control->items.size(), row.choices.size()) << control->objectName;
     }
   }
 }
@@ -111,9 +138,8 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(kWindowHeight, 421);
 }
 
-// Japanese texts carry no ASCII-only wording of their own (they are the
-// original's); every one has an English text, which is pure ASCII, so the
-// English window shows no Japanese.
+// Every text has a Japanese and an English version; the English one is pure
+// ASCII, so the English window shows no Japanese.
 TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
   const auto ascii = [](std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -1,7 +1,7 @@
-// What the settings form needs from a front end: the window's controls as whole
-// groups of fields (FormView), the modal dialogs and messages (FormDialogs), and
-// the desktop (FormDesktop). A front end implements them over its toolkit; tests
-// implement them with fakes (src/testing/fake_form_view.h).
+// What the settings form needs from a front end: the window's controls
+// (FormView), the modal dialogs and messages (FormDialogs), and what the
+// toolkit gives of the desktop (FormDesktop). A front end implements them over
+// its toolkit; tests implement them with fakes (src/testing/fake_form.h).
 //
 // Texts are UTF-8. A front end shows what it is given and reads back what the
 // user sees; it makes no decision of its own.
@@ -12,10 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/browser_launch.h"
-#include "core/browser_search.h"
 #include "core/caption_settings.h"
 #include "core/chrome_browse.h"
+#include "core/point.h"
 #include "form/control_table.h"
 #include "platform/file_io.h"
 
@@ -35,58 +34,6 @@ struct LineFields {
 // characters) never cuts a value on its way through the window.
 inline constexpr int kLongestBoxText = static_cast<int>(kReadFileLimit);
 
-// The settings every line shares, each held by its own control.
-struct SharedFields {
-  std::string browserPath;
-  std::string deployId;
-  std::string windowWidth;
-  std::string windowHeight;
-  std::string windowX;
-  std::string windowY;
-  int horizontalAlignment = -1;  // checked item, -1: none
-  int verticalAlignment = -1;
-  bool translate = false;
-  bool appMode = false;
-  bool translateTwice = false;
-  bool bouyomiLink = false;
-  bool sensitiveWordsOff = false;
-  bool useCompleteUrl = false;
-  std::string completeUrl;
-  std::string removeDelay;
-  std::string sentencePause;
-};
-
-// The control that holds each shared text and switch, for a front end that
-// copies SharedFields in and out of its controls.
-struct SharedTextControl {
-  ControlId edit;
-  std::string SharedFields::*field;
-};
-inline constexpr SharedTextControl kSharedTextControls[] = {
-    {ControlId::BrowserPathEdit, &SharedFields::browserPath},
-    {ControlId::DeployIdEdit, &SharedFields::deployId},
-    {ControlId::WindowWidthEdit, &SharedFields::windowWidth},
-    {ControlId::WindowHeightEdit, &SharedFields::windowHeight},
-    {ControlId::WindowXEdit, &SharedFields::windowX},
-    {ControlId::WindowYEdit, &SharedFields::windowY},
-    {ControlId::CompleteUrlEdit, &SharedFields::completeUrl},
-    {ControlId::RemoveDelayEdit, &SharedFields::removeDelay},
-    {ControlId::SentencePauseEdit, &SharedFields::sentencePause},
-};
-
-struct SharedFlagControl {
-  ControlId check;
-  bool SharedFields::*field;
-};
-inline constexpr SharedFlagControl kSharedFlagControls[] = {
-    {ControlId::TranslateCheck, &SharedFields::translate},
-    {ControlId::AppModeCheck, &SharedFields::appMode},
-    {ControlId::TranslateTwiceCheck, &SharedFields::translateTwice},
-    {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
-    {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
-    {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
-};
-
 // What the sample panel shows: the page's background and, per line, its text
 // drawn in the text colour over four one-pixel copies in the outline colour.
 struct SampleLine {
@@ -103,11 +50,6 @@ struct SampleView {
   std::array<SampleLine, 3> lines;
 };
 
-struct Point {
-  int x = 0;
-  int y = 0;
-};
-
 // The window's controls. Every Show... sets controls without raising any of
 // the events the front end passes to the form.
 class FormView {
@@ -121,9 +63,15 @@ class FormView {
   virtual LineFields ReadLineFields() const = 0;
   // An index outside its list selects nothing.
   virtual void ShowLineFields(const LineFields& fields) = 0;
-  virtual SharedFields ReadSharedFields() const = 0;
-  // An alignment is brought into -1 .. its group's last item; -1 checks none.
-  virtual void ShowSharedFields(const SharedFields& fields) = 0;
+  // The controls of the shared settings, named by the settings table: a text
+  // box's text, whether a check box is ticked, a choice's checked item (-1:
+  // none; an item outside -1 .. the group's last is brought into it).
+  virtual std::string ReadText(ControlId box) const = 0;
+  virtual void ShowText(ControlId box, const std::string& text) = 0;
+  virtual bool ReadCheck(ControlId box) const = 0;
+  virtual void ShowCheck(ControlId box, bool checked) = 0;
+  virtual int ReadChoice(ControlId group) const = 0;
+  virtual void ShowChoice(ControlId group, int item) = 0;
   virtual void ShowSample(const SampleView& sample) = 0;
 
   // The selected line tab, 0 for line 1.
@@ -174,7 +122,9 @@ class FormDialogs {
   virtual void Beep() = 0;
 };
 
-// The desktop and the platform as the window's actions reach them.
+// What only the window's toolkit gives: the clipboard, the desktop's web
+// browser and where the window stands. The rest of the system the form reaches
+// through PlatformServices.
 class FormDesktop {
  public:
   virtual ~FormDesktop() = default;
@@ -184,24 +134,9 @@ class FormDesktop {
   // Opens a web address with the desktop's handler for it; throws
   // std::runtime_error naming the address when no handler takes it.
   virtual void OpenUrl(const std::string& address) = 0;
-  // Whether the path names an existing file (false for a folder), or folder.
-  virtual bool IsFile(const std::string& path) = 0;
-  virtual bool IsFolder(const std::string& path) = 0;
-  // The browser windows as the closing of caption windows sees them.
-  virtual CaptionWindowSystem& CaptionWindows() = 0;
-  // Starts the browser.
-  virtual ProgramStarter& Programs() = 0;
-
-  // The switches the display session adds to the browser's own
-  // (DisplaySession::browserSwitches); empty where it needs none.
-  virtual std::vector<std::string> SessionBrowserSwitches() = 0;
-  // The name of the window system the window runs on, as Qt names its
-  // platforms ("xcb", "wayland", "windows", "offscreen").
-  virtual std::string WindowPlatform() = 0;
-  // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
-  virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
-  // The browser that starts for this stored path (platform/browser_search.h).
-  virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
+  // Whether the window system tells the window where it stands on the desktop
+  // (a native Wayland session does not), so that a close may store the place.
+  virtual bool WindowLearnsItsPosition() = 0;
 };
 
 }  // namespace rvx

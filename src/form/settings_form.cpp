@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/browser_launch.h"
 #include "core/browser_search.h"
 #include "core/chrome_browse.h"
-#include "core/display_session.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
+#include "core/settings_table.h"
 #include "core/value_encoders.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
@@ -20,19 +21,24 @@
 
 namespace rvx {
 
-SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop,
+SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
                            std::vector<std::string> fontList, UiLanguage language)
-    : view_(view), dialogs_(dialogs), desktop_(desktop), fontList_(std::move(fontList)), language_(language) {
+    : view_(view),
+      dialogs_(dialogs),
+      desktop_(desktop),
+      platform_(platform),
+      fontList_(std::move(fontList)),
+      language_(language) {
   std::vector<std::string> languages;
   for (const Language& row : LanguageTable)
     languages.emplace_back(language == UiLanguage::English ? row.englishName : row.listText);
   view_.ShowFontList(fontList_);
   view_.ShowLanguageList(languages);
   // Until creation reads the file, the window shows line 1's defaults and no
-  // alignment is checked, as the original form's design does.
-  SharedFields shared = FieldsOfShared();
-  shared.horizontalAlignment = shared.verticalAlignment = -1;
-  view_.ShowSharedFields(shared);
+  // alignment is checked: no alignment is chosen before the file says which.
+  ShowSharedSettings();
+  for (const SettingRow& row : SettingsTable())
+    if (row.shown == Shown::Choice) view_.ShowChoice(row.control, -1);
   view_.ShowLineFields(FieldsOfLine(settings_.lines[0]));
 }
 
@@ -61,11 +67,9 @@ void SettingsForm::Create(const FormFiles& files) {
   pages_ = found.pages;
   loadedPosition_ = found.position;
   if (found.firstRun) dialogs_.ShowInformation(Text(TextId::FirstRunMessage));
-  std::optional<Point> stored;
-  if (found.position) stored = Point{found.position->left, found.position->top};
-  if (const std::optional<Point> place = StoredPlacement(stored, kWindowWidth, view_.ScreenRects()))
+  if (const std::optional<Point> place = StoredPlacement(found.position, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
-  view_.ShowSharedFields(FieldsOfShared());
+  ShowSharedSettings();
   Guarded([&] { ShowBrowserHint(settings_.browserPath); });
 }
 
@@ -73,7 +77,7 @@ std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, 
 
 // The stored path stays as it is; only a save after the user changes it changes it.
 void SettingsForm::ShowBrowserHint(const std::string& browserPath) {
-  const BrowserChoice browser = desktop_.FindBrowser(browserPath);
+  const BrowserChoice browser = platform_.FindBrowser(browserPath);
   if (!browser.browser.empty()) {
     std::string text = Text(TextId::FoundBrowserHint);
     text.replace(text.find("{browser}"), 9, browser.browser);
@@ -81,7 +85,7 @@ void SettingsForm::ShowBrowserHint(const std::string& browserPath) {
     view_.ShowBrowserHint(text);
     return;
   }
-  view_.ShowBrowserHint(desktop_.IsChromiumBrowser(browserPath) ? Text(TextId::ChromiumSpeechHint) : "");
+  view_.ShowBrowserHint(platform_.IsChromiumBrowser(browserPath) ? Text(TextId::ChromiumSpeechHint) : "");
 }
 
 void SettingsForm::Shown() {
@@ -103,12 +107,9 @@ bool SettingsForm::Close() {
                                                   {{"{path}", files_->settingsPath}}, language_)))
     return true;
   try {
-    TakeSharedFields();
-    std::optional<WindowPosition> position = loadedPosition_;
-    if (PlatformReportsWindowPosition(desktop_.WindowPlatform())) {
-      const Point at = view_.WindowPosition();
-      position = WindowPosition{at.y, at.x};
-    }
+    TakeSharedSettings();
+    std::optional<Point> position = loadedPosition_;
+    if (desktop_.WindowLearnsItsPosition()) position = view_.WindowPosition();
     const std::string fontBoxText = FontListEntry(view_.ReadLineFields().fontIndex);
     if (fileUnread_) {
       // Read now, it could fail again (too large, not a file): it is replaced whole.
@@ -157,35 +158,34 @@ void SettingsForm::StoreShownLine() {
 
 void SettingsForm::LoadLine(int number) { view_.ShowLineFields(FieldsOfLine(settings_.line(number))); }
 
-SharedFields SettingsForm::FieldsOfShared() const {
-  const CaptionSettings& s = settings_;
-  return {ShownText(s.browserPath), ShownText(s.deployId), ShownText(s.windowWidth),
-          ShownText(s.windowHeight), ShownText(s.windowX), ShownText(s.windowY),
-          s.horizontalAlignment, s.verticalAlignment, s.translate, s.appMode, s.translateTwice,
-          s.bouyomiLink, s.sensitiveWordsOff, s.useCompleteUrl, ShownText(s.completeUrl),
-          ShownText(s.removeDelay), ShownText(s.sentencePause)};
+void SettingsForm::ShowSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](const auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) view_.ShowText(row.control, ShownText(value));
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) view_.ShowCheck(row.control, value);
+      } else {
+        if (row.shown == Shown::Choice) view_.ShowChoice(row.control, value);
+      }
+    });
+  }
 }
 
-void SettingsForm::TakeSharedFields() {
-  const SharedFields f = view_.ReadSharedFields();
-  CaptionSettings& s = settings_;
-  s.browserPath = KeptText(f.browserPath, s.browserPath);
-  s.deployId = KeptText(f.deployId, s.deployId);
-  s.windowWidth = KeptText(f.windowWidth, s.windowWidth);
-  s.windowHeight = KeptText(f.windowHeight, s.windowHeight);
-  s.windowX = KeptText(f.windowX, s.windowX);
-  s.windowY = KeptText(f.windowY, s.windowY);
-  s.horizontalAlignment = f.horizontalAlignment;
-  s.verticalAlignment = f.verticalAlignment;
-  s.translate = f.translate;
-  s.appMode = f.appMode;
-  s.translateTwice = f.translateTwice;
-  s.bouyomiLink = f.bouyomiLink;
-  s.sensitiveWordsOff = f.sensitiveWordsOff;
-  s.useCompleteUrl = f.useCompleteUrl;
-  s.completeUrl = KeptText(f.completeUrl, s.completeUrl);
-  s.removeDelay = KeptText(f.removeDelay, s.removeDelay);
-  s.sentencePause = KeptText(f.sentencePause, s.sentencePause);
+void SettingsForm::TakeSharedSettings() {
+  for (const SettingRow& row : SettingsTable()) {
+    VisitField(settings_, row, 0, [&](auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, std::string>) {
+        if (row.shown == Shown::TextBox) value = KeptText(view_.ReadText(row.control), value);
+      } else if constexpr (std::is_same_v<Value, bool>) {
+        if (row.shown == Shown::CheckBox) value = view_.ReadCheck(row.control);
+      } else {
+        if (row.shown == Shown::Choice) value = view_.ReadChoice(row.control);
+      }
+    });
+  }
 }
 
 // The face comes from the list entry at the line's index, not from its font
@@ -323,7 +323,7 @@ const CaptionSettings& SettingsForm::SettingsForPage() {
   BoundWeight();
   StoreShownLine();
   for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);
-  TakeSharedFields();
+  TakeSharedSettings();
   return settings_;
 }
 
@@ -331,14 +331,14 @@ void SettingsForm::ShowCaptions() {
   Guarded([&] {
     const CaptionSettings& settings = SettingsForPage();
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
-    CloseCaptionWindows(desktop_.CaptionWindows(), LaunchVariant::Window, dataFolder);
+    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    const BrowserChoice browser = desktop_.FindBrowser(settings.browserPath);
+    const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
     if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
-    StartChrome(desktop_.Programs(), browser.path, url, settings.appMode,
+    StartChrome(platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
-                                desktop_.SessionBrowserSwitches()));
+                                platform_.SessionBrowserSwitches()));
   });
 }
 
@@ -351,15 +351,15 @@ void SettingsForm::CopyUrl() {
 // system spells it.
 void SettingsForm::BrowseBrowser() {
   Guarded([&] {
-    TakeSharedFields();
-    const PathStyle style = desktop_.Programs().pathStyle();
-    const auto isFile = [&](const std::string& path) { return desktop_.IsFile(path); };
-    const auto isFolder = [&](const std::string& path) { return desktop_.IsFolder(path); };
+    TakeSharedSettings();
+    const PathStyle style = platform_.Programs().pathStyle();
+    const auto isFile = [&](const std::string& path) { return platform_.IsFile(path); };
+    const auto isFolder = [&](const std::string& path) { return platform_.IsFolder(path); };
     const std::string folder = BrowseStartFolder(settings_.browserPath, style, isFile, isFolder);
     const std::optional<std::string> chosen = dialogs_.ChooseProgram(folder, ChromeProgramFilter(style));
-    if (chosen && desktop_.IsFile(*chosen)) {
+    if (chosen && platform_.IsFile(*chosen)) {
       settings_.browserPath = *chosen;
-      view_.ShowSharedFields(FieldsOfShared());
+      ShowSharedSettings();
       ShowBrowserHint(settings_.browserPath);
     }
   });
@@ -368,7 +368,7 @@ void SettingsForm::BrowseBrowser() {
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.
 void SettingsForm::BrowserPathEdited() {
-  Guarded([&] { ShowBrowserHint(KeptText(view_.ReadSharedFields().browserPath, settings_.browserPath)); });
+  Guarded([&] { ShowBrowserHint(KeptText(view_.ReadText(ControlId::BrowserPathEdit), settings_.browserPath)); });
 }
 
 void SettingsForm::OpenHowTo() {

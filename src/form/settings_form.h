@@ -2,7 +2,7 @@
 // every decision it makes, from its creation on the settings file to its close.
 //
 // A front end builds its controls from the control table, implements FormView,
-// FormDialogs and FormDesktop, and calls the event methods below when the user
+// FormDialogs and FormDesktop, hands over the platform's PlatformServices, and calls the event methods below when the user
 // acts; they raise no event back. Every event catches what it throws and shows
 // it with FormDialogs::ShowError, so no exception reaches the toolkit's loop.
 //
@@ -18,6 +18,7 @@
 
 #include "core/caption_settings.h"
 #include "core/page_addresses.h"
+#include "core/platform_services.h"
 #include "form/form_view.h"
 #include "settings/settings_io.h"
 
@@ -36,8 +37,8 @@ class SettingsForm {
   // view's font and language lists and shows the shared defaults. `language`
   // is the one the front end built its controls in; the form's lists and
   // messages follow it.
-  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
-               UiLanguage language = UiLanguage::Japanese);
+  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
+               std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese);
 
   // Creation, before the window is visible: reads the settings file, shows the
   // first-run message while the file has not yet been written by a close,
@@ -86,9 +87,11 @@ class SettingsForm {
   // The per-line fields, the background colour and the page address; the
   // shared settings as they stood at the last action, creation or close.
   const CaptionSettings& settings() const { return settings_; }
-  CaptionSettings& settings() { return settings_; }
 
  private:
+  // Lets a test arrange the settings before an action (testing/form_settings.h).
+  friend CaptionSettings& SettingsOf(SettingsForm& form);
+
   void Guarded(const std::function<void()>& action);
   LineStyle* ShownLine();
   LineStyle* LineOfTab(int tab);
@@ -97,8 +100,9 @@ class SettingsForm {
   void LoadLine(int number);
   void RefreshSample();
   LineFields FieldsOfLine(const LineStyle& line) const;
-  SharedFields FieldsOfShared() const;
-  void TakeSharedFields();
+  // The shared settings' controls, as the settings table names them.
+  void ShowSharedSettings();
+  void TakeSharedSettings();
   std::string FontListEntry(int index) const;
   void BoundWeight();
   const CaptionSettings& SettingsForPage();
@@ -109,13 +113,14 @@ class SettingsForm {
   FormView& view_;
   FormDialogs& dialogs_;
   FormDesktop& desktop_;
+  PlatformServices& platform_;
   std::vector<std::string> fontList_;
   UiLanguage language_;
   std::optional<FormFiles> files_;
   // Creation could not read the settings file.
   bool fileUnread_ = false;
   // "Top" and "Left" as the file held them at creation.
-  std::optional<WindowPosition> loadedPosition_;
+  std::optional<Point> loadedPosition_;
   PageAddresses pages_;
   CaptionSettings settings_;
   // The colour dialog's colour and the font dialog's font, kept between uses.

@@ -42,7 +42,7 @@ class FormRun : public ::testing::Test {
  protected:
   // Creates the form on the settings file, as the window does, and shows it.
   SettingsForm& Open(const std::string& path, UiLanguage language = UiLanguage::Japanese) {
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, kFontList, language);
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, kFontList, language);
     form->Create({path, dataFolder});
     form->Shown();
     return *form;
@@ -51,8 +51,8 @@ class FormRun : public ::testing::Test {
 
   // The URL the browser was started on by the last show.
   std::string ShownUrl() {
-    if (desktop.programs.starts.empty()) return "(no start)";
-    return desktop.programs.starts.back().arguments.front();
+    if (platform.programs.starts.empty()) return "(no start)";
+    return platform.programs.starts.back().arguments.front();
   }
 
   TemporaryFolderForTests folder;
@@ -61,6 +61,7 @@ class FormRun : public ::testing::Test {
   FakeFormView view;
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
+  FakePlatformServices platform;
   std::unique_ptr<SettingsForm> form;
 };
 
@@ -94,9 +95,9 @@ TEST_F(FormRun, OpensStoredValuesOnLineOneAtTheStoredPosition) {
             std::make_tuple("30", "700", "3"));
   EXPECT_EQ(view.line.language, 20);
   EXPECT_EQ(view.line.fontIndex, 4);
-  EXPECT_EQ(view.shared.deployId, "AKfy");
-  EXPECT_EQ(view.shared.horizontalAlignment, 2);
-  EXPECT_TRUE(view.shared.translateTwice);
+  EXPECT_EQ(view.texts[ControlId::DeployIdEdit], "AKfy");
+  EXPECT_EQ(view.choices[ControlId::HorizontalAlignmentGroup], 2);
+  EXPECT_TRUE(view.checks[ControlId::TranslateTwiceCheck]);
   // Position 5 is past the end of the five-entry list.
   EXPECT_EQ(form->settings().lines[1].fontName, "");
   EXPECT_EQ(form->settings().lines[1].fontIndex, 5);
@@ -201,7 +202,7 @@ TEST_F(FormRun, AFileCreationCouldNotReadIsReplacedOnlyOnTheUsersWord) {
       FakeFormView faultView;
       FakeFormDialogs faultDialogs;
       faultDialogs.answerYes = yes;
-      SettingsForm faultForm(faultView, faultDialogs, desktop, kFontList);
+      SettingsForm faultForm(faultView, faultDialogs, desktop, platform, kFontList);
       faultForm.Create({path, dataFolder});
       faultForm.Shown();
       ASSERT_EQ(faultDialogs.errors.size(), 1u);
@@ -229,10 +230,10 @@ TEST_F(FormRun, AFileCreationCouldNotReadIsReplacedOnlyOnTheUsersWord) {
 // line ends, no byte-order mark.
 TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
   Open();
-  view.shared.browserPath = "/usr/bin/chromium";
+  view.texts[ControlId::BrowserPathEdit] = "/usr/bin/chromium";
   // x and y differ, so the file shows which key holds which: ChromeTop keeps the window's x.
-  view.shared.windowX = "30";
-  view.shared.windowY = "40";
+  view.texts[ControlId::WindowXEdit] = "30";
+  view.texts[ControlId::WindowYEdit] = "40";
   view.position = {340, 120};
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/first_close.expected.ini"));
@@ -244,7 +245,7 @@ TEST_F(FormRun, CloseWritesEverySettingWithThePosition) {
 TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
   WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/window_actions.ini"));
   Open();
-  view.shared.deployId = "AKfyTest";
+  view.texts[ControlId::DeployIdEdit] = "AKfyTest";
   view.line.size = "36";
   form->SizeEdited();
   view.tab = 1;
@@ -257,16 +258,16 @@ TEST_F(FormRun, ASessionOfActionsWritesTheSharedFixture) {
   form->OutlineWidthEdited();
   view.line.fontIndex = 1;
   form->FontPicked();
-  view.shared.translate = true;
+  view.checks[ControlId::TranslateCheck] = true;
   view.tab = 0;
   form->LeaveLineTab(1);
   form->EnterLineTab(0);
-  view.shared.browserPath = "/opt/recorder";
+  view.texts[ControlId::BrowserPathEdit] = "/opt/recorder";
   form->ShowCaptions();
   form->CopyUrl();
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
   EXPECT_EQ(ShownUrl(), desktop.clipboard);
-  view.shared.browserPath = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
+  view.texts[ControlId::BrowserPathEdit] = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/window_actions.expected.ini"));
 }
@@ -285,10 +286,10 @@ TEST_F(FormRun, CloseKeepsTheBytesOfEveryTextTheUserDidNotChange) {
   const bool bytesPassThrough = AnsiPassesBytesThrough();
   WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
   Open();
-  EXPECT_EQ(view.shared.browserPath, "/home/u/b\uFFFD/chrome");
-  EXPECT_EQ(view.shared.completeUrl, bytesPassThrough ? "https://captions.example/\uFFFD\uFFFD\uFFFD{"
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], "/home/u/b\uFFFD/chrome");
+  EXPECT_EQ(view.texts[ControlId::CompleteUrlEdit], bytesPassThrough ? "https://captions.example/\uFFFD\uFFFD\uFFFD{"
                                                       : "https://captions.example/日本");
-  view.shared.deployId = "typed";
+  view.texts[ControlId::DeployIdEdit] = "typed";
   view.tab = 1;  // line 2 holds a size that is not UTF-8
   form->LeaveLineTab(0);
   form->EnterLineTab(1);
@@ -326,16 +327,16 @@ TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
             : decltype(c){"/opt/b\x93\xFA/chrome", "/opt/b日/chrome", "/opt/日本/chromium", "/opt/日本/chromium",
                           "/opt/\x93\xFA\x96\x7B/chromium"};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + c.stored + "\r\n");
-  desktop.files = {c.storedShown, c.chosen};
+  platform.files = {c.storedShown, c.chosen};
   Open();
   dialogs.programAnswer = c.chosen;
   form->BrowseBrowser();
   ASSERT_EQ(dialogs.programOpenedIn.size(), 1u);
   EXPECT_EQ(dialogs.programOpenedIn[0], c.storedShown.substr(0, c.storedShown.rfind('/') + 1));
-  EXPECT_EQ(view.shared.browserPath, c.chosenShown);
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], c.chosenShown);
   form->ShowCaptions();
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_EQ(desktop.programs.starts[0].program, c.chosen);
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(platform.programs.starts[0].program, c.chosen);
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
@@ -378,7 +379,7 @@ TEST_F(FormRun, ShowAndCopyBoundTheWeightAndSendIt) {
 TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\n");
   Open();
-  desktop.captionWindows.open = {7};
+  platform.captionWindows.open = {7};
   desktop.clipboard = "kept";
   for (bool show : {true, false}) {
     for (const char* typed : {"", "9.5", "."}) {
@@ -390,8 +391,8 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
       EXPECT_EQ(view.line.weight, typed);
     }
   }
-  EXPECT_TRUE(desktop.captionWindows.closed.empty());
-  EXPECT_TRUE(desktop.programs.starts.empty());
+  EXPECT_TRUE(platform.captionWindows.closed.empty());
+  EXPECT_TRUE(platform.programs.starts.empty());
   EXPECT_EQ(desktop.clipboard, "kept");
   EXPECT_EQ(form->settings().lines[0].fontName, "Zeta Sans");
 }
@@ -399,21 +400,21 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
 TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\nFonts2=1\r\n");
   Open();
-  view.shared.browserPath = "/opt/browser/chromium";
-  view.shared.windowWidth = "640";
-  view.shared.windowHeight = "360";
-  view.shared.windowX = "-20";
-  view.shared.windowY = "30";
-  view.shared.appMode = true;
-  desktop.captionWindows.open = {7, 8};
-  desktop.sessionSwitches = {"--ozone-platform=x11"};
-  desktop.programs.onStart = [&] { EXPECT_TRUE(desktop.captionWindows.open.empty()); };
+  view.texts[ControlId::BrowserPathEdit] = "/opt/browser/chromium";
+  view.texts[ControlId::WindowWidthEdit] = "640";
+  view.texts[ControlId::WindowHeightEdit] = "360";
+  view.texts[ControlId::WindowXEdit] = "-20";
+  view.texts[ControlId::WindowYEdit] = "30";
+  view.checks[ControlId::AppModeCheck] = true;
+  platform.captionWindows.open = {7, 8};
+  platform.sessionSwitches = {"--ozone-platform=x11"};
+  platform.programs.onStart = [&] { EXPECT_TRUE(platform.captionWindows.open.empty()); };
 
   form->ShowCaptions();
   form->ShowCaptions();
-  ASSERT_EQ(desktop.programs.starts.size(), 2u);
-  EXPECT_EQ(desktop.captionWindows.closed, (std::vector<CaptionWindowSystem::WindowId>{8, 7}));
-  const auto& start = desktop.programs.starts[0];
+  ASSERT_EQ(platform.programs.starts.size(), 2u);
+  EXPECT_EQ(platform.captionWindows.closed, (std::vector<CaptionWindowSystem::WindowId>{8, 7}));
+  const auto& start = platform.programs.starts[0];
   const std::string url = start.arguments[0].substr(std::string("--app=").size());
   EXPECT_EQ(start.program, "/opt/browser/chromium");
   EXPECT_EQ(start.workingFolder, "/opt/browser");
@@ -423,7 +424,7 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
                                       "--content-shell", "--user-data-dir=" + dataFolder + "Profile",
                                       "--window-size=640,360", "--window-position=-20,30",
                                       "--ozone-platform=x11"}));
-  EXPECT_EQ(desktop.programs.starts[1].arguments, start.arguments);
+  EXPECT_EQ(platform.programs.starts[1].arguments, start.arguments);
   EXPECT_TRUE(Contains(url, "&speech_text_font=Zeta%20Sans&trans_text_font=Beta%2BSans&")) << url;
 
   // With no translation the copy leaves out line 2's font, and only that.
@@ -436,8 +437,8 @@ TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime
 
 TEST_F(FormRun, TheTypedUrlReplacesTheComposedOneForShowOnly) {
   Open();
-  view.shared.completeUrl = "https://captions.test/typed?x=1";
-  view.shared.useCompleteUrl = true;
+  view.texts[ControlId::CompleteUrlEdit] = "https://captions.test/typed?x=1";
+  view.checks[ControlId::UseCompleteUrlCheck] = true;
   form->ShowCaptions();
   form->CopyUrl();
   EXPECT_EQ(ShownUrl(), "https://captions.test/typed?x=1");
@@ -455,7 +456,7 @@ TEST_F(FormRun, TheShownLinesControlsReachTheUrlBeforeItIsComposed) {
 
 TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
   Open();
-  desktop.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
+  platform.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
   form->ShowCaptions();
   EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start /nowhere/chrome: No such file or directory"});
 }
@@ -463,27 +464,27 @@ TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
 TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExistingFile) {
   Open();
   const std::string program = "/opt/apps/chromium";
-  desktop.files = {program};
-  desktop.folders = {"/opt/apps", "/usr/bin/"};
+  platform.files = {program};
+  platform.folders = {"/opt/apps", "/usr/bin/"};
 
-  view.shared.browserPath = program;
+  view.texts[ControlId::BrowserPathEdit] = program;
   dialogs.programAnswer = std::nullopt;
   form->BrowseBrowser();
   EXPECT_EQ(dialogs.programOpenedIn.back(), "/opt/apps/");
   EXPECT_EQ(dialogs.programFilter.fileNames, ChromeProgramFilter(PathStyle::Posix).fileNames);
-  EXPECT_EQ(view.shared.browserPath, program) << "cancelled";
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], program) << "cancelled";
 
   for (const std::string typed : {"/opt/apps", "/opt/apps/missing"}) {
-    view.shared.browserPath = typed;
+    view.texts[ControlId::BrowserPathEdit] = typed;
     dialogs.programAnswer = "/opt/apps/missing-too";
     form->BrowseBrowser();
     EXPECT_EQ(dialogs.programOpenedIn.back(), "/usr/bin/") << typed;
-    EXPECT_EQ(view.shared.browserPath, typed) << "a confirmed name that names no file";
+    EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], typed) << "a confirmed name that names no file";
   }
 
   dialogs.programAnswer = program;
   form->BrowseBrowser();
-  EXPECT_EQ(view.shared.browserPath, program);
+  EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], program);
 }
 
 TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
@@ -506,38 +507,38 @@ TEST_F(FormRun, APageTheDesktopCannotOpenIsReportedAndTheFormStaysUsable) {
 // held rather than store a place the window never stood at.
 TEST_F(FormRun, WhereTheWindowSystemHidesThePlaceTheCloseKeepsTheStoredOne) {
   const struct {
-    const char* platform;
+    bool windowLearnsPosition;
     const char* file;
     const char* savedForm;
   } cases[] = {
-      {"xcb", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=60\r\nLeft=50\r\n"},
-      {"wayland", "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=120\r\nLeft=340\r\n"},
-      {"wayland", "[Form]\r\nTop=-7\r\n", "[Form]\r\nTop=-7\r\n\r\n[Settings]"},  // half a place stays half
-      {"wayland", "", "[Settings]"},  // none stored: none written
+      {true, "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=60\r\nLeft=50\r\n"},
+      {false, "[Form]\r\nTop=120\r\nLeft=340\r\n", "[Form]\r\nTop=120\r\nLeft=340\r\n"},
+      {false, "[Form]\r\nTop=-7\r\n", "[Form]\r\nTop=-7\r\n\r\n[Settings]"},  // half a place stays half
+      {false, "", "[Settings]"},  // none stored: none written
   };
   for (const auto& c : cases) {
     WriteBytes(settingsPath, c.file);
-    desktop.windowPlatform = c.platform;
+    desktop.windowLearnsPosition = c.windowLearnsPosition;
     Open();
     view.position = {50, 60};
     ASSERT_TRUE(form->Close());
-    EXPECT_TRUE(ReadBytes(settingsPath).starts_with(c.savedForm)) << c.platform << " " << c.file << "\n"
+    EXPECT_TRUE(ReadBytes(settingsPath).starts_with(c.savedForm)) << c.windowLearnsPosition << " " << c.file << "\n"
                                                                   << ReadBytes(settingsPath);
   }
 }
 
 TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   const std::string kChromiumHint(UiText(TextId::ChromiumSpeechHint, UiLanguage::Japanese));
-  desktop.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
+  platform.chromiumBrowsers = {"/usr/bin/chromium", "/opt/b/chromium"};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/usr/bin/chromium\r\n");
   Open();
   EXPECT_EQ(view.browserHint, kChromiumHint) << "at creation";
 
-  view.shared.browserPath = "/opt/google/chrome/chrome";
+  view.texts[ControlId::BrowserPathEdit] = "/opt/google/chrome/chrome";
   form->BrowserPathEdited();
   EXPECT_EQ(view.browserHint, "") << "on leaving the path box";
 
-  desktop.files = {"/opt/b/chromium"};
+  platform.files = {"/opt/b/chromium"};
   dialogs.programAnswer = "/opt/b/chromium";
   form->BrowseBrowser();
   EXPECT_EQ(view.browserHint, kChromiumHint) << "after browsing";
@@ -548,7 +549,7 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 
   if (AnsiPassesBytesThrough()) {
-    desktop.chromiumBrowsers = {"/opt/b\xE9/chromium"};
+    platform.chromiumBrowsers = {"/opt/b\xE9/chromium"};
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b\xE9/chromium\r\n");
     Open();
     form->BrowserPathEdited();
@@ -561,27 +562,27 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
 TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPath) {
   const std::string stored = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
   const std::string found = "C:\\Users\\Aki\\AppData\\Local\\Google\\Chrome\\Application\\chrome.exe";
-  desktop.foundBrowsers[stored] = {found, "Google Chrome", {"HKEY_CURRENT_USER\\...\\chrome.exe"}};
+  platform.foundBrowsers[stored] = {found, "Google Chrome", {"HKEY_CURRENT_USER\\...\\chrome.exe"}};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + stored + "\r\n");
   Open();
   EXPECT_EQ(view.browserHint, "見つからないためGoogle Chromeを起動: " + found);
 
   form->ShowCaptions();
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_EQ(desktop.programs.starts[0].program, found);
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(platform.programs.starts[0].program, found);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   ASSERT_TRUE(form->Close());
   EXPECT_NE(ReadBytes(settingsPath).find("GoogleChrome=" + stored + "\r\n"), std::string::npos);
 
   const std::string gone = "C:\\gone\\chrome.exe";
-  desktop.foundBrowsers[gone] = {"", "", {"HKEY_CURRENT_USER\\...\\chrome.exe", "C:\\Program Files\\Google"}};
+  platform.foundBrowsers[gone] = {"", "", {"HKEY_CURRENT_USER\\...\\chrome.exe", "C:\\Program Files\\Google"}};
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + gone + "\r\n");
   Open();
   EXPECT_EQ(view.browserHint, "");
   form->ShowCaptions();
-  EXPECT_EQ(desktop.programs.starts.size(), 1u) << "nothing more is started";
+  EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, desktop.foundBrowsers[gone]));
+  EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, platform.foundBrowsers[gone]));
 }
 
 TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {
@@ -606,7 +607,7 @@ TEST_F(FormRun, TheSameCloseInEitherLanguageWritesTheSameFile) {
     WriteBytes(settingsPath, ReadBytes(RVX_FORM_TESTDATA "/latin1_and_cp932.ini"));
     Open(settingsPath, language);
     view.line.language = 20;
-    view.shared.deployId = "AKfy";
+    view.texts[ControlId::DeployIdEdit] = "AKfy";
     form->CopyUrl();
     urls.push_back(desktop.clipboard);
     ASSERT_TRUE(form->Close());

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "testing/fake_form.h"
+#include "testing/form_settings.h"
 
 namespace rvx {
 namespace {
@@ -25,7 +26,7 @@ auto Shown(const LineFields& f) { return std::make_tuple(f.fontIndex, f.language
 class LineTabs : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptionSettings& settings = form.settings();
+    CaptionSettings& settings = SettingsOf(form);
     settings.lines[0] = {43, 0, "Alpha", "30", "700", "3", 0x000011, 0x000012};
     settings.lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
     settings.lines[2] = {14, 4, "Zeta Sans", "18", "400", "1", 0x000031, 0x000032};
@@ -44,7 +45,8 @@ class LineTabs : public ::testing::Test {
   FakeFormView view;
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsForm form{view, dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  FakePlatformServices platform;
+  SettingsForm form{view, dialogs, desktop, platform, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(LineTabs, OpensOnLineOneWithTheListsAndTheControlsDefaults) {
@@ -53,10 +55,10 @@ TEST_F(LineTabs, OpensOnLineOneWithTheListsAndTheControlsDefaults) {
   EXPECT_EQ(view.languages[43], "日本語");
   EXPECT_EQ(view.tab, 0);
   EXPECT_EQ(Shown(view.line), std::make_tuple(0, 43, "30", "700", "3"));
-  EXPECT_EQ(view.shared.sentencePause, "750");
-  EXPECT_EQ(view.shared.windowWidth, "800");
-  EXPECT_EQ(view.shared.horizontalAlignment, -1);
-  EXPECT_EQ(view.shared.verticalAlignment, -1);
+  EXPECT_EQ(view.texts[ControlId::SentencePauseEdit], "750");
+  EXPECT_EQ(view.texts[ControlId::WindowWidthEdit], "800");
+  EXPECT_EQ(view.choices[ControlId::HorizontalAlignmentGroup], -1);
+  EXPECT_EQ(view.choices[ControlId::VerticalAlignmentGroup], -1);
 }
 
 TEST_F(LineTabs, TabChangeStoresTheOldLineAndLoadsTheNewOne) {
@@ -66,27 +68,27 @@ TEST_F(LineTabs, TabChangeStoresTheOldLineAndLoadsTheNewOne) {
   view.line.size = "36";
   view.line.language = 5;
   SwitchTab(2);
-  EXPECT_EQ(form.settings().lines[1].size, "36");
-  EXPECT_EQ(form.settings().lines[1].language, 5);
+  EXPECT_EQ(SettingsOf(form).lines[1].size, "36");
+  EXPECT_EQ(SettingsOf(form).lines[1].language, 5);
   EXPECT_EQ(Shown(view.line), std::make_tuple(4, 14, "18", "400", "1"));
   SwitchTab(1);
   EXPECT_EQ(Shown(view.line), std::make_tuple(3, 5, "36", "800", "4"));
   SwitchTab(0);
   EXPECT_EQ(Shown(view.line), Shown(line1));
-  EXPECT_EQ(form.settings().lines[0].fontName, "Alpha");
+  EXPECT_EQ(SettingsOf(form).lines[0].fontName, "Alpha");
 }
 
 TEST_F(LineTabs, LineIndexOutsideItsListShowsNoSelectionAndIsStoredAsMinusOne) {
-  form.settings().lines[1].fontIndex = 99;
-  form.settings().lines[1].language = 109;
+  SettingsOf(form).lines[1].fontIndex = 99;
+  SettingsOf(form).lines[1].language = 109;
   SwitchTab(1);
   EXPECT_EQ(view.line.fontIndex, -1);
   EXPECT_EQ(view.line.language, -1);
-  EXPECT_EQ(form.settings().lines[1].fontIndex, 99);
+  EXPECT_EQ(SettingsOf(form).lines[1].fontIndex, 99);
   SwitchTab(0);
-  EXPECT_EQ(form.settings().lines[1].fontIndex, -1);
-  EXPECT_EQ(form.settings().lines[1].language, -1);
-  EXPECT_EQ(form.settings().lines[1].fontName, "IPAGothic");
+  EXPECT_EQ(SettingsOf(form).lines[1].fontIndex, -1);
+  EXPECT_EQ(SettingsOf(form).lines[1].language, -1);
+  EXPECT_EQ(SettingsOf(form).lines[1].fontName, "IPAGothic");
 }
 
 TEST_F(LineTabs, EachStyleBoxReachesTheShownLineWhenLeftAndRepaintsTheSample) {
@@ -102,21 +104,21 @@ TEST_F(LineTabs, EachStyleBoxReachesTheShownLineWhenLeftAndRepaintsTheSample) {
     const int samples = view.samplesShown;
     view.line.*b.box = "";
     (form.*b.edited)();
-    EXPECT_EQ(form.settings().lines[2].*b.field, "");
+    EXPECT_EQ(SettingsOf(form).lines[2].*b.field, "");
     EXPECT_EQ(view.samplesShown, samples + 1);
   }
-  EXPECT_EQ(form.settings().lines[0].size, "30");
+  EXPECT_EQ(SettingsOf(form).lines[0].size, "30");
 }
 
 TEST_F(LineTabs, PickingAFontSetsTheShownLinesFontAndSample) {
   SwitchTab(2);
   view.line.fontIndex = 1;
   form.FontPicked();
-  EXPECT_EQ(form.settings().lines[2].fontIndex, 1);
-  EXPECT_EQ(form.settings().lines[2].fontName, "Beta%20Sans");
+  EXPECT_EQ(SettingsOf(form).lines[2].fontIndex, 1);
+  EXPECT_EQ(SettingsOf(form).lines[2].fontName, "Beta%20Sans");
   EXPECT_EQ(view.sample.lines[2].face, "Beta+Sans");
   EXPECT_EQ(view.sample.lines[1].face, "IPAGothic");
-  EXPECT_EQ(form.settings().lines[1].fontName, "IPAGothic");
+  EXPECT_EQ(SettingsOf(form).lines[1].fontName, "IPAGothic");
 }
 
 TEST_F(LineTabs, SampleShowsEachLinesTextColoursAndFace) {
@@ -133,14 +135,14 @@ TEST_F(LineTabs, SampleShowsEachLinesTextColoursAndFace) {
   }
 
   // An index the list lacks keeps the face and still changes the colour.
-  form.settings().lines[2].fontIndex = 5;
-  form.settings().lines[2].textColor = kRed;
+  SettingsOf(form).lines[2].fontIndex = 5;
+  SettingsOf(form).lines[2].textColor = kRed;
   form.ShowSample();
   EXPECT_EQ(view.sample.lines[2].face, "Zeta Sans");
   EXPECT_EQ(view.sample.lines[2].textColor, kRed);
 
   // "Default" names no family; the sample shows it in the window's face.
-  form.settings().lines[2].fontIndex = 2;
+  SettingsOf(form).lines[2].fontIndex = 2;
   form.ShowSample();
   EXPECT_TRUE(view.sample.lines[2].windowFace);
 
@@ -185,7 +187,7 @@ TEST_F(LineTabs, ColourChoicesSetTheirFieldOnOkOnlyAndRepaintEitherWay) {
     return field == &LineStyle::textColor ? view.sample.lines[1].textColor : view.sample.lines[1].outlineColor;
   };
   for (const auto& c : choices) {
-    Color& field = c.field ? form.settings().lines[1].*c.field : form.settings().backgroundColor;
+    Color& field = c.field ? SettingsOf(form).lines[1].*c.field : SettingsOf(form).backgroundColor;
     const Color before = field;
 
     dialogs.colorAnswer.reset();
@@ -213,12 +215,12 @@ TEST_F(LineTabs, ColourDialogKeepsItsColourFromUseToUse) {
   EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000032);
   form.ChooseBackgroundColor();
   EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000032);
-  EXPECT_EQ(form.settings().backgroundColor, 0x00FF00);
+  EXPECT_EQ(SettingsOf(form).backgroundColor, 0x00FF00);
 
   dialogs.colorAnswer = kRed;
   form.ChooseTextColor();
   EXPECT_EQ(dialogs.colorOpenedWith.back(), 0x000031);
-  EXPECT_EQ(form.settings().lines[2].textColor, kRed);
+  EXPECT_EQ(SettingsOf(form).lines[2].textColor, kRed);
   EXPECT_EQ(view.sample.lines[2].textColor, kRed);
   EXPECT_EQ(view.sample.lines[1].textColor, 0x000021);
   dialogs.colorAnswer.reset();
@@ -230,7 +232,7 @@ TEST_F(LineTabs, FontDialogSelectsAnExactMatchAndTakesItIntoTheLine) {
   // A toolkit names a family of several foundries "Family [Foundry]".
   for (const char* face : {"Beta+Sans", "Beta+Sans [Foundry]"}) {
     SwitchTab(1);
-    form.settings().lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
+    SettingsOf(form).lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
     form.EnterLineTab(1);
     dialogs.fontOpenedWith.clear();
     dialogs.fontAnswer = FontChoice{face, 36};
@@ -240,7 +242,7 @@ TEST_F(LineTabs, FontDialogSelectsAnExactMatchAndTakesItIntoTheLine) {
     EXPECT_EQ(dialogs.fontOpenedWith[0].pointSize, 24);
     EXPECT_EQ(view.line.fontIndex, 1) << face;
     EXPECT_EQ(view.line.size, "36");
-    const LineStyle& line = form.settings().lines[1];
+    const LineStyle& line = SettingsOf(form).lines[1];
     EXPECT_EQ(std::tie(line.fontIndex, line.fontName, line.size), std::make_tuple(1, "Beta%20Sans", "36"));
     EXPECT_EQ(view.sample.lines[1].face, "Beta+Sans");
   }
@@ -253,18 +255,18 @@ TEST_F(LineTabs, FontDialogWithoutAnExactMatchOrCancelledChangesNothing) {
                                                std::nullopt};
   for (const auto& answer : answers) {
     dialogs.fontAnswer = answer;
-    form.settings().lines[0].textColor = kRed;  // shows whether the sample was repainted
+    SettingsOf(form).lines[0].textColor = kRed;  // shows whether the sample was repainted
     form.ChooseFont();
     EXPECT_EQ(Shown(view.line), std::make_tuple(0, 43, "30", "700", "3"));
-    EXPECT_EQ(Fields(form.settings().lines[0]), std::make_tuple(43, 0, "Alpha", "30", "700", "3", kRed, 0x000012));
+    EXPECT_EQ(Fields(SettingsOf(form).lines[0]), std::make_tuple(43, 0, "Alpha", "30", "700", "3", kRed, 0x000012));
     EXPECT_EQ(view.sample.lines[0].textColor, kRed);
-    form.settings().lines[0].textColor = 0x000011;
+    SettingsOf(form).lines[0].textColor = 0x000011;
   }
 }
 
 TEST_F(LineTabs, FontDialogKeepsItsFaceWhenTheListShowsNone) {
   dialogs.fontAnswer.reset();
-  form.settings().lines[2].fontIndex = 40;
+  SettingsOf(form).lines[2].fontIndex = 40;
   SwitchTab(2);
   form.ChooseFont();
   EXPECT_EQ(dialogs.fontOpenedWith.back().face, "Tahoma");
@@ -287,7 +289,7 @@ TEST_F(LineTabs, FontDialogRefusesASizeThatIsNoInteger) {
     EXPECT_EQ(dialogs.errors[0], std::string("文字サイズ: '") + size + "' is not a valid integer value");
     EXPECT_TRUE(dialogs.fontOpenedWith.empty());
     EXPECT_EQ(view.samplesShown, samples) << "nothing else happens";
-    EXPECT_EQ(form.settings().lines[0].size, "30");
+    EXPECT_EQ(SettingsOf(form).lines[0].size, "30");
   }
 }
 
@@ -295,7 +297,7 @@ TEST_F(LineTabs, ClosingStoresTheShownLine) {
   SwitchTab(2);
   view.line.weight = "500";
   EXPECT_TRUE(form.Close());
-  EXPECT_EQ(form.settings().lines[2].weight, "500");
+  EXPECT_EQ(SettingsOf(form).lines[2].weight, "500");
 }
 
 TEST_F(LineTabs, ARefusedKeyBeeps) {

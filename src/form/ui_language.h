@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "form/control_table.h"
+#include "form/ui_text.h"
 
 namespace rvx {
 

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "platform/file_io.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -10,10 +11,7 @@ namespace {
 
 class Win32BrowserSearchSystem : public BrowserSearchSystem {
  public:
-  bool IsFile(const std::string& path) const override {
-    const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  }
+  bool IsFile(const std::string& path) const override { return IsExistingFile(path); }
 
   std::string RegisteredProgram(bool perUser, const std::string& program) const override {
     const std::wstring key =

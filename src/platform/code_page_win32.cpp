@@ -1,7 +1,7 @@
 // Code pages through the system's own tables. The ANSI code page is GetACP():
-// the program's manifest does not switch it to UTF-8, so a file written by an
-// earlier tool on a Japanese system (CP932, no mark) reads and writes back as
-// it was.
+// the program's manifest does not switch it to UTF-8, so a settings file
+// written on a Japanese system in its ANSI code page (CP932, no mark) reads
+// and writes back as it was.
 #include "platform/code_page.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// Reading a whole file and replacing a file without ever leaving it half
+// Whether a file or folder exists, reading a whole file and replacing a file without ever leaving it half
 // written. Errors name the path and the system's reason.
 #pragma once
 
@@ -16,6 +16,11 @@ inline constexpr std::size_t kReadFileLimit = std::size_t{16} << 20;
 // failure (a folder, a FIFO or device, a file above kReadFileLimit, no permission,
 // a read error) throws std::runtime_error at once.
 std::optional<std::string> ReadFileIfExists(const std::string& path);
+
+// Whether the path names an existing file (false for a folder), or folder; any
+// failure to look says no. The path's bytes go to the system as they are.
+bool IsExistingFile(const std::string& path);
+bool IsExistingFolder(const std::string& path);
 
 // Writes the bytes to a temporary file in the same folder, flushes it to disk and
 // renames it over the path, creating missing parent folders first. A path that

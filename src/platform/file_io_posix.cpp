@@ -232,4 +232,14 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
+bool IsExistingFile(const std::string& path) {
+  std::error_code error;
+  return fs::is_regular_file(path, error);
+}
+
+bool IsExistingFolder(const std::string& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
 }  // namespace rvx

@@ -59,6 +59,20 @@ TEST(ReadFileIfExists, ReadsAllBytesOrNothingForAnAbsentFile) {
   EXPECT_EQ(ReadFileIfExists(path), bytes);
 }
 
+// The name's bytes reach the system as they are, so a name that is not UTF-8
+// is found; a folder is no file and a file no folder.
+TEST(ExistingFileOrFolder, TellsFilesFromFoldersByTheNamesBytes) {
+  TemporaryFolderForTests folder;
+  const std::string file = folder.File("chrom\xE9");
+  const std::string missing = folder.File("missing");
+  WriteBytes(file, "x");
+  EXPECT_TRUE(IsExistingFile(file));
+  EXPECT_FALSE(IsExistingFolder(file));
+  EXPECT_TRUE(IsExistingFolder(folder.path().string()));
+  EXPECT_FALSE(IsExistingFile(folder.path().string()));
+  EXPECT_FALSE(IsExistingFile(missing) || IsExistingFolder(missing));
+}
+
 TEST(ReadFileIfExists, AFileThatCannotBeReadIsAnErrorWithPathAndReason) {
   TemporaryFolderForTests folder;
   const std::string directory = folder.File("RVX.ini");

@@ -143,7 +143,7 @@ void RemoveStaleTemporaries(const std::wstring& prefix) {
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
   // Shared for writing and deleting too: another program that has the file open
-  // (an editor, the earlier tool) must not make RVX fail.
+  // (an editor, a second RVX) must not make RVX fail.
   Handle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -241,6 +241,16 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     Sleep(50);
   }
   temporary.Release();
+}
+
+bool IsExistingFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool IsExistingFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(WideText(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace rvx

@@ -34,6 +34,9 @@ TEST(FileIoWin32, ReadsAndReplacesWholeFilesInFoldersWithJapaneseNames) {
             1)
       << "a temporary file was left behind";
   EXPECT_THROW(ReadFileIfExists(folder.path().string()), std::runtime_error);
+  const std::string parent = Utf8Text(fs::path(WideText(path)).parent_path().wstring());
+  EXPECT_TRUE(IsExistingFile(path) && IsExistingFolder(parent));
+  EXPECT_FALSE(IsExistingFolder(path) || IsExistingFile(parent) || IsExistingFile(path + "x"));
 }
 
 TEST(FileIoWin32, AFailedSaveKeepsTheOldFileAndSaysWhy) {

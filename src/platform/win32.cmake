@@ -10,6 +10,7 @@ add_library(rvx_platform STATIC
   web_page_win32.cpp
   desktop_session_win32.cpp
   browser_build_win32.cpp
+  platform_services.cpp
   browser_search_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)

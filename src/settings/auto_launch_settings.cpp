@@ -1,38 +1,28 @@
 #include "settings/auto_launch_settings.h"
 
+#include "core/settings_table.h"
+
 namespace rvx {
 
 AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
                                           std::string_view defaultChromePath) {
   AutoLaunchSettings s;
   s.browserPath = defaultChromePath;
-  const auto text = [&](std::string& field, std::string_view key) {
-    field = file.ReadString("Auto", key, field);
-  };
-  const auto flag = [&](bool& field, std::string_view key) {
-    field = file.ReadBool("Auto", key, field);
-  };
-  text(s.backgroundColor, "BGColor");
-  text(s.textColor, "FontColor");
-  text(s.outlineColor, "BorderColor");
-  text(s.font1, "Fonts1");
-  text(s.font2, "Fonts2");
-  text(s.font3, "Fonts3");
-  text(s.sourceLanguage, "SourceLang");
-  text(s.targetLanguage, "DestLang");
-  text(s.browserPath, "GoogleChrome");
-  text(s.size, "FontSize");
-  text(s.weight, "FontWidth");
-  text(s.outlineWidth, "BorderWidth");
-  text(s.deployId, "GASKey");
-  text(s.windowWidth, "ChromeWidth");
-  text(s.windowHeight, "ChromeHeight");
-  text(s.windowX, "ChromeTop");
-  text(s.windowY, "ChromeLeft");
-  text(s.verticalPosition, "WordPos");
-  flag(s.translate, "Translate");
-  flag(s.translateTwice, "Translate2");
-  flag(s.appMode, "UseAppMode");
+  for (const SettingRow& row : SettingsTable()) {
+    for (std::size_t line = 0; line < row.autoReads.size(); ++line) {
+      const AutoRead& read = row.autoReads[line];
+      const std::string_view key = read.key.empty() ? AutoKeys(row)[line] : read.key;
+      std::visit(
+          [&](auto into) {
+            using Into = decltype(into);
+            if constexpr (std::is_same_v<Into, std::string AutoLaunchSettings::*>)
+              s.*into = file.ReadString("Auto", key, s.*into);
+            else if constexpr (std::is_same_v<Into, bool AutoLaunchSettings::*>)
+              s.*into = file.ReadBool("Auto", key, s.*into);
+          },
+          read.into);
+    }
+  }
   return s;
 }
 

@@ -23,7 +23,7 @@ std::string SettingsText(std::size_t size) {
   SettingsFile file = SettingsFile::FromBytes("");
   CaptionSettings settings;
   settings.browserPath = "/usr/bin/chromium";
-  WriteSettings(file, settings, WindowPosition{10, 20}, "DejaVu Sans");
+  WriteSettings(file, settings, Point{20, 10}, "DejaVu Sans");
   for (std::size_t i = 0, written = file.ToBytes().size(); written < size; ++i) {
     const std::string n = std::to_string(i);
     written += n.size() + 11;  // the new section's header and empty line
@@ -48,7 +48,7 @@ void LoadAndSaveOnDisk(benchmark::State& state) {
     CaptionSettings settings;
     settings.browserPath = "/usr/bin/chromium";
     LoadSettingsFile(path, settings, kFontList);
-    SaveSettingsFile(path, settings, WindowPosition{10, 20}, "DejaVu Sans");
+    SaveSettingsFile(path, settings, Point{20, 10}, "DejaVu Sans");
   }
   state.SetBytesProcessed(state.iterations() * text.size());
 }
@@ -60,7 +60,7 @@ void LoadAndSaveInMemory(benchmark::State& state) {
     settings.browserPath = "/usr/bin/chromium";
     LoadSettingsFile(SettingsFile::FromBytes(text), settings, kFontList);
     SettingsFile file = SettingsFile::FromBytes(text);
-    WriteSettings(file, settings, WindowPosition{10, 20}, "DejaVu Sans");
+    WriteSettings(file, settings, Point{20, 10}, "DejaVu Sans");
     benchmark::DoNotOptimize(file.ToBytes());
   }
   state.SetBytesProcessed(state.iterations() * text.size());

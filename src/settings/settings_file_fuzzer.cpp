@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(settings.verticalAlignment >= -1 && settings.verticalAlignment <= 1);
 
   const std::string opened = file.ToBytes();
-  rvx::WriteSettings(file, settings, rvx::WindowPosition{-1, 1}, settings.lines[0].fontName);
+  rvx::WriteSettings(file, settings, rvx::Point{1, -1}, settings.lines[0].fontName);
   const std::string saved = file.ToBytes();
   if (legacy) {
     // Several CP932 bytes decode to one character, so only the second writing is fixed.

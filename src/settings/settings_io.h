@@ -10,22 +10,19 @@
 
 #include "core/caption_settings.h"
 #include "core/page_addresses.h"
+#include "core/point.h"
 #include "settings/settings_file.h"
 
 namespace rvx {
-
-struct WindowPosition {
-  std::int32_t top = 0;
-  std::int32_t left = 0;
-};
 
 // What a load found besides the settings themselves.
 struct LoadedSettings {
   // The file has not yet been written by a close: the first-run message is due.
   bool firstRun = true;
-  // "Top" and "Left" of "Form", when both hold integers. One without the other
-  // says nothing usable about where the window stood.
-  std::optional<WindowPosition> position;
+  // The window's top-left corner: "Left" and "Top" of "Form", when both hold
+  // integers. One without the other says nothing usable about where the
+  // window stood.
+  std::optional<Point> position;
   // The build's page addresses with the user's overrides applied.
   PageAddresses pages;
 };
@@ -46,9 +43,9 @@ LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& setti
 // the text the font box shows. Throws std::runtime_error naming the path and
 // the reason; the old file is then left as it was.
 void SaveSettingsFile(const std::string& path, const CaptionSettings& settings,
-                      std::optional<WindowPosition> position, std::string_view fontBoxText);
+                      std::optional<Point> position, std::string_view fontBoxText);
 // The same writes into an open document, without UpdateFile.
-void WriteSettings(SettingsFile& file, const CaptionSettings& settings, std::optional<WindowPosition> position,
+void WriteSettings(SettingsFile& file, const CaptionSettings& settings, std::optional<Point> position,
                    std::string_view fontBoxText);
 
 // The build's page addresses with the user's overrides from the "Pages"

@@ -6,6 +6,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/language_table.h"
+#include "core/settings_table.h"
+#include "core/value_encoders.h"
+#include "settings/auto_launch_settings.h"
 #include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
@@ -44,7 +48,7 @@ TEST(SettingsIo, WithoutAFileTheWindowOpensOnDefaultsAndItsCloseWritesTheWholeFi
   EXPECT_EQ(settings.browserPath, "/usr/bin/chromium");
   EXPECT_EQ(settings.backgroundColor, 65280);
 
-  SaveSettingsFile(path, settings, WindowPosition{120, 340}, "DejaVu Sans");
+  SaveSettingsFile(path, settings, Point{340, 120}, "DejaVu Sans");
   EXPECT_EQ(ReadBytes(path), Fixture("defaults.expected.ini"));
 }
 
@@ -58,8 +62,8 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
 
   EXPECT_FALSE(loaded.firstRun);
   ASSERT_TRUE(loaded.position);
-  EXPECT_EQ(loaded.position->top, -5);
-  EXPECT_EQ(loaded.position->left, 2000);
+  EXPECT_EQ(loaded.position->y, -5);
+  EXPECT_EQ(loaded.position->x, 2000);
   EXPECT_EQ(s.lines[0].language, 12);
   EXPECT_EQ(s.lines[1].language, -1);
   EXPECT_EQ(s.lines[2].language, 500);
@@ -118,7 +122,7 @@ TEST(SettingsIo, StoredWindowPositionNeedsBothKeys) {
     const LoadedSettings loaded = LoadSettingsFile(
         SettingsFile::FromBytes(std::string("[Form]\r\n") + c.form + "\r\n"), settings, kFontList);
     std::optional<std::pair<int, int>> position;
-    if (loaded.position) position = std::pair{loaded.position->top, loaded.position->left};
+    if (loaded.position) position = std::pair{loaded.position->y, loaded.position->x};
     EXPECT_EQ(position, c.position) << c.form;
   }
 }
@@ -130,7 +134,7 @@ TEST(SettingsIo, LowerCaseNamesAreRewrittenInPlace) {
   CaptionSettings settings = FreshSettings();
   LoadSettingsFile(path, settings, kFontList);
   EXPECT_EQ(settings.backgroundColor, 255);
-  SaveSettingsFile(path, settings, WindowPosition{0, 0}, "");
+  SaveSettingsFile(path, settings, Point{0, 0}, "");
   const std::string saved = ReadBytes(path);
   EXPECT_TRUE(saved.starts_with("[settings]\r\nbgcolor=255\r\nFontColor1=0\r\n")) << saved;
   EXPECT_EQ(saved.find("[Settings]"), std::string::npos);
@@ -157,7 +161,7 @@ TEST(SettingsIo, TheGroupsOfChoicesAreClampedAndWrittenInBothForms) {
     LoadSettingsFile(file, settings, kFontList);
     EXPECT_EQ(settings.horizontalAlignment, c.wordPos);
     EXPECT_EQ(settings.verticalAlignment, c.wordTop);
-    WriteSettings(file, settings, WindowPosition{0, 0}, "");
+    WriteSettings(file, settings, Point{0, 0}, "");
     EXPECT_THAT(file.ToBytes(), HasSubstr(c.savedSettings));
     EXPECT_EQ(file.ReadString("Auto", "WordPosL", "none"), c.wordPosL ? c.wordPosL : "none");
     EXPECT_EQ(file.ReadString("Auto", "WordPosT", "none"), c.wordPosT ? c.wordPosT : "none");
@@ -173,7 +177,7 @@ TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
   s.lines[0].fontName = "MS Gothic\\x";
   s.lines[1].fontName = "MS%20GOTHIC";  // already in its URL form
   s.lines[2].fontName = "";
-  WriteSettings(file, s, WindowPosition{0, 0}, "A+B \xE3\x83\xA1");
+  WriteSettings(file, s, Point{0, 0}, "A+B \xE3\x83\xA1");
   const struct {
     const char* key;
     const char* value;
@@ -197,6 +201,67 @@ TEST(SettingsIo, TheAutoCopyHoldsThePageForms) {
     EXPECT_EQ(file.ReadString("Auto", key, "none"), "none") << key;
 }
 
+// A value of every field of the table, each unlike its default and unlike
+// the others, goes through a save and comes back from "Settings" as it was,
+// and from "Auto" as the unattended launch takes it.
+TEST(SettingsIo, EverySettingOfTheTableComesBackThroughBothSections) {
+  CaptionSettings saved = FreshSettings();
+  int n = 0;
+  for (const SettingRow& row : SettingsTable()) {
+    for (int line = 0; line < 3; ++line) {
+      ++n;
+      VisitField(saved, row, line, [&](auto& value) {
+        using Value = std::remove_cvref_t<decltype(value)>;
+        if constexpr (std::is_same_v<Value, bool>)
+          value = !value;
+        else if constexpr (std::is_same_v<Value, std::string>)
+          value = "v" + std::to_string(n) + " \xE3\x83\xA1";
+        else if (!row.choices.empty())
+          value = value == 0 ? 1 : 0;
+        else
+          value = n % 3;  // a font list index, a language, a colour
+      });
+    }
+  }
+  for (LineStyle& line : saved.lines) line.fontName = kFontList[line.fontIndex];
+
+  SettingsFile file = SettingsFile::FromBytes("");
+  WriteSettings(file, saved, Point{7, 8}, "Noto Sans");
+  const SettingsFile reread = SettingsFile::FromBytes(file.ToBytes());
+  CaptionSettings loaded = FreshSettings();
+  const LoadedSettings found = LoadSettingsFile(reread, loaded, kFontList);
+  EXPECT_FALSE(found.firstRun);
+  const AutoLaunchSettings unattended = ReadAutoLaunchSettings(reread, "/usr/bin/browser");
+  const AutoLaunchSettings untouched;
+
+  for (const SettingRow& row : SettingsTable()) {
+    for (int line = 0; line < 3; ++line) {
+      VisitField(saved, row, line, [&](const auto& value) {
+        using Value = std::remove_cvref_t<decltype(value)>;
+        const std::string key(row.settings.keys[IsLineField(row) ? line : 0]);
+        VisitField(loaded, row, line, [&](const auto& back) {
+          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(back)>, Value>)
+            EXPECT_EQ(back, value) << key << " line " << line + 1;
+        });
+        const AutoRead& read = row.autoReads[line];
+        if (const auto* into = std::get_if<std::string AutoLaunchSettings::*>(&read.into)) {
+          std::string expected;
+          if constexpr (std::is_same_v<Value, std::string>)
+            expected = row.autoCopy.stored == Stored::PageFontName ? PatchFontNameOnSave(value) : value;
+          else if constexpr (std::is_same_v<Value, std::int32_t>)
+            expected = row.autoCopy.stored == Stored::WebColor ? ColorToWebHex(value) : GetLangCode(value);
+          // A key only the unattended launch knows is never written by a save.
+          if (!read.key.empty()) expected = untouched.*(*into);
+          EXPECT_EQ(unattended.*(*into), expected) << key << " line " << line + 1;
+        }
+        if (const auto* into = std::get_if<bool AutoLaunchSettings::*>(&read.into)) {
+          if constexpr (std::is_same_v<Value, bool>) EXPECT_EQ(unattended.*(*into), value) << key;
+        }
+      });
+    }
+  }
+}
+
 TEST(SettingsIo, AFileThatCannotBeReadStopsTheLoadBeforeAnyRead) {
   TemporaryFolderForTests folder;
   const std::string path = folder.File("RVX.ini");
@@ -215,7 +280,7 @@ TEST(SettingsIo, ASaveThatFailsLeavesTheOldFileAsItWas) {
   std::string error = "no error";
   try {
     FileSizeLimitForTests limit(old.size() / 2);
-    SaveSettingsFile(path, FreshSettings(), WindowPosition{0, 0}, "");
+    SaveSettingsFile(path, FreshSettings(), Point{0, 0}, "");
   } catch (const std::runtime_error& e) {
     error = e.what();
   }

@@ -1,6 +1,7 @@
 // The settings form's interfaces answered by a test: a view whose controls are
-// plain fields the test reads and sets as the user would, dialogs and a
-// desktop that record what they were asked and give the answers the test set.
+// plain fields the test reads and sets as the user would, dialogs, a desktop
+// and a platform that record what they were asked and give the answers the
+// test set.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/platform_services.h"
 #include "form/form_view.h"
 
 namespace rvx {
@@ -23,8 +25,12 @@ struct FakeFormView : FormView {
   void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
   LineFields ReadLineFields() const override { return line; }
   void ShowLineFields(const LineFields& fields) override { line = fields; }
-  SharedFields ReadSharedFields() const override { return shared; }
-  void ShowSharedFields(const SharedFields& fields) override { shared = fields; }
+  std::string ReadText(ControlId box) const override { return texts.at(box); }
+  void ShowText(ControlId box, const std::string& text) override { texts[box] = text; }
+  bool ReadCheck(ControlId box) const override { return checks.at(box); }
+  void ShowCheck(ControlId box, bool checked) override { checks[box] = checked; }
+  int ReadChoice(ControlId group) const override { return choices.at(group); }
+  void ShowChoice(ControlId group, int item) override { choices[group] = item; }
   void ShowSample(const SampleView& shown) override {
     // An empty face keeps the face shown before, as a label keeps its font.
     for (int i = 0; i < 3; ++i) {
@@ -50,7 +56,10 @@ struct FakeFormView : FormView {
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
   LineFields line;
-  SharedFields shared;
+  // The shared settings' controls by name.
+  std::map<ControlId, std::string> texts;
+  std::map<ControlId, bool> checks;
+  std::map<ControlId, int> choices;
   SampleView sample;
   int samplesShown = 0;
   int tab = 0;
@@ -143,19 +152,28 @@ struct FakeProgramStarter : ProgramStarter {
   std::function<void()> onStart;  // runs at each start
 };
 
-// Files and folders are the ones the test names.
+// The toolkit's part of the desktop, recording what it was given.
 struct FakeFormDesktop : FormDesktop {
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void OpenUrl(const std::string& address) override {
     if (!openFailure.empty()) throw std::runtime_error(openFailure);
     openedUrls.push_back(address);
   }
+  bool WindowLearnsItsPosition() override { return windowLearnsPosition; }
+
+  std::string clipboard;
+  std::vector<std::string> openedUrls;
+  std::string openFailure;  // not empty: opening any page throws it
+  bool windowLearnsPosition = true;
+};
+
+// Files and folders are the ones the test names.
+struct FakePlatformServices : PlatformServices {
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
   std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
-  std::string WindowPlatform() override { return windowPlatform; }
   bool IsChromiumBrowser(const std::string& browserPath) override {
     return std::ranges::count(chromiumBrowsers, browserPath) > 0;
   }
@@ -164,15 +182,11 @@ struct FakeFormDesktop : FormDesktop {
     return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
   }
 
-  std::string clipboard;
-  std::vector<std::string> openedUrls;
-  std::string openFailure;  // not empty: opening any page throws it
   std::vector<std::string> files;
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
   std::vector<std::string> sessionSwitches;
-  std::string windowPlatform = "xcb";
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
   std::map<std::string, BrowserChoice> foundBrowsers;  // stored path -> what a search finds; else the path
 };

@@ -23,7 +23,8 @@ class NumericBoxes : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow form{&dialogs, desktop, {"Alpha"}};
+  FakePlatformServices platform;
+  SettingsWindow form{&dialogs, desktop, platform, {"Alpha"}};
 };
 
 // Keys as X11 delivers them: the text a key types travels with the key event.

@@ -4,19 +4,11 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QUrl>
-#include <filesystem>
 #include <stdexcept>
 
-#include "platform/browser_build.h"
-#include "platform/browser_search.h"
-#include "platform/caption_windows.h"
-#include "platform/program_start.h"
+#include "core/display_session.h"
 
 namespace rvx {
-
-QtFormDesktop::QtFormDesktop(DisplaySession session) : session_(std::move(session)) {}
-
-QtFormDesktop::~QtFormDesktop() = default;
 
 void QtFormDesktop::SetClipboardText(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
@@ -27,33 +19,8 @@ void QtFormDesktop::OpenUrl(const std::string& address) {
     throw std::runtime_error("Cannot open " + address + ": no program of this desktop opens web addresses");
 }
 
-// The path's bytes go to the system as they are, so a name that is not UTF-8 is found.
-bool QtFormDesktop::IsFile(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
+bool QtFormDesktop::WindowLearnsItsPosition() {
+  return PlatformReportsWindowPosition(QGuiApplication::platformName().toStdString());
 }
-
-bool QtFormDesktop::IsFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
-
-CaptionWindowSystem& QtFormDesktop::CaptionWindows() {
-  if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem();
-  return *captionWindows_;
-}
-
-ProgramStarter& QtFormDesktop::Programs() {
-  if (!programs_) programs_ = MakeProgramStarter();
-  return *programs_;
-}
-
-std::vector<std::string> QtFormDesktop::SessionBrowserSwitches() { return session_.browserSwitches; }
-
-std::string QtFormDesktop::WindowPlatform() { return QGuiApplication::platformName().toStdString(); }
-
-bool QtFormDesktop::IsChromiumBrowser(const std::string& browserPath) { return ChosenBrowserIsChromium(browserPath); }
-
-BrowserChoice QtFormDesktop::FindBrowser(const std::string& storedPath) { return rvx::FindBrowser(storedPath); }
 
 }  // namespace rvx

@@ -63,8 +63,8 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
   return texts;
 }
 
-SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
-                               UiLanguage language, QWidget* parent)
+SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
+                               std::vector<std::string> fontList, UiLanguage language, QWidget* parent)
     : QWidget(parent), language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
@@ -80,7 +80,7 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
   SetTabOrder();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, std::move(fontList), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_);
   Connect();
 }
 
@@ -238,21 +238,17 @@ void SettingsWindow::ShowLineFields(const LineFields& fields) {
   Edit(ControlId::OutlineWidthEdit)->setText(FromUtf8(fields.outlineWidth));
 }
 
-SharedFields SettingsWindow::ReadSharedFields() const {
-  SharedFields fields;
-  for (const SharedTextControl& t : kSharedTextControls) fields.*t.field = Edit(t.edit)->text().toStdString();
-  for (const SharedFlagControl& f : kSharedFlagControls) fields.*f.field = Check(f.check)->isChecked();
-  fields.horizontalAlignment = Group(ControlId::HorizontalAlignmentGroup)->itemIndex();
-  fields.verticalAlignment = Group(ControlId::VerticalAlignmentGroup)->itemIndex();
-  return fields;
-}
+std::string SettingsWindow::ReadText(ControlId box) const { return Edit(box)->text().toStdString(); }
 
-void SettingsWindow::ShowSharedFields(const SharedFields& fields) {
-  for (const SharedTextControl& t : kSharedTextControls) Edit(t.edit)->setText(FromUtf8(fields.*t.field));
-  for (const SharedFlagControl& f : kSharedFlagControls) Check(f.check)->setChecked(fields.*f.field);
-  Group(ControlId::HorizontalAlignmentGroup)->setItemIndex(fields.horizontalAlignment);
-  Group(ControlId::VerticalAlignmentGroup)->setItemIndex(fields.verticalAlignment);
-}
+void SettingsWindow::ShowText(ControlId box, const std::string& text) { Edit(box)->setText(FromUtf8(text)); }
+
+bool SettingsWindow::ReadCheck(ControlId box) const { return Check(box)->isChecked(); }
+
+void SettingsWindow::ShowCheck(ControlId box, bool checked) { Check(box)->setChecked(checked); }
+
+int SettingsWindow::ReadChoice(ControlId group) const { return Group(group)->itemIndex(); }
+
+void SettingsWindow::ShowChoice(ControlId group, int item) { Group(group)->setItemIndex(item); }
 
 void SettingsWindow::ShowSample(const SampleView& sample) { samplePanel_->Show(sample); }
 

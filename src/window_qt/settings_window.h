@@ -34,11 +34,13 @@ class SettingsWindow : public QWidget, public FormView {
 
  public:
   // The window with its controls' defaults. `dialogs` answers the form's
-  // dialogs, null gives Qt's; `desktop` its actions (a QtFormDesktop on the
-  // session the window runs in). `fontList` is the window's font list
-  // (ScreenFontList()); `language` the one its texts are in.
-  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, std::vector<std::string> fontList,
-                 UiLanguage language = UiLanguage::Japanese, QWidget* parent = nullptr);
+  // dialogs, null gives Qt's; `desktop` and `platform` its actions (a
+  // QtFormDesktop, and MakePlatformServices on the session the window runs
+  // in). `fontList` is the window's font list (ScreenFontList()); `language`
+  // the one its texts are in.
+  SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
+                 std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese,
+                 QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
   SettingsForm& form() { return *form_; }
@@ -49,8 +51,12 @@ class SettingsWindow : public QWidget, public FormView {
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
-  SharedFields ReadSharedFields() const override;
-  void ShowSharedFields(const SharedFields& fields) override;
+  std::string ReadText(ControlId box) const override;
+  void ShowText(ControlId box, const std::string& text) override;
+  bool ReadCheck(ControlId box) const override;
+  void ShowCheck(ControlId box, bool checked) override;
+  int ReadChoice(ControlId group) const override;
+  void ShowChoice(ControlId group, int item) override;
   void ShowSample(const SampleView& sample) override;
   int LineTab() const override;
   Point WindowPosition() const override;

@@ -17,8 +17,10 @@
 #include <map>
 
 #include "core/language_table.h"
+#include "core/settings_table.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/form_settings.h"
 #include "testing/temporary_folder.h"
 #include "window_qt/color_convert.h"
 #include "window_qt/radio_group.h"
@@ -33,7 +35,7 @@ constexpr Color kRed = 0x0000FF;
 class QtWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    CaptionSettings& settings = window.form().settings();
+    CaptionSettings& settings = SettingsOf(window.form());
     settings.lines[0] = {43, 0, "Alpha", "30", "700", "3", 0x000011, 0x000012};
     settings.lines[1] = {20, 3, "IPAGothic", "24", "800", "4", 0x000021, 0x000022};
     settings.lines[2] = {14, 4, "Zeta Sans", "18", "400", "1", 0x000031, 0x000032};
@@ -56,7 +58,8 @@ class QtWindow : public ::testing::Test {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, desktop, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
+  FakePlatformServices platform;
+  SettingsWindow window{&dialogs, desktop, platform, {"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"}};
 };
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
@@ -130,7 +133,11 @@ TEST_F(QtWindow, ProgramSetsRaiseNoEvents) {
   Get<QComboBox>("fontBox")->setCurrentIndex(1);
   Get<QLineEdit>("sizeEdit")->setText("55");
   window.ShowLineFields({5, 2, "1", "2", "3"});
-  window.ShowSharedFields({});
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.shown == Shown::TextBox) window.ShowText(row.control, "");
+    if (row.shown == Shown::CheckBox) window.ShowCheck(row.control, true);
+    if (row.shown == Shown::Choice) window.ShowChoice(row.control, 0);
+  }
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(window.form().settings().lines[i].size, before.lines[i].size) << i;
     EXPECT_EQ(window.form().settings().lines[i].fontIndex, before.lines[i].fontIndex) << i;
@@ -157,22 +164,33 @@ TEST_F(QtWindow, AStyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
 }
 
 TEST_F(QtWindow, FieldGroupsReachTheWidgetsAndComeBack) {
-  const SharedFields shared{"/opt/chrome/chrome", "AKfy", "12345", "abc", "-20", "30", 7, -5, true, false,
-                            true, false, true, false, "https://captions.example/?a=1", "3000", ""};
-  window.ShowSharedFields(shared);
+  // Every shared setting's control gives back what it was shown.
+  int n = 0;
+  for (const SettingRow& row : SettingsTable()) {
+    const std::string text = "/opt/chrome " + std::to_string(++n);
+    if (row.shown == Shown::TextBox) {
+      window.ShowText(row.control, text);
+      EXPECT_EQ(window.ReadText(row.control), text) << text;
+    }
+    for (const bool checked : {true, false}) {
+      if (row.shown != Shown::CheckBox) break;
+      window.ShowCheck(row.control, checked);
+      EXPECT_EQ(window.ReadCheck(row.control), checked) << text;
+    }
+    for (int item = -1; row.shown == Shown::Choice && item < static_cast<int>(row.choices.size()); ++item) {
+      window.ShowChoice(row.control, item);
+      EXPECT_EQ(window.ReadChoice(row.control), item);
+    }
+  }
+  window.ShowText(ControlId::WindowWidthEdit, "12345");
   EXPECT_EQ(Get<QLineEdit>("windowWidthEdit")->text(), "12345") << "longer than typing allows, not cut";
-  EXPECT_EQ(Get<QLineEdit>("browserPathEdit")->text(), "/opt/chrome/chrome");
+  window.ShowCheck(ControlId::TranslateCheck, true);
   EXPECT_TRUE(Get<QCheckBox>("translateCheck")->isChecked());
-  EXPECT_FALSE(Get<QCheckBox>("appModeCheck")->isChecked());
-  const SharedFields read = window.ReadSharedFields();
-  EXPECT_EQ(std::tie(read.browserPath, read.deployId, read.windowWidth, read.windowHeight, read.windowX,
-                     read.windowY, read.completeUrl, read.removeDelay, read.sentencePause),
-            std::tie(shared.browserPath, shared.deployId, shared.windowWidth, shared.windowHeight, shared.windowX,
-                     shared.windowY, shared.completeUrl, shared.removeDelay, shared.sentencePause));
-  EXPECT_EQ(std::tie(read.horizontalAlignment, read.verticalAlignment), std::make_tuple(2, -1));
-  EXPECT_EQ(std::tie(read.translate, read.appMode, read.translateTwice, read.bouyomiLink, read.sensitiveWordsOff,
-                     read.useCompleteUrl),
-            std::make_tuple(true, false, true, false, true, false));
+  // An item past the group's last checks the last, one below -1 none.
+  window.ShowChoice(ControlId::HorizontalAlignmentGroup, 7);
+  window.ShowChoice(ControlId::VerticalAlignmentGroup, -5);
+  EXPECT_EQ(window.ReadChoice(ControlId::HorizontalAlignmentGroup), 2);
+  EXPECT_EQ(window.ReadChoice(ControlId::VerticalAlignmentGroup), -1);
 
   window.ShowLineFields({20, 99, "ａ", "b", ""});
   const LineFields line = window.ReadLineFields();
@@ -209,7 +227,8 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   std::ofstream(path, std::ios::binary) << "[Form]\r\nTop=40\r\nLeft=30\r\n[Settings]\r\nFontSize1=31\r\n";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, desktop, ScreenFontList());
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, ScreenFontList());
   bool visibleDuringMessage = true;
   dialogs.onInformation = [&] { visibleDuringMessage = window.isVisible(); };
   window.form().Create({path, folder.path().string() + "/"});
@@ -241,7 +260,8 @@ TEST(QtWindowRun, UntouchedLongValuesAndNulsAreSavedAsLoaded) {
                                           << withNul << "\r\nGoogleChrome=" << url << "\r\n";
     FakeFormDialogs dialogs;
     FakeFormDesktop desktop;
-    SettingsWindow window(&dialogs, desktop, {"Alpha"});
+    FakePlatformServices platform;
+    SettingsWindow window(&dialogs, desktop, platform, {"Alpha"});
     window.form().Create({path, folder.path().string() + "/"});
     window.show();
     ASSERT_TRUE(window.close());
@@ -274,7 +294,8 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
   for (const auto& c : cases) {
     FakeFormDialogs dialogs;
     FakeFormDesktop desktop;
-    SettingsWindow window(&dialogs, desktop, {"Alpha"}, c.language);
+    FakePlatformServices platform;
+    SettingsWindow window(&dialogs, desktop, platform, {"Alpha"}, c.language);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
@@ -323,7 +344,8 @@ TEST(QtWindowLanguage, TheEnglishLanguageNamesAreQtsWhereQtKnowsTheCode) {
 TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window(&dialogs, desktop, {"Alpha"});
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, {"Alpha"});
   window.show();
   QWidget* hint = window.findChild<QLabel*>("chromiumHintLabel");
   EXPECT_FALSE(hint->isVisible());

@@ -63,7 +63,8 @@ class WindowLayout : public ::testing::TestWithParam<UiLanguage> {
 
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
-  SettingsWindow window{&dialogs, desktop, ScreenFontList(), GetParam()};
+  FakePlatformServices platform;
+  SettingsWindow window{&dialogs, desktop, platform, ScreenFontList(), GetParam()};
 };
 
 TEST_P(WindowLayout, EveryTextFitsItsControl) {

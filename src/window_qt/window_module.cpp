@@ -11,6 +11,7 @@
 #include "platform/desktop_session.h"
 #include "window_qt/display_check.h"
 #include "platform/environment_variable.h"
+#include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"
@@ -33,8 +34,9 @@ extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, cha
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
   try {
-    rvx::QtFormDesktop desktop(std::move(session));
-    rvx::SettingsWindow window(nullptr, desktop, rvx::ScreenFontList(), language);
+    rvx::QtFormDesktop desktop;
+    const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session));
+    rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language);
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
     window.show();
     return QApplication::exec();

@@ -17,7 +17,7 @@ int RunSettingsWindow() {
   // both are done at once.
   std::future<std::vector<std::string>> fonts = std::async(std::launch::async, ScreenFontList);
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
-  SettingsWindowWin32 window(nullptr, nullptr, [&fonts] { return fonts.get(); }, language);
+  SettingsWindowWin32 window(nullptr, nullptr, nullptr, [&fonts] { return fonts.get(); }, language);
   window.form().Create({SettingsFilePath(), DataFolder()});
   window.Show();
   return RunMessageLoop(window);

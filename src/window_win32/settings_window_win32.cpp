@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/desktop_session.h"
+#include "platform/platform_services.h"
 #include "platform/wide_text_win32.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/win32_form_desktop.h"
@@ -91,7 +93,7 @@ LRESULT CALLBACK GroupBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
                                          const std::function<std::vector<std::string>()>& fontList,
                                          UiLanguage language)
     : language_(language) {
@@ -102,6 +104,10 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   if (!desktop) {
     ownDesktop_ = std::make_unique<Win32FormDesktop>();
     desktop = ownDesktop_.get();
+  }
+  if (!platform) {
+    ownPlatform_ = MakePlatformServices(CurrentDisplaySession());
+    platform = ownPlatform_.get();
   }
   dialogs_ = dialogs;
   RegisterWindowClass(WindowProc);
@@ -118,7 +124,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   FitFrame();
   BuildControls();
   ShowWindow(controls_.at(ControlId::ChromiumHintLabel), SW_HIDE);
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, fontList(), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, fontList(), language_);
 }
 
 SettingsWindowWin32::~SettingsWindowWin32() {
@@ -573,34 +579,30 @@ void SettingsWindowWin32::ShowLineFields(const LineFields& fields) {
   SetText(ControlId::OutlineWidthEdit, fields.outlineWidth);
 }
 
-SharedFields SettingsWindowWin32::ReadSharedFields() const {
-  SharedFields fields;
-  for (const SharedTextControl& t : kSharedTextControls) fields.*t.field = Text(t.edit);
-  for (const SharedFlagControl& f : kSharedFlagControls)
-    fields.*f.field = SendMessageW(controls_.at(f.check), BM_GETCHECK, 0, 0) == BST_CHECKED;
-  const auto checked = [this](ControlId group) {
-    const std::vector<HWND>& items = radioItems_.at(group);
-    for (std::size_t i = 0; i < items.size(); ++i)
-      if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
-    return -1;
-  };
-  fields.horizontalAlignment = checked(ControlId::HorizontalAlignmentGroup);
-  fields.verticalAlignment = checked(ControlId::VerticalAlignmentGroup);
-  return fields;
+std::string SettingsWindowWin32::ReadText(ControlId box) const { return Text(box); }
+
+void SettingsWindowWin32::ShowText(ControlId box, const std::string& text) { SetText(box, text); }
+
+bool SettingsWindowWin32::ReadCheck(ControlId box) const {
+  return SendMessageW(controls_.at(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-void SettingsWindowWin32::ShowSharedFields(const SharedFields& fields) {
-  for (const SharedTextControl& t : kSharedTextControls) SetText(t.edit, fields.*t.field);
-  for (const SharedFlagControl& f : kSharedFlagControls)
-    SendMessageW(controls_.at(f.check), BM_SETCHECK, fields.*f.field ? BST_CHECKED : BST_UNCHECKED, 0);
-  const auto check = [this](ControlId group, int index) {
-    const std::vector<HWND>& items = radioItems_.at(group);
-    index = std::clamp(index, -1, static_cast<int>(items.size()) - 1);
-    for (std::size_t i = 0; i < items.size(); ++i)
-      SendMessageW(items[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
-  };
-  check(ControlId::HorizontalAlignmentGroup, fields.horizontalAlignment);
-  check(ControlId::VerticalAlignmentGroup, fields.verticalAlignment);
+void SettingsWindowWin32::ShowCheck(ControlId box, bool checked) {
+  SendMessageW(controls_.at(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+int SettingsWindowWin32::ReadChoice(ControlId group) const {
+  const std::vector<HWND>& items = radioItems_.at(group);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED) return static_cast<int>(i);
+  return -1;
+}
+
+void SettingsWindowWin32::ShowChoice(ControlId group, int item) {
+  const std::vector<HWND>& items = radioItems_.at(group);
+  item = std::clamp(item, -1, static_cast<int>(items.size()) - 1);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    SendMessageW(items[i], BM_SETCHECK, static_cast<int>(i) == item ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void SettingsWindowWin32::ShowSample(const SampleView& sample) {

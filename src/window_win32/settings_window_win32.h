@@ -30,11 +30,11 @@ class Win32FormDialogs;
 
 class SettingsWindowWin32 : public FormView {
  public:
-  // The window, hidden, with its controls' defaults. `dialogs` and `desktop`
-  // answer the form's dialogs and actions; null gives the real ones.
+  // The window, hidden, with its controls' defaults. `dialogs`, `desktop` and
+  // `platform` answer the form's dialogs and actions; null gives the real ones.
   // `fontList` gives the window's font list (ScreenFontList()); it is asked
   // for once the controls stand, so that it can be gathered meanwhile.
-  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop,
+  SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
                       const std::function<std::vector<std::string>()>& fontList,
                       UiLanguage language = UiLanguage::Japanese);
   ~SettingsWindowWin32() override;
@@ -60,8 +60,12 @@ class SettingsWindowWin32 : public FormView {
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
-  SharedFields ReadSharedFields() const override;
-  void ShowSharedFields(const SharedFields& fields) override;
+  std::string ReadText(ControlId box) const override;
+  void ShowText(ControlId box, const std::string& text) override;
+  bool ReadCheck(ControlId box) const override;
+  void ShowCheck(ControlId box, bool checked) override;
+  int ReadChoice(ControlId group) const override;
+  void ShowChoice(ControlId group, int item) override;
   void ShowSample(const SampleView& sample) override;
   int LineTab() const override;
   Point WindowPosition() const override;
@@ -101,6 +105,7 @@ class SettingsWindowWin32 : public FormView {
 
   std::unique_ptr<Win32FormDialogs> ownDialogs_;
   std::unique_ptr<Win32FormDesktop> ownDesktop_;
+  std::unique_ptr<PlatformServices> ownPlatform_;
   UiLanguage language_;
   FormDialogs* dialogs_ = nullptr;
   HWND focusBeforeDeactivation_ = nullptr;

@@ -12,6 +12,7 @@
 
 #include "core/browser_launch.h"
 #include "core/page_addresses.h"
+#include "core/settings_table.h"
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -49,7 +50,7 @@ class WindowTest : public ::testing::Test {
                             UiLanguage language = UiLanguage::Japanese) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
     window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
-                                                   [] { return kFontList; }, language);
+                                                   realDesktop ? nullptr : &platform, [] { return kFontList; }, language);
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
     Pump();
@@ -91,6 +92,7 @@ class WindowTest : public ::testing::Test {
   const std::string dataFolder = folder.path().string() + "\\";
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
+  FakePlatformServices platform;
   std::unique_ptr<SettingsWindowWin32> window;
 };
 
@@ -99,8 +101,8 @@ TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Click(ControlId::CopyUrlButton);
   EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
   Click(ControlId::ShowCaptionsButton);
-  ASSERT_EQ(desktop.programs.starts.size(), 1u);
-  EXPECT_TRUE(desktop.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
+  ASSERT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_TRUE(platform.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
 }
 
 TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
@@ -113,7 +115,7 @@ TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
 }
 
 TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
-  desktop.chromiumBrowsers = {"C:\\Chromium\\chrome.exe"};
+  platform.chromiumBrowsers = {"C:\\Chromium\\chrome.exe"};
   Open("");
   const HWND hint = Control(ControlId::ChromiumHintLabel);
   EXPECT_FALSE(IsWindowVisible(hint));
@@ -125,38 +127,33 @@ TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
 
 TEST_F(WindowTest, FieldGroupsReachTheControlsAndComeBack) {
   Open("");
-  SharedFields shared;
-  shared.browserPath = "C:\\Program Files\\ブラウザ\\chrome.exe";
-  shared.deployId = "AKfy";
-  shared.windowWidth = "640";
-  shared.windowHeight = "360";
-  shared.windowX = "-20";
-  shared.windowY = "30";
-  shared.horizontalAlignment = 2;
-  shared.verticalAlignment = 1;
-  shared.translate = shared.translateTwice = shared.sensitiveWordsOff = true;
-  shared.completeUrl = "https://example.org/?a=1";
-  shared.removeDelay = "";
-  shared.sentencePause = "1200";
-  window->ShowSharedFields(shared);
-  const SharedFields read = window->ReadSharedFields();
-  EXPECT_EQ(WindowText(Control(ControlId::BrowserPathEdit)), shared.browserPath);
-  EXPECT_EQ(read.browserPath, shared.browserPath);
-  EXPECT_EQ(read.windowX, "-20");
-  EXPECT_EQ(read.completeUrl, shared.completeUrl);
-  EXPECT_EQ(read.sentencePause, "1200");
-  EXPECT_EQ(read.horizontalAlignment, 2);
-  EXPECT_EQ(read.verticalAlignment, 1);
-  EXPECT_TRUE(read.translate && read.translateTwice && read.sensitiveWordsOff);
-  EXPECT_FALSE(read.appMode || read.bouyomiLink || read.useCompleteUrl);
+  // Every shared setting's control gives back what it was shown.
+  int n = 0;
+  for (const SettingRow& row : SettingsTable()) {
+    const std::string text = "C:\\Program Files\\ブラウザ " + std::to_string(++n);
+    if (row.shown == Shown::TextBox) {
+      window->ShowText(row.control, text);
+      EXPECT_EQ(WindowText(Control(row.control)), text);
+      EXPECT_EQ(window->ReadText(row.control), text);
+    }
+    for (const bool checked : {true, false}) {
+      if (row.shown != Shown::CheckBox) break;
+      window->ShowCheck(row.control, checked);
+      EXPECT_EQ(window->ReadCheck(row.control), checked) << text;
+    }
+    for (int item = -1; row.shown == Shown::Choice && item < static_cast<int>(row.choices.size()); ++item) {
+      window->ShowChoice(row.control, item);
+      EXPECT_EQ(window->ReadChoice(row.control), item) << text;
+    }
+  }
+  window->ShowChoice(ControlId::HorizontalAlignmentGroup, 2);
   EXPECT_EQ(SendMessageW(window->items(ControlId::HorizontalAlignmentGroup)[2], BM_GETCHECK, 0, 0), BST_CHECKED);
 
   // An alignment past its group's last item checks the last, -1 none.
-  shared.horizontalAlignment = 7;
-  shared.verticalAlignment = -1;
-  window->ShowSharedFields(shared);
-  EXPECT_EQ(window->ReadSharedFields().horizontalAlignment, 2);
-  EXPECT_EQ(window->ReadSharedFields().verticalAlignment, -1);
+  window->ShowChoice(ControlId::HorizontalAlignmentGroup, 7);
+  window->ShowChoice(ControlId::VerticalAlignmentGroup, -1);
+  EXPECT_EQ(window->ReadChoice(ControlId::HorizontalAlignmentGroup), 2);
+  EXPECT_EQ(window->ReadChoice(ControlId::VerticalAlignmentGroup), -1);
 
   window->ShowLineFields({3, 4, "31", "400", "5"});
   const LineFields line = window->ReadLineFields();

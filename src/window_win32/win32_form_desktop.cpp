@@ -3,19 +3,12 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/browser_build.h"
-#include "platform/browser_search.h"
-#include "platform/caption_windows.h"
-#include "platform/desktop_session.h"
-#include "platform/program_start.h"
 #include "platform/web_page.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
 
 namespace {
-
-DWORD Attributes(const std::string& path) { return GetFileAttributesW(WideText(path).c_str()); }
 
 // The clipboard is shared with every program; one that holds it open makes
 // OpenClipboard fail for a moment.
@@ -57,37 +50,6 @@ void Win32FormDesktop::SetClipboardText(const std::string& text) {
 
 void Win32FormDesktop::OpenUrl(const std::string& address) { OpenWebPage(address); }
 
-bool Win32FormDesktop::IsFile(const std::string& path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool Win32FormDesktop::IsFolder(const std::string& path) {
-  const DWORD attributes = Attributes(path);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-CaptionWindowSystem& Win32FormDesktop::CaptionWindows() {
-  if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem();
-  return *captionWindows_;
-}
-
-ProgramStarter& Win32FormDesktop::Programs() {
-  if (!programs_) programs_ = MakeProgramStarter();
-  return *programs_;
-}
-
-std::vector<std::string> Win32FormDesktop::SessionBrowserSwitches() {
-  return CurrentDisplaySession().browserSwitches;
-}
-
-// A Windows window always learns where it stands.
-std::string Win32FormDesktop::WindowPlatform() { return "windows"; }
-
-bool Win32FormDesktop::IsChromiumBrowser(const std::string& browserPath) {
-  return ChosenBrowserIsChromium(browserPath);
-}
-
-BrowserChoice Win32FormDesktop::FindBrowser(const std::string& storedPath) { return rvx::FindBrowser(storedPath); }
+bool Win32FormDesktop::WindowLearnsItsPosition() { return true; }
 
 }  // namespace rvx

@@ -1,10 +1,8 @@
-// The desktop as the settings window's actions reach it on Windows: the
-// clipboard, the shell, the file system, Chrome's windows and the browser start.
+// What the Windows desktop gives the form: the clipboard, the shell's web
+// browser, and a window that always learns where it stands.
 #pragma once
 
 #include <windows.h>
-
-#include <memory>
 
 #include "form/form_view.h"
 
@@ -19,19 +17,10 @@ class Win32FormDesktop : public FormDesktop {
 
   void SetClipboardText(const std::string& text) override;
   void OpenUrl(const std::string& address) override;
-  bool IsFile(const std::string& path) override;
-  bool IsFolder(const std::string& path) override;
-  CaptionWindowSystem& CaptionWindows() override;
-  ProgramStarter& Programs() override;
-  std::vector<std::string> SessionBrowserSwitches() override;
-  std::string WindowPlatform() override;
-  bool IsChromiumBrowser(const std::string& browserPath) override;
-  BrowserChoice FindBrowser(const std::string& storedPath) override;
+  bool WindowLearnsItsPosition() override;
 
  private:
   HWND owner_;
-  std::unique_ptr<CaptionWindowSystem> captionWindows_;
-  std::unique_ptr<ProgramStarter> programs_;
 };
 
 }  // namespace rvx

@@ -1,0 +1,37 @@
+// What the settings window's actions need of the operating system: files, the
+// caption windows, finding and starting the browser and what the display
+// session adds to its switches. The platform implements it once for both front ends
+// (platform/platform_services.h); tests answer it with a fake.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/browser_launch.h"
+#include "core/browser_search.h"
+
+namespace rvx {
+
+class PlatformServices {
+ public:
+  virtual ~PlatformServices() = default;
+
+  // Whether the path names an existing file (false for a folder), or folder.
+  // The path's bytes go to the system as they are, so a name that is not
+  // UTF-8 is found.
+  virtual bool IsFile(const std::string& path) = 0;
+  virtual bool IsFolder(const std::string& path) = 0;
+  // The browser windows as the closing of caption windows sees them.
+  virtual CaptionWindowSystem& CaptionWindows() = 0;
+  // Starts the browser.
+  virtual ProgramStarter& Programs() = 0;
+  // The switches the display session adds to the browser's own
+  // (DisplaySession::browserSwitches); empty where it needs none.
+  virtual std::vector<std::string> SessionBrowserSwitches() = 0;
+  // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
+  virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
+  // The browser that starts for this stored path (platform/browser_search.h).
+  virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
+};
+
+}  // namespace rvx

@@ -1,0 +1,117 @@
+#include "form/ui_text.h"
+
+#include <stdexcept>
+
+namespace rvx {
+
+namespace {
+
+struct TextRow {
+  TextId id;
+  const char* japanese;
+  const char* english;
+};
+
+// One row per text, a column per language. An English text fits the control
+// the Japanese one was made for; where it would not, it is the shorter wording.
+constexpr TextRow kTexts[] = {
+    {TextId::WindowTitle, "ピコルカ設定ツール", "RVX Settings"},
+    {TextId::RecognitionTab, "認識言語", "Speech"},
+    {TextId::TranslationTab1, "翻訳言語1", "Translation 1"},
+    {TextId::TranslationTab2, "翻訳言語2", "Translation 2"},
+    {TextId::BrowserPathCaption, "Google Chrome(chrome.exe)の場所", "Google Chrome (chrome.exe) location"},
+    {TextId::BrowseBrowserButton, "参照", "Browse"},
+    {TextId::DeployIdCaption, "デプロイID(翻訳する場合は「字幕翻訳」のチェックを忘れないで下さい)",
+     "Deploy ID (to translate, remember to tick \"Transl.\")"},
+    {TextId::CopyUrlButton, "URLをコピー", "Copy URL"},
+    {TextId::ShowSampleButton, "文字見本表示", "Show sample"},
+    {TextId::UseCompleteUrlCheck, "このURLを使用", "Use this URL"},
+    {TextId::CompleteUrlCaption, "ピコルカのURL", "Caption page URL"},
+    {TextId::HowToButton, "取得方法", "How-to"},
+    {TextId::ShowCaptionsButton, "実際に表示", "Show"},
+    {TextId::RemoveDelayCaption, "文を消すまでの時間(ミリ秒)", "Clear text after (ms)"},
+    {TextId::SentencePauseCaption, "文を区切る時間(ミリ秒)", "Sentence pause (ms)"},
+    {TextId::BackgroundColorCaption, "背景色", "Background"},
+    {TextId::ChooseColorButton, "色参照", "Color"},
+    {TextId::TextColorCaption, "文字色", "Text color"},
+    {TextId::OutlineColorCaption, "文字の縁の色", "Outline color"},
+    {TextId::FontCaption, "フォント", "Font"},
+    {TextId::ChooseFontButton, "参照", "Browse"},
+    {TextId::LanguageCaption, "言語", "Language"},
+    {TextId::WeightCaption, "文字の大きさ(100～900)", "Weight (100-900)"},
+    {TextId::SizeCaption, "文字サイズ", "Size"},
+    {TextId::OutlineWidthCaption, "縁取りの太さ", "Outline"},
+    {TextId::AppModeCheck, "Chromeをアプリケーション表示する", "Show Chrome as an app window"},
+    {TextId::SampleCaption, "文字見本表示", "Sample"},
+    {TextId::BrowserGroup, "Chromeの設定", "Chrome window"},
+    {TextId::WindowHeightCaption, "縦幅(px)", "Height"},
+    {TextId::WindowWidthCaption, "横幅(px)", "Width"},
+    {TextId::TranslateCheck, "字幕翻訳", "Transl."},
+    {TextId::WindowXCaption, "位置(左)", "Left"},
+    {TextId::WindowYCaption, "位置(上))", "Top"},
+    {TextId::TranslateTwiceCheck, "2言語翻訳", "2 langs"},
+    {TextId::HorizontalAlignmentGroup, "文字の表示位置(左右)", "Text left/right"},
+    {TextId::AlignLeft, "左", "Left"},
+    {TextId::AlignCenter, "中央", "Mid"},
+    {TextId::AlignRight, "右", "Right"},
+    {TextId::VerticalAlignmentGroup, "文字の表示位置(上下)", "Text up/down"},
+    {TextId::AlignBottom, "下", "Down"},
+    {TextId::AlignTop, "上", "Up"},
+    {TextId::BouyomiLinkCheck, "棒読みちゃん連携", "Bouyomi link"},
+    {TextId::SensitiveWordsOffCheck, "センシティブワード対応をやめる", "No sensitive-word filter"},
+    {TextId::SampleLine1, "[ここに結果表示]", "[Speech Text]"},
+    {TextId::SampleLine2, "[Translate Text]", "[Translate Text]"},
+    {TextId::SampleLine3, "[Translate2 Text]", "[Translate2 Text]"},
+    {TextId::ChromiumSpeechHint, "Chromiumでは音声認識が使えません（Google Chromeが必要）",
+     "Speech recognition needs Google Chrome, not Chromium"},
+    {TextId::FoundBrowserHint, "見つからないため{browser}を起動: {path}",
+     "Not found; starts {browser}: {path}"},
+    {TextId::FirstRunMessage,
+     "実際に表示ボタンを押してChromeが表示されない場合は\n"
+     "Profileフォルダを削除してください。\n"
+     "\n"
+     "このメッセージは初回のみ表示されます。",
+     "If Chrome does not appear when you press Show,\n"
+     "delete the Profile folder.\n"
+     "\n"
+     "This message is shown only the first time."},
+    {TextId::CloseWithoutSavingQuestion, "設定ファイルを保存できませんでした。\n保存せずに閉じますか？",
+     "The settings file could not be saved.\nClose without saving?"},
+    {TextId::ReplaceUnreadFileQuestion,
+     "設定ファイル {path} は起動時に読み込めませんでした。\n"
+     "保存すると、この画面に表示されている設定で置き換えられます。\n"
+     "置き換えますか？（いいえ：保存せずに閉じる）",
+     "The settings file {path} could not be read when the window opened.\n"
+     "Saving replaces it with the settings this window shows.\n"
+     "Replace it? (No: close without saving)"},
+    {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value",
+     "{what}: '{text}' is not a valid integer value"},
+    {TextId::NoDisplay,
+     "cannot open the settings window: no display is reachable (DISPLAY={display}, "
+     "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
+     "cannot open the settings window: no display is reachable (DISPLAY={display}, "
+     "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
+    {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
+     "Set up the live-caption page and open it in Chrome"},
+    {TextId::StartCaptionsAction, "字幕を開始", "Start captions"},
+};
+
+}  // namespace
+
+std::string_view UiText(TextId id, UiLanguage language) {
+  if (id == TextId::None) return {};
+  for (const TextRow& row : kTexts)
+    if (row.id == id) return language == UiLanguage::English ? row.english : row.japanese;
+  throw std::logic_error("a text of the window has no row");
+}
+
+std::string UiMessage(TextId id, std::initializer_list<TextField> fields, UiLanguage language) {
+  std::string text(UiText(id, language));
+  for (const TextField& field : fields)
+    if (const std::size_t at = text.find(field.name); at != std::string::npos)
+      text.replace(at, field.name.size(), field.value);
+  return text;
+}
+
+}  // namespace rvx

@@ -1,0 +1,88 @@
+// Every text the settings window shows, in Japanese and in English, and the
+// names the desktop's menu entry gives RVX.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace rvx {
+
+// Every text the window shows, looked up with UiText in the window's language,
+// and the names the desktop's menu entry gives it.
+enum class TextId {
+  None,  // a control without a caption of its own
+  WindowTitle,
+  RecognitionTab,
+  TranslationTab1,
+  TranslationTab2,
+  BrowserPathCaption,
+  BrowseBrowserButton,
+  DeployIdCaption,
+  CopyUrlButton,
+  ShowSampleButton,
+  UseCompleteUrlCheck,
+  CompleteUrlCaption,
+  HowToButton,
+  ShowCaptionsButton,
+  RemoveDelayCaption,
+  SentencePauseCaption,
+  BackgroundColorCaption,
+  ChooseColorButton,
+  TextColorCaption,
+  OutlineColorCaption,
+  FontCaption,
+  ChooseFontButton,
+  LanguageCaption,
+  WeightCaption,
+  SizeCaption,
+  OutlineWidthCaption,
+  AppModeCheck,
+  SampleCaption,
+  BrowserGroup,
+  WindowHeightCaption,
+  WindowWidthCaption,
+  TranslateCheck,
+  WindowXCaption,
+  WindowYCaption,
+  TranslateTwiceCheck,
+  HorizontalAlignmentGroup,
+  AlignLeft,
+  AlignCenter,
+  AlignRight,
+  VerticalAlignmentGroup,
+  AlignBottom,
+  AlignTop,
+  BouyomiLinkCheck,
+  SensitiveWordsOffCheck,
+  SampleLine1,
+  SampleLine2,
+  SampleLine3,
+  ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
+  FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
+  // Messages.
+  FirstRunMessage,
+  CloseWithoutSavingQuestion,
+  ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
+  NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
+  NoDisplay,
+  // The menu entry (desktop/rvx.desktop holds the same texts).
+  MenuEntryName,
+  MenuEntryComment,
+  StartCaptionsAction,
+};
+
+enum class UiLanguage { Japanese, English };
+
+// The text in the language, UTF-8.
+std::string_view UiText(TextId id, UiLanguage language = UiLanguage::Japanese);
+
+// A message with its fields ("{what}") filled in.
+struct TextField {
+  std::string_view name;  // with its braces
+  std::string_view value;
+};
+std::string UiMessage(TextId id, std::initializer_list<TextField> fields,
+                      UiLanguage language = UiLanguage::Japanese);
+
+}  // namespace rvx

@@ -1,0 +1,42 @@
+#include "platform/platform_services.h"
+
+#include "platform/browser_build.h"
+#include "platform/browser_search.h"
+#include "platform/caption_windows.h"
+#include "platform/file_io.h"
+#include "platform/program_start.h"
+
+namespace rvx {
+namespace {
+
+class SystemPlatformServices : public PlatformServices {
+ public:
+  explicit SystemPlatformServices(DisplaySession session) : session_(std::move(session)) {}
+
+  bool IsFile(const std::string& path) override { return IsExistingFile(path); }
+  bool IsFolder(const std::string& path) override { return IsExistingFolder(path); }
+  CaptionWindowSystem& CaptionWindows() override {
+    if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem();
+    return *captionWindows_;
+  }
+  ProgramStarter& Programs() override {
+    if (!programs_) programs_ = MakeProgramStarter();
+    return *programs_;
+  }
+  std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
+  bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
+  BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
+
+ private:
+  DisplaySession session_;
+  std::unique_ptr<CaptionWindowSystem> captionWindows_;
+  std::unique_ptr<ProgramStarter> programs_;
+};
+
+}  // namespace
+
+std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session) {
+  return std::make_unique<SystemPlatformServices>(std::move(session));
+}
+
+}  // namespace rvx
