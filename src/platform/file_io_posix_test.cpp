@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "testing/child_process.h"
+#include "testing/exit_status_in_child.h"
 #include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"
@@ -161,6 +162,25 @@ TEST(ReplaceFileAtomically, ANewFileIsForItsOwnerOnlyWhateverTheUmask) {
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Saves "new" over `path` as another user, in a forked child: 0 when the save went through, 1 when
+// it failed, 2 when the child could not become that user.
+int SaveAsUser(const std::string& path, uid_t user, gid_t group, std::vector<gid_t> groups = {}) {
+  return testing::ExitStatusInChild(
+             [&] {
+               if (::setgroups(groups.size(), groups.data()) != 0 || ::setgid(group) != 0 ||
+                   ::setuid(user) != 0)
+                 return 2;
+               try {
+                 ReplaceFileAtomically(path, "new");
+               } catch (const std::runtime_error&) {
+                 return 1;
+               }
+               return 0;
+             },
+             std::chrono::seconds(30))
+      .value_or(-1);
+}
+
 TEST(ReplaceFileAtomically, KeepsTheOwnerAndGroup) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to someone else";
   TemporaryFolderForTests folder;
@@ -185,20 +205,7 @@ TEST(ReplaceFileAtomically, SomeoneElsesFileBecomesTheSaversOwnWithTheSameMode) 
   WriteBytes(path, "old");
   ::chmod(path.c_str(), 0644);
   // A user other than the file's owner, who may write into the folder but not give files away.
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(23456) != 0 || ::setuid(12345) != 0) ::_exit(2);
-    try {
-      ReplaceFileAtomically(path, "new");
-    } catch (const std::runtime_error&) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = -1;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SaveAsUser(path, 12345, 23456), 0);
   struct stat saved {};
   ASSERT_EQ(::stat(path.c_str(), &saved), 0);
   EXPECT_EQ(saved.st_uid, 12345u);
@@ -217,22 +224,7 @@ TEST(ReplaceFileAtomically, ATeamMatesSaveKeepsTheTeamsGroup) {
   WriteBytes(path, "old");
   ASSERT_EQ(::chown(path.c_str(), kOwner, kTeam), 0);
   ::chmod(path.c_str(), 0660);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const gid_t groups[] = {kTeam};
-    if (::setgroups(1, groups) != 0 || ::setgid(kTeamMatesOwnGroup) != 0 || ::setuid(kTeamMate) != 0)
-      ::_exit(2);
-    try {
-      ReplaceFileAtomically(path, "new");
-    } catch (const std::runtime_error&) {
-      ::_exit(1);
-    }
-    ::_exit(0);
-  }
-  int status = -1;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(SaveAsUser(path, kTeamMate, kTeamMatesOwnGroup, {kTeam}), 0);
   struct stat saved {};
   ASSERT_EQ(::stat(path.c_str(), &saved), 0);
   EXPECT_EQ(saved.st_uid, kTeamMate);
