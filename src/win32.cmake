@@ -1,7 +1,7 @@
 # RVX.exe: one static program with the unattended launch and the settings window
 # (src/window_win32, which implements settings_window.h).
 add_executable(RVX WIN32 RVX_win32.cpp RVX.rc)
-target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_platform)
+target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_keeper rvx_platform)
 # Symbols are of no use to the users who get the release build.
 target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)

@@ -16,7 +16,8 @@
 namespace rvx {
 
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
-                   const AutoLaunchPlaces& places, const DisplaySession& session,
+                   const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
+                   const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn) {
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
   const SettingsFile file(places.settingsFile);
@@ -24,7 +25,10 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
   if (ChosenBrowserIsChromium(settings.browserPath))
     warn(settings.browserPath + ": " + std::string(kChromiumSpeechHintEnglish));
-  StartChrome(starter, settings.browserPath, url, settings.appMode,
+  const std::unique_ptr<ProgramStarter> keeper =
+      settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes)
+                           : nullptr;
+  StartChrome(keeper ? *keeper : starter, settings.browserPath, url, settings.appMode,
               BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                               settings.windowHeight, settings.windowX, settings.windowY,
                               session.browserSwitches));
@@ -32,7 +36,8 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
 
 void RunAutoLaunch() {
   const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
-  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), places, CurrentDisplaySession(),
+  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), MakeKeeperStarter, places,
+                CurrentDisplaySession(),
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

@@ -33,6 +33,9 @@ AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
   flag(s.translate, "Translate");
   flag(s.translateTwice, "Translate2");
   flag(s.appMode, "UseAppMode");
+  flag(s.keepRunning, "KeepRunning");
+  s.keepRunningQuietMinutes =
+      file.ReadInteger("Auto", "KeepRunningQuietMinutes", s.keepRunningQuietMinutes);
   return s;
 }
 

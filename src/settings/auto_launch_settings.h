@@ -35,6 +35,8 @@ struct AutoLaunchSettings {
   bool translate = false;
   bool translateTwice = false;
   bool appMode = false;
+  bool keepRunning = false;     // start the browser through the caption keeper
+  int keepRunningQuietMinutes = 10;
 };
 
 // The "Auto" section's values; a missing key gives the field's default, and
