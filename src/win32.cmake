@@ -13,8 +13,9 @@ if(BUILD_TESTING)
                         GTest::gmock GTest::gtest_main)
   target_compile_definitions(rvx_program_tests PRIVATE
     RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
-    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
-  add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
+    RVX_FAKE_DEVTOOLS_BROWSER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-devtools-browser>")
+  add_dependencies(rvx_program_tests RVX rvx-argv-recorder rvx-fake-devtools-browser)
   gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
 endif()

@@ -110,9 +110,15 @@ class KeeperReport {
 
  private:
   static void Write(const std::string& path, std::string_view bytes) {
-    try {
-      ReplaceFileAtomically(path, bytes);
-    } catch (const std::exception&) {
+    // On Windows a reader that has the file open for a moment (the settings window, once a
+    // second) makes the replacement fail; it is tried again a little later.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      try {
+        ReplaceFileAtomically(path, bytes);
+        return;
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
     }
   }
 
