@@ -1,6 +1,10 @@
 // The caption keeper as the built program runs it: "RVX -auto" with KeepRunning on, the fake
 // browser of src/testing in place of Chrome.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +15,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <thread>
 
+#include "platform/caption_windows.h"
 #include "testing/environment.h"
 #include "testing/temporary_folder.h"
 
@@ -164,6 +172,245 @@ TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
   ASSERT_FALSE(children.empty());
   kill(std::stoi(children), SIGKILL);
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+}
+
+// ---- With Debian's Chromium under Xvfb, a local caption page and no sound device.
+
+// A caption page served on 127.0.0.1 (a secure context, so speech recognition is allowed);
+// every address gets the page of the moment, and each page load is counted.
+class CaptionPageServer {
+ public:
+  CaptionPageServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot serve the caption page");
+    port_ = ntohs(address.sin_port);
+    server_ = std::thread([this] { Serve(); });
+  }
+  ~CaptionPageServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    server_.join();
+  }
+
+  int port() const { return port_; }
+  int loads() const { return loads_; }
+  void SetPage(std::string script) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(script);
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      char request[4096];
+      const ssize_t got = read(client, request, sizeof request);
+      std::string body;
+      // The request line alone: a request for the icon names the page as its referrer.
+      const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
+      if (got > 0 && line.find("text.html") != std::string_view::npos) {
+        ++loads_;
+        std::lock_guard lock(mutex_);
+        body = "<!doctype html><title>pikorukaText</title><script>\n"
+               "const recognition = new webkitSpeechRecognition();\n" + script_ +
+               "\nrecognition.start();\n</script>";
+      }
+      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      (void)!write(client, reply.data(), reply.size());
+      close(client);
+    }
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> loads_{0};
+  std::mutex mutex_;
+  std::string script_;
+  std::thread server_;
+};
+
+// The processes below `ancestor`, with their command lines.
+std::map<pid_t, std::string> Descendants(pid_t ancestor) {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> lines;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadText(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    parents[std::stoi(name)] = parent;
+    lines[std::stoi(name)] = ReadText(entry.path() / "cmdline");
+  }
+  std::map<pid_t, std::string> below;
+  for (const auto& [pid, parent] : parents) {
+    for (pid_t up = parent; up > 1; up = parents.count(up) ? parents[up] : 0)
+      if (up == ancestor) {
+        below[pid] = lines[pid];
+        break;
+      }
+  }
+  return below;
+}
+
+class KeeperChromiumTest : public KeeperProgramTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+    KeeperProgramTest::SetUp();
+    server = std::make_unique<CaptionPageServer>();
+    const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
+    // The test-only switches, and the page's address on the local server.
+    const fs::path wrapper = scratch.path() / "chromium-for-tests";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                              "for argument; do\n"
+                              "  shift\n"
+                              "  case $argument in --app=https://captions.test/*)\n"
+                              "    argument=--app=" << origin << "/${argument#--app=https://captions.test/};;\n"
+                              "  esac\n"
+                              "  set -- \"$@\" \"$argument\"\n"
+                              "done\n"
+                              // Running as root needs --no-sandbox.
+                              "exec /usr/bin/chromium --alsa-input-device=null --no-sandbox "
+                              "--no-first-run --no-default-browser-check --disable-background-networking "
+                              "--disable-component-update --disable-sync --disable-default-apps "
+                              "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
+                           << (scratch.path() / "chromium.log").string() << "'\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    // The microphone granted to the page, as "allow while visiting the site" leaves it.
+    fs::create_directories(app / "Profile" / "Default");
+    std::ofstream(app / "Profile" / "Default" / "Preferences")
+        << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin
+        << R"(,*":{"setting":1}}}}}})";
+    settings = "KeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + wrapper.string() + "\r\n" +
+               "\r\n[Pages]\r\nTextHost=captions.test\r\n";
+  }
+
+  void TearDown() override {
+    if (!server) return;
+    for (pid_t keeper : KeepersOf(dataFolder)) {
+      for (const auto& [pid, line] : Descendants(keeper)) kill(pid, SIGKILL);
+      kill(keeper, SIGKILL);
+    }
+  }
+
+  // Starts the captions with the page's own handling of its recognizer.
+  void StartCaptions(const std::string& pageScript) {
+    server->SetPage(pageScript);
+    std::ofstream(app / "RVX.ini", std::ios::binary) << "[Auto]\r\n" << settings;
+    const Outcome run = RunAuto();
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+
+  std::string CaptionsLog() const { return ReadText(app / "RVX-captions.log"); }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+
+  std::unique_ptr<CaptionPageServer> server;
+  std::string settings;
+};
+
+TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
+  StartCaptions("");
+  // Without a speech service every start ends in "network": reloaded after the grace and the
+  // first back-off.
+  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
+      << CaptionsLog();
+  EXPECT_THAT(CaptionsLog(), HasSubstr("reload: network"));
+  EXPECT_GE(server->loads(), 2);
+}
+
+TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
+      << CaptionsLog();
+  std::this_thread::sleep_for(3000ms);
+  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_EQ(server->loads(), 1);
+}
+
+TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
+  StartCaptions("recognition.onstart = () => recognition.stop();");
+  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
+      << CaptionsLog();
+  std::this_thread::sleep_for(5000ms);
+  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_EQ(server->loads(), 1);
+}
+
+TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  const std::vector<pid_t> keepers = KeepersOf(dataFolder);
+  ASSERT_EQ(keepers.size(), 1u);
+  int killed = 0;
+  for (const auto& [pid, line] : Descendants(keepers[0]))
+    if (line.find("--type=renderer") != std::string::npos && kill(pid, SIGKILL) == 0) ++killed;
+  ASSERT_GT(killed, 0);
+  EXPECT_TRUE(Within(15000ms, [&] { return CaptionsLog().find("reload: crash") != std::string::npos; }))
+      << CaptionsLog();
+  EXPECT_TRUE(Within(15000ms, [&] { return server->loads() >= 2; }));
+  const std::string log = CaptionsLog();
+  EXPECT_TRUE(Within(15000ms, [&] {
+    return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+  })) << CaptionsLog();
+}
+
+TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  auto windows = OpenCaptionWindowSystem();
+  std::optional<CaptionWindowSystem::WindowId> window;
+  ASSERT_TRUE(Within(10000ms, [&] { return (window = windows->FindBrowserWindow({"pikorukaText"})).has_value(); }));
+  ASSERT_EQ(KeepersOf(dataFolder).size(), 1u);
+  windows->RequestClose(*window);
+  const auto closed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Within(10000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_LT(took, 2000ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+}
+
+TEST_F(KeeperChromiumTest, AutoTwiceLeavesOneKeeperAndOneCaptionWindow) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  const std::vector<pid_t> first = KeepersOf(dataFolder);
+  ASSERT_EQ(first.size(), 1u);
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  EXPECT_TRUE(Within(10000ms, [&] { return server->loads() >= 2; }));
+  const std::vector<pid_t> second = KeepersOf(dataFolder);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]);
+  // Exactly one caption window: once it is asked to close, none is left.
+  auto windows = OpenCaptionWindowSystem();
+  std::optional<CaptionWindowSystem::WindowId> window;
+  ASSERT_TRUE(Within(10000ms, [&] { return (window = windows->FindBrowserWindow({"pikorukaText"})).has_value(); }));
+  windows->RequestClose(*window);
+  EXPECT_TRUE(Within(10000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_FALSE(windows->FindBrowserWindow({"pikorukaText"}));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void KeeperSession::Begin() {
 void KeeperSession::Watch(const std::string& targetId, const std::string& type) {
   // Only pages hold captions: an app window and a tab are both "page" targets.
   if (type != "page" || targetId.empty() || pages_.count(targetId)) return;
-  pages_.emplace(targetId, Page{"", KeeperRules(timings_.rules), std::nullopt, {}});
+  pages_.emplace(targetId, Page{"", KeeperRules(timings_.rules), false, std::nullopt, {}});
   Command("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, "",
           {Waiting::Attach, targetId});
 }
@@ -102,14 +102,12 @@ void KeeperSession::OnReply(std::int64_t id, const json& message, KeeperClock::t
       return;
     }
     case Waiting::Binding:
+      page->second.bound = true;
+      // The page domain runs the registered script in new documents only while it is enabled.
+      Command("Page.enable", json::object(), sessionId, {Waiting::Nothing, ""});
       Command("Page.addScriptToEvaluateOnNewDocument", {{"source", PageObserverScript()}},
               sessionId, {Waiting::Nothing, ""});
-      // The first document may have loaded before the script was registered: the observer runs
-      // in it too, and the recognizers it already made are hooked one by one.
-      Command("Runtime.evaluate", {{"expression", PageObserverScript()}}, sessionId,
-              {Waiting::Nothing, ""});
-      Command("Runtime.evaluate", {{"expression", RecognizerPrototypeExpression()}}, sessionId,
-              {Waiting::Prototype, pending.targetId});
+      ObserveLiveDocument(pending.targetId, sessionId, std::nullopt);
       return;
     case Waiting::Prototype: {
       const std::string prototype = Text(Member(result, "result"), "objectId");
@@ -134,6 +132,20 @@ void KeeperSession::OnReply(std::int64_t id, const json& message, KeeperClock::t
     case Waiting::Targets:
       return;
   }
+}
+
+void KeeperSession::ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
+                                        std::optional<std::int64_t> contextId) {
+  // A document may have loaded before the script was registered, or be loading while it was: the
+  // observer runs in it too, and the recognizers it already made are hooked one by one.
+  json observer = {{"expression", PageObserverScript()}};
+  json prototype = {{"expression", RecognizerPrototypeExpression()}};
+  if (contextId) {
+    observer["contextId"] = *contextId;
+    prototype["contextId"] = *contextId;
+  }
+  Command("Runtime.evaluate", std::move(observer), sessionId, {Waiting::Nothing, ""});
+  Command("Runtime.evaluate", std::move(prototype), sessionId, {Waiting::Prototype, targetId});
 }
 
 static const char* EventText(const PageEvent& event) {
@@ -180,6 +192,15 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
   } else {
     page = PageOfSession(Text(message, "sessionId"), &targetId);
     if (!page) return;
+    if (method == "Runtime.executionContextCreated") {
+      const json& context = Member(params, "context");
+      const json& id = Member(context, "id");
+      const json& isDefault = Member(Member(context, "auxData"), "isDefault");
+      // Only once the binding is there (the attach has gone through), in the page's main world.
+      if (id.is_number_integer() && isDefault == true && page->bound)
+        ObserveLiveDocument(targetId, page->sessionId, id.get<std::int64_t>());
+      return;
+    }
     if (method == "Runtime.executionContextsCleared") {
       event = PageEvent{PageEventKind::Loaded, ""};
     } else if (method == "Runtime.bindingCalled" && Text(params, "name") == kObserverBinding) {

@@ -61,6 +61,7 @@ class KeeperSession {
   struct Page {
     std::string sessionId;
     KeeperRules rules;
+    bool bound = false;  // the binding is in place
     std::optional<KeeperClock::time_point> pingSent;
     KeeperClock::time_point nextPing{};
   };
@@ -75,6 +76,8 @@ class KeeperSession {
   void OnReply(std::int64_t id, const nlohmann::json& message, KeeperClock::time_point now);
   void OnEvent(const std::string& method, const nlohmann::json& message, KeeperClock::time_point now);
   void Watch(const std::string& targetId, const std::string& type);
+  void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
+                           std::optional<std::int64_t> contextId);
   void Act(Page& page, const KeeperAction& action, KeeperClock::time_point now);
   Page* PageOfSession(const std::string& sessionId, std::string* targetId);
 

@@ -63,7 +63,7 @@ TEST(KeeperSession, AttachesToThePageAndRunsTheObserverAfterTheBinding) {
   const SessionRun run = RunAgainstFakeBrowser("200 close\n");
   EXPECT_THAT(run.commands,
               ElementsAre("Target.setDiscoverTargets", "Target.getTargets",
-                          "Target.attachToTarget", "Runtime.enable", "Runtime.addBinding",
+                          "Target.attachToTarget", "Runtime.enable", "Runtime.addBinding", "Page.enable",
                           "Page.addScriptToEvaluateOnNewDocument", "Runtime.evaluate",
                           "Runtime.evaluate", "Runtime.queryObjects", "Runtime.callFunctionOn",
                           "closed"));
