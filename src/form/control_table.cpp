@@ -33,6 +33,7 @@ constexpr TextRow kTexts[] = {
     {TextId::ShowCaptionsButton, "実際に表示", "Show"},
     {TextId::RemoveDelayCaption, "文を消すまでの時間(ミリ秒)", "Clear text after (ms)"},
     {TextId::SentencePauseCaption, "文を区切る時間(ミリ秒)", "Sentence pause (ms)"},
+    {TextId::KeepRunningCheck, "認識が止まったら自動で再開する", "Restart recognition when it stops"},
     {TextId::BackgroundColorCaption, "背景色", "Background"},
     {TextId::ChooseColorButton, "色参照", "Color"},
     {TextId::TextColorCaption, "文字色", "Text color"},
@@ -210,6 +211,9 @@ const Control kControls[] = {
      {8, 396, 141, 20}, C::None, 7, Numeric(0), C::None, {}, 0, 0, false},
     {C::SentencePauseEdit, "sentencePauseEdit", "LabeledEdit2", K::LabeledEdit, TextId::SentencePauseCaption,
      {180, 396, 141, 20}, C::None, 8, Numeric(0), C::None, {}, 0, 0, false},
+    // Not on the original form: below every control it had, so none of them moves.
+    {C::KeepRunningCheck, "keepRunningCheck", "", K::CheckBox, TextId::KeepRunningCheck,
+     {8, 422, 260, 17}, C::None, 12, kFree, C::None, {}, 0, 0, false},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

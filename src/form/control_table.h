@@ -35,6 +35,7 @@ enum class TextId {
   ShowCaptionsButton,
   RemoveDelayCaption,
   SentencePauseCaption,
+  KeepRunningCheck,
   BackgroundColorCaption,
   ChooseColorButton,
   TextColorCaption,
@@ -109,6 +110,7 @@ enum class ControlId {
   ShowCaptionsButton,
   RemoveDelayEdit,
   SentencePauseEdit,
+  KeepRunningCheck,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,
@@ -196,7 +198,7 @@ struct Control {
 // The window's client size at 96 dpi; the user cannot resize it. The width
 // holds the line tabs' page up to the weight and outline boxes' right edge.
 inline constexpr int kWindowWidth = 596;
-inline constexpr int kWindowHeight = 421;
+inline constexpr int kWindowHeight = 444;
 // The window's font: a Japanese proportional gothic, 12 pixels high.
 inline constexpr int kWindowFontPixels = 12;
 // The faces the window asks for, best first.

@@ -24,7 +24,7 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
             "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
             "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
             "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
-            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck");
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck");
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
@@ -32,7 +32,10 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
   std::set<ControlId> seen;
   for (const Control& control : Controls()) {
     EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
-    EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
+    // Controls the original form lacked have no designer name.
+    if (*control.designerName) {
+      EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
+    }
     EXPECT_TRUE(seen.insert(control.id).second) << control.objectName;
     if (control.parent != ControlId::None) {
       EXPECT_TRUE(seen.count(control.parent)) << control.objectName << " comes before its parent";
@@ -108,7 +111,8 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
-  EXPECT_EQ(kWindowHeight, 421);
+  // Grown below the original form's controls for the keeper's check box.
+  EXPECT_EQ(kWindowHeight, 444);
 }
 
 // Japanese texts carry no ASCII-only wording of their own (they are the

@@ -7,6 +7,7 @@
 // user sees; it makes no decision of its own.
 #pragma once
 
+#include <memory>
 #include <array>
 #include <optional>
 #include <string>
@@ -47,6 +48,7 @@ struct SharedFields {
   std::string completeUrl;
   std::string removeDelay;
   std::string sentencePause;
+  bool keepRunning = false;
 };
 
 // The control that holds each shared text and switch, for a front end that
@@ -78,6 +80,7 @@ inline constexpr SharedFlagControl kSharedFlagControls[] = {
     {ControlId::BouyomiLinkCheck, &SharedFields::bouyomiLink},
     {ControlId::SensitiveWordsOffCheck, &SharedFields::sensitiveWordsOff},
     {ControlId::UseCompleteUrlCheck, &SharedFields::useCompleteUrl},
+    {ControlId::KeepRunningCheck, &SharedFields::keepRunning},
 };
 
 // What the sample panel shows: the page's background and, per line, its text
@@ -183,6 +186,9 @@ class FormDesktop {
   virtual CaptionWindowSystem& CaptionWindows() = 0;
   // Starts the browser.
   virtual ProgramStarter& Programs() = 0;
+  // Starts the browser through a caption keeper for the data folder (MakeKeeperStarter).
+  virtual std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
+                                                         int quietMinutes) = 0;
 
   // The switches the display session adds to the browser's own
   // (DisplaySession::browserSwitches); empty where it needs none.

@@ -133,7 +133,7 @@ SharedFields SettingsForm::FieldsOfShared() const {
           ShownText(s.windowHeight), ShownText(s.windowX), ShownText(s.windowY),
           s.horizontalAlignment, s.verticalAlignment, s.translate, s.appMode, s.translateTwice,
           s.bouyomiLink, s.sensitiveWordsOff, s.useCompleteUrl, ShownText(s.completeUrl),
-          ShownText(s.removeDelay), ShownText(s.sentencePause)};
+          ShownText(s.removeDelay), ShownText(s.sentencePause), s.keepRunning};
 }
 
 void SettingsForm::TakeSharedFields() {
@@ -156,6 +156,7 @@ void SettingsForm::TakeSharedFields() {
   s.completeUrl = KeptText(f.completeUrl, s.completeUrl);
   s.removeDelay = KeptText(f.removeDelay, s.removeDelay);
   s.sentencePause = KeptText(f.sentencePause, s.sentencePause);
+  s.keepRunning = f.keepRunning;
 }
 
 // The face comes from the list entry at the line's index, not from its font
@@ -303,7 +304,11 @@ void SettingsForm::ShowCaptions() {
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
     CloseCaptionWindows(desktop_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
-    StartChrome(desktop_.Programs(), settings.browserPath, url, settings.appMode,
+    const std::unique_ptr<ProgramStarter> keeper =
+        settings.keepRunning
+            ? desktop_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes)
+            : nullptr;
+    StartChrome(keeper ? *keeper : desktop_.Programs(), settings.browserPath, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 desktop_.SessionBrowserSwitches()));

@@ -245,6 +245,25 @@ TEST_F(FormRun, BrowseStartsBesideAProgramPathThatIsNotUtf8AndTakesTheChosenByte
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=/opt/\x93\xFA/chromium\r\n"), 2u);
 }
 
+TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\nKeepRunningQuietMinutes=25\r\n");
+  Open();
+  EXPECT_TRUE(view.shared.keepRunning);
+  form->ShowCaptions();
+  EXPECT_EQ(desktop.keeperRequests, std::vector<std::string>{dataFolder + " 25"});
+  EXPECT_EQ(desktop.keeperPrograms.starts.size(), 1u);
+  EXPECT_TRUE(desktop.programs.starts.empty());
+
+  // Unchecked: the start is the plain one again, and both sections keep the choice.
+  view.shared.keepRunning = false;
+  form->ShowCaptions();
+  EXPECT_EQ(desktop.programs.starts.size(), 1u);
+  EXPECT_EQ(desktop.keeperPrograms.starts.size(), 1u);
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunning=0\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
+}
+
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
   const std::string blocker = folder.File("settings");
   Open(blocker + "/RVX.ini");

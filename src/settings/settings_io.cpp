@@ -86,6 +86,8 @@ const SettingsKey kSettingsKeys[] = {
     {"CompleteURL", &S::completeUrl},
     {"RemoveWord", &S::removeDelay, 0, true},
     {"DelimiteWord", &S::sentencePause, 0, true},
+    {"KeepRunning", &S::keepRunning},
+    {"KeepRunningQuietMinutes", &S::keepRunningQuietMinutes},
 };
 
 // Reads the key into its field, the field's current value being the default.
@@ -236,6 +238,8 @@ void WriteSettings(SettingsFile& file, const CaptionSettings& s, std::optional<W
   file.WriteBool(kAuto, "NGWORD", s.sensitiveWordsOff);
   file.WriteString(kAuto, "RemoveWord", s.removeDelay);
   file.WriteString(kAuto, "DelimiteWord", s.sentencePause);
+  file.WriteBool(kAuto, "KeepRunning", s.keepRunning);
+  file.WriteInteger(kAuto, "KeepRunningQuietMinutes", s.keepRunningQuietMinutes);
 }
 
 void SaveSettingsFile(const std::string& path, const CaptionSettings& settings,

@@ -158,6 +158,20 @@ struct FakeFormDesktop : FormDesktop {
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
+                                                 int quietMinutes) override {
+    keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+    struct Forward : ProgramStarter {
+      explicit Forward(FakeProgramStarter& to) : to(to) {}
+      void Start(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& folder) override {
+        to.Start(program, arguments, folder);
+      }
+      PathStyle pathStyle() const override { return to.pathStyle(); }
+      FakeProgramStarter& to;
+    };
+    return std::make_unique<Forward>(keeperPrograms);
+  }
   std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
   std::string WindowPlatform() override { return windowPlatform; }
   bool IsChromiumBrowser(const std::string& browserPath) override {
@@ -170,6 +184,8 @@ struct FakeFormDesktop : FormDesktop {
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
+  FakeProgramStarter keeperPrograms;        // the starts through a caption keeper
+  std::vector<std::string> keeperRequests;  // "<data folder> <quiet minutes>"
   std::vector<std::string> sessionSwitches;
   std::string windowPlatform = "xcb";
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build

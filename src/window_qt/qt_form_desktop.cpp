@@ -47,6 +47,11 @@ ProgramStarter& QtFormDesktop::Programs() {
   return *programs_;
 }
 
+std::unique_ptr<ProgramStarter> QtFormDesktop::KeeperPrograms(const std::string& dataFolder,
+                                                      int quietMinutes) {
+  return MakeKeeperStarter(dataFolder, quietMinutes);
+}
+
 std::vector<std::string> QtFormDesktop::SessionBrowserSwitches() { return session_.browserSwitches; }
 
 std::string QtFormDesktop::WindowPlatform() { return QGuiApplication::platformName().toStdString(); }

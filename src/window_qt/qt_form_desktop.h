@@ -20,6 +20,8 @@ class QtFormDesktop : public FormDesktop {
   bool IsFolder(const std::string& path) override;
   CaptionWindowSystem& CaptionWindows() override;
   ProgramStarter& Programs() override;
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
+                                                 int quietMinutes) override;
   std::vector<std::string> SessionBrowserSwitches() override;
   std::string WindowPlatform() override;
   bool IsChromiumBrowser(const std::string& browserPath) override;

@@ -76,6 +76,11 @@ ProgramStarter& Win32FormDesktop::Programs() {
   return *programs_;
 }
 
+std::unique_ptr<ProgramStarter> Win32FormDesktop::KeeperPrograms(const std::string& dataFolder,
+                                                      int quietMinutes) {
+  return MakeKeeperStarter(dataFolder, quietMinutes);
+}
+
 std::vector<std::string> Win32FormDesktop::SessionBrowserSwitches() {
   return CurrentDisplaySession().browserSwitches;
 }
