@@ -61,7 +61,7 @@ class QtWindow : public ::testing::Test {
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(window.size(), QSize(596, 421));
+  EXPECT_EQ(window.size(), QSize(kWindowWidth, kWindowHeight));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -98,7 +98,7 @@ TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
                               "appModeCheck backgroundColorButton textColorButton outlineColorButton "
                               "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
                               "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
-                              "completeUrlEdit useCompleteUrlCheck"));
+                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck"));
 }
 
 TEST_F(QtWindow, TheUsersActionsReachTheForm) {
