@@ -279,7 +279,8 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
       {Control(ControlId::WindowYEdit), window->items(ControlId::HorizontalAlignmentGroup)[1]},
       {window->items(ControlId::HorizontalAlignmentGroup)[1], window->items(ControlId::VerticalAlignmentGroup)[0]},
       {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
-      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::BrowserPathEdit)},
+      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
+      {Control(ControlId::KeepRunningCheck), Control(ControlId::BrowserPathEdit)},
   };
   for (const auto& step : steps) {
     SetFocus(step.from);
