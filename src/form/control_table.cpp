@@ -211,7 +211,7 @@ const Control kControls[] = {
      {8, 396, 141, 20}, C::None, 7, Numeric(0), C::None, {}, 0, 0, false},
     {C::SentencePauseEdit, "sentencePauseEdit", "LabeledEdit2", K::LabeledEdit, TextId::SentencePauseCaption,
      {180, 396, 141, 20}, C::None, 8, Numeric(0), C::None, {}, 0, 0, false},
-    // Not on the original form: below every control it had, so none of them moves.
+    // Below every other control, so that none of them moves.
     {C::KeepRunningCheck, "keepRunningCheck", "", K::CheckBox, TextId::KeepRunningCheck,
      {8, 422, 260, 17}, C::None, 12, kFree, C::None, {}, 0, 0, false},
 };

@@ -32,7 +32,7 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
   std::set<ControlId> seen;
   for (const Control& control : Controls()) {
     EXPECT_TRUE(objectNames.insert(control.objectName).second) << control.objectName;
-    // Controls the original form lacked have no designer name.
+    // Controls without a designer name ("") may be several.
     if (*control.designerName) {
       EXPECT_TRUE(designerNames.insert(control.designerName).second) << control.objectName;
     }
@@ -111,7 +111,7 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
-  // Grown below the original form's controls for the keeper's check box.
+  // Grown below the other controls for the keeper's check box.
   EXPECT_EQ(kWindowHeight, 444);
 }
 
