@@ -91,8 +91,8 @@ class KeeperReport {
   void Note(const KeeperNote& note) {
     ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
     Log(KeeperNoteText(note));
-    // Results come every second while all is well; the status changes only at a stop.
-    if (note.kind != KeeperNote::Kind::Event || note.text != "result") WriteStatus();
+    // Most events leave the status as it was; the file is written only when it changes.
+    WriteStatus();
   }
 
   void Log(std::string_view what) {
@@ -106,7 +106,12 @@ class KeeperReport {
     WriteStatus();
   }
 
-  void WriteStatus() { Write(statusPath_, FormatKeeperStatus(status_)); }
+  void WriteStatus() {
+    std::string text = FormatKeeperStatus(status_);
+    if (text == written_) return;
+    Write(statusPath_, text);
+    written_ = std::move(text);
+  }
 
  private:
   static void Write(const std::string& path, std::string_view bytes) {
@@ -126,6 +131,7 @@ class KeeperReport {
   std::string logPath_;
   std::string log_;
   KeeperStatus status_;
+  std::string written_;  // the status file's text as last written
 };
 
 // The browser's arguments with the pipe's switch, before a "--" that ends the switches.
