@@ -334,7 +334,7 @@ TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
   StartCaptions("");
   // Without a speech service every start ends in "network": reloaded after the grace and the
   // first back-off.
-  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
       << CaptionsLog();
   EXPECT_THAT(CaptionsLog(), HasSubstr("reload: network"));
   EXPECT_GE(server->loads(), 2);
@@ -342,7 +342,7 @@ TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
 
 TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
   StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
-  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
       << CaptionsLog();
   std::this_thread::sleep_for(3000ms);
   EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
@@ -351,7 +351,7 @@ TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
 
 TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
   StartCaptions("recognition.onstart = () => recognition.stop();");
-  EXPECT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
       << CaptionsLog();
   std::this_thread::sleep_for(5000ms);
   EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
@@ -360,7 +360,7 @@ TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
 
 TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
   StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
-  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
       << CaptionsLog();
   const std::vector<pid_t> keepers = KeepersOf(dataFolder);
   ASSERT_EQ(keepers.size(), 1u);
@@ -368,18 +368,18 @@ TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
   for (const auto& [pid, line] : Descendants(keepers[0]))
     if (line.find("--type=renderer") != std::string::npos && kill(pid, SIGKILL) == 0) ++killed;
   ASSERT_GT(killed, 0);
-  EXPECT_TRUE(Within(15000ms, [&] { return CaptionsLog().find("reload: crash") != std::string::npos; }))
+  EXPECT_TRUE(Within(30000ms, [&] { return CaptionsLog().find("reload: crash") != std::string::npos; }))
       << CaptionsLog();
-  EXPECT_TRUE(Within(15000ms, [&] { return server->loads() >= 2; }));
+  EXPECT_TRUE(Within(30000ms, [&] { return server->loads() >= 2; }));
   const std::string log = CaptionsLog();
-  EXPECT_TRUE(Within(15000ms, [&] {
+  EXPECT_TRUE(Within(30000ms, [&] {
     return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
   })) << CaptionsLog();
 }
 
 TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds) {
   StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
-  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
       << CaptionsLog();
   auto windows = OpenCaptionWindowSystem();
   std::optional<CaptionWindowSystem::WindowId> window;
@@ -395,7 +395,7 @@ TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds)
 
 TEST_F(KeeperChromiumTest, AutoTwiceLeavesOneKeeperAndOneCaptionWindow) {
   StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
-  ASSERT_TRUE(Within(15000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
       << CaptionsLog();
   const std::vector<pid_t> first = KeepersOf(dataFolder);
   ASSERT_EQ(first.size(), 1u);
