@@ -122,9 +122,12 @@ TEST_F(ProgramWin32, AutoWithKeepRunningHandsTheBrowserItsPipeOnDescriptorsThree
   // exchange; when it quits, the keeper ends and says so.
   EXPECT_TRUE(FileGetsText(browserLog, "Runtime.callFunctionOn", std::chrono::seconds(20)));
   EXPECT_TRUE(FileGetsText(browserLog, "closed", std::chrono::seconds(20)));
-  EXPECT_TRUE(FileGetsText(app / "RVX-captions.status", "state=ended", std::chrono::seconds(20)))
-      << ReadFileIfExists(Utf8(app / "RVX-captions.status")).value_or("(none)")
-      << ReadFileIfExists(Utf8(app / "RVX-captions.log")).value_or("(none)");
+  // The log, not the status file, is watched: a reader holding the status file open makes its
+  // replacement wait.
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "browser ended", std::chrono::seconds(20)));
+  Sleep(500);
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.status", "state=ended", std::chrono::seconds(0)))
+      << ReadFileIfExists(Utf8(app / "RVX-captions.status")).value_or("(none)");
   EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "page: start()", std::chrono::seconds(1)));
   SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_SCRIPT", nullptr);
   SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", nullptr);
