@@ -50,7 +50,9 @@ class ProgramWin32 : public ::testing::Test {
   }
 
   int RunAuto(std::string& errors) {
-    const fs::path errorsPath = scratch.path() / "stderr.txt";
+    // A file of its own for each run: Wine's desktop process, when a run starts it, inherits
+    // that run's standard error and keeps it open, so a later run could not write the file again.
+    const fs::path errorsPath = scratch.path() / ("stderr-" + std::to_string(++runs) + ".txt");
     ChildProcessWin32 program(QuotedArgument(Utf8(app / "RVX.exe")) + " -auto", Utf8(errorsPath));
     const int status = program.Wait(60000);
     errors = ReadFileIfExists(Utf8(errorsPath)).value_or("");
@@ -59,6 +61,7 @@ class ProgramWin32 : public ::testing::Test {
 
   TemporaryFolderForTests scratch;
   fs::path app, browserFolder, record;
+  int runs = 0;
 };
 
 TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {

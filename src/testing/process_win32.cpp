@@ -18,6 +18,11 @@ ChildProcessWin32::ChildProcessWin32(const std::string& commandLine, const std::
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     errorFile = CreateFileW(WideText(errors).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
                             CREATE_ALWAYS, 0, nullptr);
+    // A child without its standard error would say its failure in a message box that no one
+    // answers, and the test would wait for it to its bound.
+    if (errorFile == INVALID_HANDLE_VALUE)
+      throw std::runtime_error("Cannot create \"" + errors + "\" for the standard error of " +
+                               commandLine + ": " + SystemMessage(GetLastError()));
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdError = errorFile;
   }
