@@ -67,6 +67,14 @@ constexpr TextRow kTexts[] = {
     {TextId::SampleLine3, "[Translate2 Text]", "[Translate2 Text]"},
     {TextId::ChromiumSpeechHint, "Chromiumでは音声認識が使えません（Google Chromeが必要）",
      "Speech recognition needs Google Chrome, not Chromium"},
+    {TextId::KeeperStatusLine, "字幕: {state}{restarts}{last stop}", "Captions: {state}{restarts}{last stop}"},
+    {TextId::KeeperStarting, "起動中", "starting"},
+    {TextId::KeeperRunning, "動作中", "running"},
+    {TextId::KeeperStopped, "停止 ({problem})", "stopped ({problem})"},
+    {TextId::KeeperEnded, "終了", "ended"},
+    {TextId::KeeperRestartedOnce, " · 再開 1 回", " · restarted once"},
+    {TextId::KeeperRestarts, " · 再開 {count} 回", " · restarted {count} times"},
+    {TextId::KeeperLastStop, " · 最後の停止 {time} {reason}", " · last stop {time} {reason}"},
     {TextId::FirstRunMessage,
      "実際に表示ボタンを押してChromeが表示されない場合は\n"
      "Profileフォルダを削除してください。\n"
@@ -214,6 +222,9 @@ const Control kControls[] = {
     // Below every other control, so that none of them moves.
     {C::KeepRunningCheck, "keepRunningCheck", "", K::CheckBox, TextId::KeepRunningCheck,
      {8, 422, 260, 17}, C::None, 12, kFree, C::None, {}, 0, 0, false},
+    // Under the switches: what the caption keeper last said (SettingsForm::KeeperStatusText).
+    {C::KeeperStatusLabel, "keeperStatusLabel", "", K::Label, TextId::None, {8, 443, 0, 0},
+     C::None, -1, kFree, C::None, {}, 0, 0, false},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

@@ -68,6 +68,15 @@ enum class TextId {
   SampleLine2,
   SampleLine3,
   ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
+  // The caption keeper's status line, put together by KeeperStatusLine.
+  KeeperStatusLine,  // "{state}{restarts}{last stop}"
+  KeeperStarting,
+  KeeperRunning,
+  KeeperStopped,  // "{problem}"
+  KeeperEnded,
+  KeeperRestartedOnce,
+  KeeperRestarts,  // "{count}"
+  KeeperLastStop,  // "{time}", "{reason}"
   // Messages.
   FirstRunMessage,
   CloseWithoutSavingQuestion,
@@ -111,6 +120,7 @@ enum class ControlId {
   RemoveDelayEdit,
   SentencePauseEdit,
   KeepRunningCheck,
+  KeeperStatusLabel,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,
@@ -198,7 +208,7 @@ struct Control {
 // The window's client size at 96 dpi; the user cannot resize it. The width
 // holds the line tabs' page up to the weight and outline boxes' right edge.
 inline constexpr int kWindowWidth = 596;
-inline constexpr int kWindowHeight = 444;
+inline constexpr int kWindowHeight = 462;
 // The window's font: a Japanese proportional gothic, 12 pixels high.
 inline constexpr int kWindowFontPixels = 12;
 // The faces the window asks for, best first.

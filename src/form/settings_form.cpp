@@ -11,10 +11,13 @@
 #include "core/value_encoders.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
+#include "form/keeper_status_line.h"
 #include "form/kept_text.h"
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
+#include "keeper/keeper_status.h"
+#include "platform/file_io.h"
 
 namespace rvx {
 
@@ -224,6 +227,17 @@ void SettingsForm::FontPicked() {
 
 void SettingsForm::ShowSample() {
   Guarded([&] { RefreshSample(); });
+}
+
+std::string SettingsForm::KeeperStatusText() const {
+  if (!files_) return {};
+  // A file being replaced or unreadable for a moment shows as no keeper until the next ask.
+  std::optional<std::string> text;
+  try {
+    text = ReadFileIfExists(files_->dataFolder + std::string(kKeeperStatusFile));
+  } catch (const std::exception&) {
+  }
+  return text ? KeeperStatusLine(*text, language_) : std::string();
 }
 
 void SettingsForm::KeyRefused() { dialogs_.Beep(); }

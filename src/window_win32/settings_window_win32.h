@@ -90,6 +90,7 @@ class SettingsWindowWin32 : public FormView {
   RECT Geometry(const Placed& placement, const std::wstring& text);
   void FitFrame();
   void Relayout();
+  void ShowKeeperStatus();
   HFONT FontOf(const Placed& placement);
   void MoveFocus(bool backwards);
   std::vector<HWND> TabStops() const;
