@@ -230,6 +230,28 @@ TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 }
 
+// The status line follows the keeper's status file while the window is open.
+TEST(QtWindowRun, TheKeepersStatusLineFollowsItsFile) {
+  TemporaryFolderForTests folder;
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  SettingsWindow window(&dialogs, desktop, ScreenFontList(), UiLanguage::English);
+  window.form().Create({folder.File("RVX.ini"), folder.path().string() + "/"});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* line = window.findChild<QLabel*>("keeperStatusLabel");
+  ASSERT_NE(line, nullptr);
+  QTest::qWait(1200);
+  EXPECT_EQ(line->text(), "") << "no keeper ran";
+  std::ofstream(folder.File("RVX-captions.status"), std::ios::binary)
+      << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return line->text() == "Captions: running · restarted 3 times · last stop 15:02 network"; },
+      3000))
+      << line->text().toStdString();
+  EXPECT_GT(line->width(), 200) << "the label takes the size of its text";
+}
+
 TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
   const struct {
     UiLanguage language;
