@@ -161,7 +161,10 @@ TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
   ASSERT_EQ(KeepersOf(dataFolder).size(), 1u);
   const Outcome second = RunAuto();
   EXPECT_EQ(second.status, 0) << second.errors;
-  EXPECT_EQ(KeepersOf(dataFolder).size(), 1u);
+  // The second keeper, finding the first one holding the data folder, starts the browser plainly
+  // and ends right after it has said so to -auto: it may still be on its way out for a moment.
+  EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).size() == 1u; }))
+      << KeepersOf(dataFolder).size();
   // The fake browser that the first keeper started is the one with the pipe.
   ASSERT_TRUE(Within(5000ms, [&] {
     return ReadText(browserLog()).find("Runtime.callFunctionOn") != std::string::npos;
