@@ -1,11 +1,16 @@
 // Program entry: "-auto" as the first argument launches the captions from the
-// stored settings without a window; anything else opens the settings window.
+// stored settings without a window; the keeper's own switch runs the caption
+// keeper; anything else opens the settings window.
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "auto/auto_launch.h"
+#include "keeper/keeper_run.h"
 #include "platform/module_loader.h"
+#include "platform/program_start.h"
 
 namespace {
 
@@ -26,6 +31,8 @@ int ReportFailure(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && argv[1] == rvx::kKeeperSwitch)
+    return rvx::RunKeeper(std::vector<std::string>(argv + 2, argv + argc));
   // The whole first argument, letter case and blanks included; later ones do not count.
   const bool unattended = argc > 1 && std::string_view(argv[1]) == "-auto";
   try {

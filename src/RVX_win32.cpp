@@ -2,12 +2,17 @@
 // from the stored settings without a window; anything else opens the settings
 // window.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "auto/auto_launch.h"
 #include "core/command_line.h"
+#include "keeper/keeper_run.h"
+#include "platform/program_start.h"
 #include "platform/wide_text_win32.h"
 #include "settings_window.h"
 
@@ -62,9 +67,25 @@ int ReportFailure(const std::string& message) {
   return 1;
 }
 
+// The keeper's arguments, when RVX was started as the caption keeper. Its starter quotes them
+// as CommandLineToArgvW reads them back, so they are split by that function.
+std::optional<std::vector<std::string>> KeeperArguments() {
+  int count = 0;
+  wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments) return std::nullopt;
+  std::optional<std::vector<std::string>> keeper;
+  if (count > 1 && rvx::Utf8Text(arguments[1]) == rvx::kKeeperSwitch) {
+    keeper.emplace();
+    for (int i = 2; i < count; ++i) keeper->push_back(rvx::Utf8Text(arguments[i]));
+  }
+  LocalFree(arguments);
+  return keeper;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+  if (const auto keeper = KeeperArguments()) return rvx::RunKeeper(*keeper);
   try {
     if (!StartedUnattended()) return rvx::RunSettingsWindow();
     rvx::RunAutoLaunch();

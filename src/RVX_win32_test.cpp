@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -47,7 +48,9 @@ class ProgramWin32 : public ::testing::Test {
   }
 
   int RunAuto(std::string& errors) {
-    const fs::path errorsPath = scratch.path() / "stderr.txt";
+    // A file of its own for each run: Wine's desktop process, when a run starts it, inherits
+    // that run's standard error and keeps it open, so a later run could not write the file again.
+    const fs::path errorsPath = scratch.path() / ("stderr-" + std::to_string(++runs) + ".txt");
     testing::ChildProcess program({Utf8(app / "RVX.exe"), "-auto"}, Utf8(errorsPath));
     const int status = program.Exited(std::chrono::seconds(60)) ? program.ExitStatus() : -1;
     errors = ReadFileIfExists(Utf8(errorsPath)).value_or("");
@@ -56,6 +59,7 @@ class ProgramWin32 : public ::testing::Test {
 
   TemporaryFolderForTests scratch;
   fs::path app, browserFolder, record;
+  int runs = 0;
 };
 
 TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
@@ -170,6 +174,60 @@ TEST_F(ProgramWin32, AMissingBrowserIsReplacedByChromeRegisteredForTheUser) {
   RegDeleteKeyW(HKEY_CURRENT_USER, key.c_str());
   EXPECT_EQ(status, 0) << errors;
   EXPECT_EQ(fs::path(WideText(WaitForRecordedStart(record).folder)), browserFolder);
+}
+
+// Waits at most `bound` for the file to hold the text.
+bool FileGetsText(const fs::path& path, const std::string& text, std::chrono::milliseconds bound) {
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    if (bytes.str().find(text) != std::string::npos) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    Sleep(20);
+  }
+}
+
+TEST_F(ProgramWin32, AutoWithKeepRunningHandsTheBrowserItsPipeOnDescriptorsThreeAndFour) {
+  fs::copy_file(RVX_FAKE_DEVTOOLS_BROWSER, browserFolder / "devtools.exe");
+  const fs::path script = scratch.path() / "page.script";
+  const fs::path browserLog = scratch.path() / "browser.log";
+  std::ofstream(script) << "0 {\"event\":\"start()\"}\n2000 close\n";
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_SCRIPT", script.wstring().c_str());
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", browserLog.wstring().c_str());
+  WriteSettings("[Auto]\r\nKeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" +
+                Utf8(browserFolder / "devtools.exe") + "\r\n");
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 0);
+  EXPECT_EQ(errors, "");
+  // The fake browser found its pipe through _get_osfhandle(3) and (4) and completed the
+  // exchange; when it quits, the keeper ends and says so.
+  EXPECT_TRUE(FileGetsText(browserLog, "Runtime.callFunctionOn", std::chrono::seconds(20)));
+  EXPECT_TRUE(FileGetsText(browserLog, "closed", std::chrono::seconds(20)));
+  // The log, not the status file, is watched: a reader holding the status file open makes its
+  // replacement wait.
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "browser ended", std::chrono::seconds(20)));
+  Sleep(500);
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.status", "state=ended", std::chrono::seconds(0)))
+      << ReadFileIfExists(Utf8(app / "RVX-captions.status")).value_or("(none)");
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "page: start()", std::chrono::seconds(1)));
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_SCRIPT", nullptr);
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", nullptr);
+}
+
+TEST_F(ProgramWin32, AFailedStartThroughTheKeeperSaysWhatThePlainStartSays) {
+  const std::string missing = Utf8(browserFolder / "missing.exe");
+  std::vector<std::string> said;
+  for (const char* keep : {"0", "1"}) {
+    SCOPED_TRACE(keep);
+    WriteSettings(std::string("[Auto]\r\nKeepRunning=") + keep + "\r\nGoogleChrome=" + missing +
+                  "\r\n");
+    std::string errors;
+    EXPECT_EQ(RunAuto(errors), 1) << errors;
+    said.push_back(errors);
+  }
+  EXPECT_EQ(said[1], said[0]);
 }
 
 }  // namespace

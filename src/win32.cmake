@@ -1,7 +1,7 @@
 # RVX.exe: one static program with the unattended launch and the settings window
 # (src/window_win32, which implements settings_window.h).
 add_executable(RVX WIN32 RVX_win32.cpp RVX.rc)
-target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_platform)
+target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_keeper rvx_platform)
 # Symbols are of no use to the users who get the release build.
 target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)
@@ -13,8 +13,9 @@ if(BUILD_TESTING)
                         GTest::gmock GTest::gtest_main)
   target_compile_definitions(rvx_program_tests PRIVATE
     RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
-    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
-  add_dependencies(rvx_program_tests RVX rvx-argv-recorder)
+    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
+    RVX_FAKE_DEVTOOLS_BROWSER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-devtools-browser>")
+  add_dependencies(rvx_program_tests RVX rvx-argv-recorder rvx-fake-devtools-browser)
   gtest_discover_tests(rvx_program_tests DISCOVERY_TIMEOUT 60
                        PROPERTIES RESOURCE_LOCK caption_windows TIMEOUT 120)
 

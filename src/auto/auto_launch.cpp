@@ -20,7 +20,8 @@
 namespace rvx {
 
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
-                   const AutoLaunchPlaces& places, const DisplaySession& session,
+                   const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
+                   const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn) {
   // The settings are read first: a file that cannot be read leaves the running captions alone
   // instead of closing them with nothing to take their place.
@@ -37,12 +38,15 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   if (ChosenBrowserIsChromium(browser.path))
     warn(browser.path + ": " + std::string(kChromiumSpeechHintEnglish));
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
-  StartChrome(starter, browser.path, url, settings.appMode, switches);
+  const std::unique_ptr<ProgramStarter> keeper =
+      settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes) : nullptr;
+  StartChrome(keeper ? *keeper : starter, browser.path, url, settings.appMode, switches);
 }
 
 void RunAutoLaunch() {
   const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
-  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), places, CurrentDisplaySession(),
+  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), MakeKeeperStarter, places,
+                CurrentDisplaySession(),
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -19,16 +20,22 @@ struct AutoLaunchPlaces {
   std::string defaultChromePath;
 };
 
+// The starter through the caption keeper, for the data folder and the quiet limit in minutes.
+using KeeperStarterFactory =
+    std::function<std::unique_ptr<ProgramStarter>(const std::string& dataFolder, int quietMinutes)>;
+
 // Reads the "Auto" section (never writing or creating the file), closes the
 // caption windows of earlier unattended launches, and starts the browser on the
 // legacy caption text page with the session's switches after RVX's own. Where
 // the stored browser is missing, the one FindBrowser finds is started. A
 // Chromium build is started too, after a warning that its speech recognition
-// does not work. Throws std::runtime_error when the file exists but cannot be
-// read (then no caption window is closed and no browser started) or the browser
-// cannot be started.
+// does not work. With "KeepRunning" on, the browser is started through
+// keeperStarter instead of starter. Throws std::runtime_error when the file
+// exists but cannot be read (then no caption window is closed and no browser
+// started) or the browser cannot be started.
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
-                   const AutoLaunchPlaces& places, const DisplaySession& session,
+                   const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
+                   const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn);
 
 // The same on this platform's desktop, with the running program's places and

@@ -52,6 +52,20 @@ class FakeStarter : public ProgramStarter {
   PathStyle pathStyle() const override { return PathStyle::Posix; }
 };
 
+// A starter the launch may own, passing the start on to a fake the test keeps.
+class ForwardingStarter : public ProgramStarter {
+ public:
+  explicit ForwardingStarter(ProgramStarter& target) : target_(target) {}
+  void Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& folder) override {
+    target_.Start(program, arguments, folder);
+  }
+  PathStyle pathStyle() const override { return target_.pathStyle(); }
+
+ private:
+  ProgramStarter& target_;
+};
+
 class RunAutoLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,7 +87,12 @@ class RunAutoLaunchTest : public ::testing::Test {
   }
 
   void Run() {
-    RunAutoLaunch(windows, starter, places, session,
+    const KeeperStarterFactory keeperFactory = [this](const std::string& dataFolder,
+                                                      int quietMinutes) {
+      keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+      return std::unique_ptr<ProgramStarter>(new ForwardingStarter(keeperStarter));
+    };
+    RunAutoLaunch(windows, starter, keeperFactory, places, session,
                   [this](std::string_view text) { warnings.emplace_back(text); });
   }
 
@@ -82,6 +101,8 @@ class RunAutoLaunchTest : public ::testing::Test {
   AutoLaunchPlaces places;
   FakeWindows windows;
   FakeStarter starter;
+  FakeStarter keeperStarter;
+  std::vector<std::string> keeperRequests;  // "<data folder> <quiet minutes>"
   DisplaySession session;
   std::vector<std::string> warnings;
 };
@@ -129,6 +150,33 @@ TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
       EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(browser), HasSubstr("Google Chrome"))));
     else
       EXPECT_THAT(warnings, ::testing::IsEmpty());
+  }
+}
+
+TEST_F(RunAutoLaunchTest, KeepRunningStartsTheBrowserThroughTheKeeper) {
+  struct Case {
+    const char* section;
+    const char* keeper;  // the keeper's request, or "" for the plain start
+  };
+  for (const Case& c : {Case{"", ""}, Case{"KeepRunning=0\r\n", ""},
+                        Case{"KeepRunning=1\r\n", " 10"},
+                        Case{"KeepRunning=1\r\nKeepRunningQuietMinutes=0\r\n", " 0"},
+                        Case{"KeepRunning=1\r\nKeepRunningQuietMinutes=25\r\n", " 25"}}) {
+    SCOPED_TRACE(c.section);
+    starter.started.clear();
+    keeperStarter.started.clear();
+    keeperRequests.clear();
+    WriteSettings(std::string("[Auto]\r\n") + c.section);
+    Run();
+    if (*c.keeper == '\0') {
+      EXPECT_THAT(keeperRequests, ::testing::IsEmpty());
+      EXPECT_FALSE(starter.started.empty());
+    } else {
+      EXPECT_THAT(keeperRequests, ElementsAre(places.dataFolder + c.keeper));
+      EXPECT_TRUE(starter.started.empty());
+      ASSERT_FALSE(keeperStarter.started.empty());
+      EXPECT_EQ(keeperStarter.started.front(), places.defaultChromePath);
+    }
   }
 }
 

@@ -1,7 +1,8 @@
 // What the unattended launch takes from the settings file: texts exactly as
-// stored, and three flags.
+// stored, four flags and the caption keeper's quiet limit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace rvx {
@@ -33,6 +34,8 @@ struct AutoLaunchSettings {
   bool translate = false;
   bool translateTwice = false;
   bool appMode = false;
+  bool keepRunning = false;  // start the browser under the caption keeper
+  std::int32_t keepRunningQuietMinutes = 10;
 };
 
 }  // namespace rvx

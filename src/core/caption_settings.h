@@ -59,6 +59,8 @@ struct CaptionSettings {
   std::string completeUrl;
   std::string removeDelay;               // milliseconds until a sentence is erased; empty: never
   std::string sentencePause = "750";     // milliseconds of silence that end a sentence
+  bool keepRunning = false;              // start the browser through the caption keeper
+  std::int32_t keepRunningQuietMinutes = 10;  // the keeper's quiet limit; 0: none
 
   // Line 1..3 by number.
   LineStyle& line(int number) { return lines.at(number - 1); }

@@ -22,6 +22,8 @@ enum class ControlId {
   ShowCaptionsButton,
   RemoveDelayEdit,
   SentencePauseEdit,
+  KeepRunningCheck,
+  KeeperStatusLabel,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,

@@ -4,6 +4,7 @@
 // (platform/platform_services.h); tests answer it with a fake.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ class PlatformServices {
   virtual CaptionWindowSystem& CaptionWindows() = 0;
   // Starts the browser.
   virtual ProgramStarter& Programs() = 0;
+  // Starts the browser under a caption keeper for the data folder, which reloads the caption
+  // page when its speech recognition stops (quietMinutes: see KeeperRules).
+  virtual std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) = 0;
   // The switches the display session adds to the browser's own
   // (DisplaySession::browserSwitches); empty where it needs none.
   virtual std::vector<std::string> SessionBrowserSwitches() = 0;

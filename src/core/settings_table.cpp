@@ -181,6 +181,20 @@ constexpr SettingRow kSettings[] = {
      .windowReadsAutoCopy = true,
      .control = C::SentencePauseEdit,
      .shown = Shown::TextBox},
+    // With it on, the browser starts under the caption keeper, which brings
+    // speech recognition back when it stops.
+    {.field = &S::keepRunning,
+     .settings = {.stored = Stored::Flag, .keys = {"KeepRunning"}},
+     .autoCopy = {.stored = Stored::Flag, .place = 27},
+     .autoReads = {{{.into = &A::keepRunning}}},
+     .control = C::KeepRunningCheck,
+     .shown = Shown::CheckBox},
+    // Minutes without a recognition event after which the keeper reloads the
+    // page; 0: no limit. Kept in the file only.
+    {.field = &S::keepRunningQuietMinutes,
+     .settings = {.stored = Stored::Number, .keys = {"KeepRunningQuietMinutes"}},
+     .autoCopy = {.stored = Stored::Number, .place = 28},
+     .autoReads = {{{.into = &A::keepRunningQuietMinutes}}}},
 };
 
 }  // namespace

@@ -58,7 +58,9 @@ struct SettingCopy {
 // A key the unattended launch reads into its own settings, as stored. Its key
 // is the "Auto" copy's, unless it is a form only the unattended launch knows.
 struct AutoRead {
-  std::variant<std::monostate, std::string AutoLaunchSettings::*, bool AutoLaunchSettings::*> into{};
+  std::variant<std::monostate, std::string AutoLaunchSettings::*, bool AutoLaunchSettings::*,
+               std::int32_t AutoLaunchSettings::*>
+      into{};
   std::string_view key{};
 };
 

@@ -138,6 +138,11 @@ const Control kControls[] = {
      .caption = TextId::RemoveDelayCaption, .rect = {8, 396, 141, 20}, .tabOrder = 7, .input = Numeric(0)},  // LabeledEdit1
     {.id = C::SentencePauseEdit, .objectName = "sentencePauseEdit", .kind = K::LabeledEdit,
      .caption = TextId::SentencePauseCaption, .rect = {180, 396, 141, 20}, .tabOrder = 8, .input = Numeric(0)},  // LabeledEdit2
+    // Below every other control, so that none of them moves.
+    {.id = C::KeepRunningCheck, .objectName = "keepRunningCheck", .kind = K::CheckBox,
+     .caption = TextId::KeepRunningCheck, .rect = {8, 422, 260, 17}, .tabOrder = 12},
+    // Under the switches: what the caption keeper last said (SettingsForm::KeeperStatusText).
+    {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 443, 0, 0}},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

@@ -26,7 +26,7 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
             "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
             "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
             "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
-            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck");
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck");
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
@@ -47,7 +47,9 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
     if (control.captionOf != ControlId::None) {
       EXPECT_EQ(control.kind, ControlKind::Label) << control.objectName;
     }
-    if (control.kind == ControlKind::Label || control.kind == ControlKind::LabeledEdit) {
+    // The keeper's status line is the one label whose text the form sets as it runs.
+    if ((control.kind == ControlKind::Label && control.id != ControlId::KeeperStatusLabel) ||
+        control.kind == ControlKind::LabeledEdit) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
       EXPECT_FALSE(UiText(control.caption, UiLanguage::English).empty()) << control.objectName;
     }
@@ -135,11 +137,13 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
-  EXPECT_EQ(kWindowHeight, 421);
+  // Grown below the other controls for the keeper's check box and status line.
+  EXPECT_EQ(kWindowHeight, 462);
 }
 
 // Every text has a Japanese and an English version; the English one is pure
-// ASCII, so the English window shows no Japanese.
+// ASCII but for the keeper status line's middle dot, so the English window
+// shows no Japanese.
 TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
   const auto ascii = [](std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -151,7 +155,10 @@ TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
     const std::string_view english = UiText(id, UiLanguage::English);
     EXPECT_FALSE(japanese.empty()) << i;
     EXPECT_FALSE(english.empty()) << i;
-    EXPECT_TRUE(ascii(english)) << english;
+    std::string englishLetters(english);
+    for (std::size_t dot; (dot = englishLetters.find("·")) != std::string::npos;)
+      englishLetters.erase(dot, std::string_view("·").size());
+    EXPECT_TRUE(ascii(englishLetters)) << english;
     japaneseOnly += !ascii(japanese);
   }
   EXPECT_GE(japaneseOnly, 40) << "the Japanese column is in Japanese";

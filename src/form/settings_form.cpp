@@ -14,10 +14,13 @@
 #include "core/value_encoders.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
+#include "form/keeper_status_line.h"
 #include "form/kept_text.h"
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
+#include "keeper/keeper_status.h"
+#include "platform/file_io.h"
 
 namespace rvx {
 
@@ -255,6 +258,17 @@ void SettingsForm::ShowSample() {
   Guarded([&] { RefreshSample(); });
 }
 
+std::string SettingsForm::KeeperStatusText() const {
+  if (!files_) return {};
+  // A file being replaced or unreadable for a moment shows as no keeper until the next ask.
+  std::optional<std::string> text;
+  try {
+    text = ReadFileIfExists(files_->dataFolder + std::string(kKeeperStatusFile));
+  } catch (const std::exception&) {
+  }
+  return text ? KeeperStatusLine(*text, language_) : std::string();
+}
+
 void SettingsForm::KeyRefused() { dialogs_.Beep(); }
 
 // A face the list holds reaches the shown line at once, as a pick in the list
@@ -335,7 +349,9 @@ void SettingsForm::ShowCaptions() {
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
     const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
     if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
-    StartChrome(platform_.Programs(), browser.path, url, settings.appMode,
+    const std::unique_ptr<ProgramStarter> keeper =
+        settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
+    StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 platform_.SessionBrowserSwitches()));

@@ -82,6 +82,10 @@ class SettingsForm {
   // A numeric box refused a typed character.
   void KeyRefused();
 
+  // The caption keeper's status line (KeeperStatusLine) from the status file in the data
+  // folder as it reads now; a front end shows it and asks again every second.
+  std::string KeeperStatusText() const;
+
   const std::vector<std::string>& fontList() const { return fontList_; }
   UiLanguage language() const { return language_; }
   // The per-line fields, the background colour and the page address; the

@@ -341,6 +341,25 @@ TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
 
+TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\nKeepRunningQuietMinutes=25\r\n");
+  Open();
+  EXPECT_TRUE(view.checks[ControlId::KeepRunningCheck]);
+  form->ShowCaptions();
+  EXPECT_EQ(platform.keeperRequests, std::vector<std::string>{dataFolder + " 25"});
+  EXPECT_EQ(platform.keeperPrograms.starts.size(), 1u);
+  EXPECT_TRUE(platform.programs.starts.empty());
+
+  // Unchecked: the start is the plain one again, and both sections keep the choice.
+  view.checks[ControlId::KeepRunningCheck] = false;
+  form->ShowCaptions();
+  EXPECT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(platform.keeperPrograms.starts.size(), 1u);
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunning=0\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
+}
+
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
   const std::string blocker = folder.File("settings");
   Open(blocker + "/RVX.ini");

@@ -27,6 +27,7 @@ enum class TextId {
   ShowCaptionsButton,
   RemoveDelayCaption,
   SentencePauseCaption,
+  KeepRunningCheck,
   BackgroundColorCaption,
   ChooseColorButton,
   TextColorCaption,
@@ -59,6 +60,15 @@ enum class TextId {
   SampleLine2,
   SampleLine3,
   ChromiumSpeechHint,  // beside the browser path when it starts a Chromium build
+  // The caption keeper's status line, put together by KeeperStatusLine.
+  KeeperStatusLine,  // "{state}{restarts}{last stop}"
+  KeeperStarting,
+  KeeperRunning,
+  KeeperStopped,  // "{problem}"
+  KeeperEnded,
+  KeeperRestartedOnce,
+  KeeperRestarts,  // "{count}"
+  KeeperLastStop,  // "{time}", "{reason}"
   FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
   // Messages.
   FirstRunMessage,

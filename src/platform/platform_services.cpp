@@ -23,6 +23,9 @@ class SystemPlatformServices : public PlatformServices {
     if (!programs_) programs_ = MakeProgramStarter();
     return *programs_;
   }
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) override {
+    return MakeKeeperStarter(dataFolder, quietMinutes);
+  }
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }

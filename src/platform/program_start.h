@@ -2,6 +2,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/browser_launch.h"
 
@@ -9,5 +12,42 @@ namespace rvx {
 
 // This platform's program starter: the program runs on after RVX ends and is never waited for.
 std::unique_ptr<ProgramStarter> MakeProgramStarter();
+
+// A program started with a pipe on its descriptors 3 (which it reads) and 4 (which it writes),
+// as the browser's --remote-debugging-pipe expects, and nothing else inherited.
+class PipedProgram {
+ public:
+  virtual ~PipedProgram() = default;
+  // The next bytes the program wrote; blocks until there are some; empty once the pipe has ended.
+  virtual std::string Read() = 0;
+  // Writes all the bytes; false once the program no longer reads.
+  virtual bool Write(std::string_view bytes) = 0;
+  // Waits until the program has ended, once its pipe has ended.
+  virtual void Wait() = 0;
+};
+
+// Starts the program as ProgramStarter::Start does, with the pipe; throws std::runtime_error with
+// the path and the system's reason when it cannot.
+std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const std::string& workingFolder);
+
+// The switch that runs RVX as the caption keeper; nobody types it.
+inline constexpr std::string_view kKeeperSwitch = "-keeper";
+
+// A starter that starts the browser through a caption keeper: RVX itself with kKeeperSwitch,
+// the data folder, the quiet limit in minutes, the working folder, the program and its
+// arguments, detached from the caller (its own session, no console). Start returns once the
+// keeper has said how the browser's start went, and throws its message when it failed.
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
+                                                  int quietMinutes);
+
+// The keeper's side, first of all: moves the channel to its starter out of the reach of the
+// programs the keeper starts, so that only the keeper's own word ends the starter's wait.
+void SetAsideKeeperReportChannel();
+
+// The keeper's side: tells the starter how the browser's start went (empty: it started) and
+// lets go of the channel, so the starter returns.
+void ReportToKeeperStarter(std::string_view failure);
 
 }  // namespace rvx

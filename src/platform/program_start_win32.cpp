@@ -6,8 +6,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <utility>
 
+#include "platform/app_paths.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -43,10 +46,226 @@ class Win32ProgramStarter : public ProgramStarter {
   PathStyle pathStyle() const override { return PathStyle::Windows; }
 };
 
+[[noreturn]] void Fail(const std::string& what, const std::string& program,
+                       const std::string& workingFolder, DWORD error) {
+  std::string message = "Cannot start " + what + " \"" + program + "\"";
+  // The folder comes from the program's own path, so it is only missing when the program is.
+  if (!workingFolder.empty() &&
+      GetFileAttributesW(WideText(workingFolder).c_str()) == INVALID_FILE_ATTRIBUTES)
+    message += " in the folder \"" + workingFolder + "\"";
+  throw std::runtime_error(message + ": " + SystemMessage(error));
+}
+
+// A handle closed when it goes out of scope.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE handle) : handle_(handle) {}
+  OwnedHandle(OwnedHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    std::swap(handle_, other.handle_);
+    return *this;
+  }
+  ~OwnedHandle() {
+    if (handle_) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  HANDLE* put() { return &handle_; }
+  void reset() { *this = OwnedHandle(); }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// A pipe whose end `inherited` (0: the read end, 1: the write end) a child may inherit, the
+// other end staying RVX's alone.
+std::pair<OwnedHandle, OwnedHandle> MakePipe(int inherited, const std::string& what,
+                                             const std::string& program) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  OwnedHandle read, write;
+  if (!CreatePipe(read.put(), write.put(), &inheritable, 0))
+    Fail(what, program, "", GetLastError());
+  if (!SetHandleInformation(inherited == 0 ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0))
+    Fail(what, program, "", GetLastError());
+  return {std::move(read), std::move(write)};
+}
+
+// Starts the command with exactly `inherited` handed down (through a handle list, so no other
+// inheritable handle of RVX leaks into it); `startup` says where they go.
+PROCESS_INFORMATION Spawn(const std::string& what, const std::string& program,
+                          const std::vector<std::string>& arguments,
+                          const std::string& workingFolder, std::vector<HANDLE> inherited,
+                          STARTUPINFOW startup, DWORD flags) {
+  std::wstring commandLine =
+      WideText(WindowsParameterText({program}) + " " + WindowsParameterText(arguments));
+  const std::wstring folder = WideText(workingFolder);
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> attributeBytes(size);
+  auto* attributes = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributeBytes.data());
+  if (!InitializeProcThreadAttributeList(attributes, 1, 0, &size))
+    Fail(what, program, "", GetLastError());
+  if (!UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited.data(),
+                                 inherited.size() * sizeof(HANDLE), nullptr, nullptr)) {
+    const DWORD error = GetLastError();
+    DeleteProcThreadAttributeList(attributes);
+    Fail(what, program, "", error);
+  }
+  STARTUPINFOEXW extended{};
+  extended.StartupInfo = startup;
+  extended.StartupInfo.cb = sizeof extended;
+  extended.lpAttributeList = attributes;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      flags | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+                                      folder.empty() ? nullptr : folder.c_str(),
+                                      &extended.StartupInfo, &process);
+  const DWORD error = GetLastError();
+  DeleteProcThreadAttributeList(attributes);
+  if (!started) Fail(what, program, workingFolder, error);
+  return process;
+}
+
+// The C runtime's block of inherited descriptors (STARTUPINFO's lpReserved2): their count,
+// one flags byte each, then one handle each. Descriptors 0 to 2 are left to the standard
+// handles; 3 and 4 are open pipes.
+std::vector<BYTE> DescriptorBlock(HANDLE childReads, HANDLE childWrites) {
+  constexpr unsigned char kOpenPipe = 0x01 | 0x08;  // FOPEN | FPIPE
+  const int count = 5;
+  const unsigned char flags[count] = {0, 0, 0, kOpenPipe, kOpenPipe};
+  const HANDLE handles[count] = {INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE, INVALID_HANDLE_VALUE,
+                                 childReads, childWrites};
+  std::vector<BYTE> block(sizeof count + sizeof flags + sizeof handles);
+  std::memcpy(block.data(), &count, sizeof count);
+  std::memcpy(block.data() + sizeof count, flags, sizeof flags);
+  std::memcpy(block.data() + sizeof count + sizeof flags, handles, sizeof handles);
+  return block;
+}
+
+class Win32PipedProgram : public PipedProgram {
+ public:
+  Win32PipedProgram(PROCESS_INFORMATION process, OwnedHandle toChild, OwnedHandle fromChild)
+      : process_(process.hProcess), thread_(process.hThread), toChild_(std::move(toChild)),
+        fromChild_(std::move(fromChild)) {}
+
+  std::string Read() override {
+    char buffer[65536];
+    DWORD got = 0;
+    if (!ReadFile(fromChild_.get(), buffer, sizeof buffer, &got, nullptr) || got == 0) return {};
+    return std::string(buffer, got);
+  }
+
+  bool Write(std::string_view bytes) override {
+    while (!bytes.empty()) {
+      DWORD put = 0;
+      if (!WriteFile(toChild_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
+                     nullptr))
+        return false;
+      bytes.remove_prefix(put);
+    }
+    return true;
+  }
+
+  void Wait() override { WaitForSingleObject(process_.get(), INFINITE); }
+
+ private:
+  OwnedHandle process_;
+  OwnedHandle thread_;
+  OwnedHandle toChild_;
+  OwnedHandle fromChild_;
+};
+
+class Win32KeeperStarter : public ProgramStarter {
+ public:
+  Win32KeeperStarter(std::string dataFolder, int quietMinutes)
+      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes) {}
+
+  void Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& workingFolder) override {
+    std::vector<std::string> keeperArguments{std::string(kKeeperSwitch), dataFolder_,
+                                             std::to_string(quietMinutes_), workingFolder, program};
+    keeperArguments.insert(keeperArguments.end(), arguments.begin(), arguments.end());
+    const std::string keeper = ExecutablePath();
+    const char* what = "the caption keeper";
+    auto [reportRead, reportWrite] = MakePipe(1, what, keeper);
+    STARTUPINFOW startup{};
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = reportWrite.get();
+    // Detached: no console, and none of the caller's; its own process group, so a Ctrl+C in
+    // the caller's console does not reach it.
+    const PROCESS_INFORMATION process =
+        Spawn(what, keeper, keeperArguments, "", {reportWrite.get()}, startup,
+              DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    reportWrite.reset();
+    std::string report;
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(reportRead.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+      report.append(buffer, got);
+    if (report == "started") return;
+    if (report.empty())
+      throw std::runtime_error("Cannot start " + std::string(what) + " \"" + keeper +
+                               "\": it ended before it started the browser");
+    throw std::runtime_error(report);
+  }
+
+  PathStyle pathStyle() const override { return PathStyle::Windows; }
+
+ private:
+  std::string dataFolder_;
+  int quietMinutes_;
+};
+
 }  // namespace
 
 std::unique_ptr<ProgramStarter> MakeProgramStarter() {
   return std::make_unique<Win32ProgramStarter>();
+}
+
+std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const std::string& workingFolder) {
+  const char* what = "the browser";
+  auto [childReads, rvxWrites] = MakePipe(0, what, program);
+  auto [rvxReads, childWrites] = MakePipe(1, what, program);
+  std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
+  STARTUPINFOW startup{};
+  startup.cbReserved2 = static_cast<WORD>(block.size());
+  startup.lpReserved2 = block.data();
+  const PROCESS_INFORMATION process =
+      Spawn(what, program, arguments, workingFolder, {childReads.get(), childWrites.get()},
+            startup, 0);
+  return std::make_unique<Win32PipedProgram>(process, std::move(rvxWrites), std::move(rvxReads));
+}
+
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
+                                                  int quietMinutes) {
+  return std::make_unique<Win32KeeperStarter>(dataFolder, quietMinutes);
+}
+
+// The channel to the keeper's starter, once set aside.
+static HANDLE keeperReportChannel = nullptr;
+
+void SetAsideKeeperReportChannel() {
+  // The inherited handle is made private, so neither the browser nor a shell start inherits it.
+  const HANDLE inherited = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (!inherited || inherited == INVALID_HANDLE_VALUE) return;
+  if (!DuplicateHandle(GetCurrentProcess(), inherited, GetCurrentProcess(), &keeperReportChannel,
+                       0, FALSE, DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE))
+    keeperReportChannel = nullptr;
+  SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+}
+
+void ReportToKeeperStarter(std::string_view failure) {
+  if (!keeperReportChannel) return;
+  const std::string_view report = failure.empty() ? std::string_view("started") : failure;
+  DWORD written = 0;
+  WriteFile(keeperReportChannel, report.data(), static_cast<DWORD>(report.size()), &written,
+            nullptr);
+  CloseHandle(keeperReportChannel);
+  keeperReportChannel = nullptr;
 }
 
 }  // namespace rvx

@@ -7,6 +7,7 @@ add_library(rvx_platform STATIC
   caption_windows_win32.cpp
   profile_lock_win32.cpp
   program_start_win32.cpp
+  keeper_lock_win32.cpp
   web_page_win32.cpp
   desktop_session_win32.cpp
   browser_build_win32.cpp

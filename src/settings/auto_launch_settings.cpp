@@ -19,6 +19,8 @@ AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
               s.*into = file.ReadString("Auto", key, s.*into);
             else if constexpr (std::is_same_v<Into, bool AutoLaunchSettings::*>)
               s.*into = file.ReadBool("Auto", key, s.*into);
+            else if constexpr (std::is_same_v<Into, std::int32_t AutoLaunchSettings::*>)
+              s.*into = file.ReadInteger("Auto", key, s.*into);
           },
           read.into);
     }

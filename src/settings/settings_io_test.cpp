@@ -240,8 +240,9 @@ TEST(SettingsIo, EverySettingOfTheTableComesBackThroughBothSections) {
         using Value = std::remove_cvref_t<decltype(value)>;
         const std::string key(row.settings.keys[IsLineField(row) ? line : 0]);
         VisitField(loaded, row, line, [&](const auto& back) {
-          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(back)>, Value>)
+          if constexpr (std::is_same_v<std::remove_cvref_t<decltype(back)>, Value>) {
             EXPECT_EQ(back, value) << key << " line " << line + 1;
+          }
         });
         const AutoRead& read = row.autoReads[line];
         if (const auto* into = std::get_if<std::string AutoLaunchSettings::*>(&read.into)) {
@@ -255,7 +256,14 @@ TEST(SettingsIo, EverySettingOfTheTableComesBackThroughBothSections) {
           EXPECT_EQ(unattended.*(*into), expected) << key << " line " << line + 1;
         }
         if (const auto* into = std::get_if<bool AutoLaunchSettings::*>(&read.into)) {
-          if constexpr (std::is_same_v<Value, bool>) EXPECT_EQ(unattended.*(*into), value) << key;
+          if constexpr (std::is_same_v<Value, bool>) {
+            EXPECT_EQ(unattended.*(*into), value) << key;
+          }
+        }
+        if (const auto* into = std::get_if<std::int32_t AutoLaunchSettings::*>(&read.into)) {
+          if constexpr (std::is_same_v<Value, std::int32_t>) {
+            EXPECT_EQ(unattended.*(*into), value) << key;
+          }
         }
       });
     }

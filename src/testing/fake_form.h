@@ -173,6 +173,20 @@ struct FakePlatformServices : PlatformServices {
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return programs; }
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
+                                                 int quietMinutes) override {
+    keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+    struct Forward : ProgramStarter {
+      explicit Forward(FakeProgramStarter& to) : to(to) {}
+      void Start(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& folder) override {
+        to.Start(program, arguments, folder);
+      }
+      PathStyle pathStyle() const override { return to.pathStyle(); }
+      FakeProgramStarter& to;
+    };
+    return std::make_unique<Forward>(keeperPrograms);
+  }
   std::vector<std::string> SessionBrowserSwitches() override { return sessionSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override {
     return std::ranges::count(chromiumBrowsers, browserPath) > 0;
@@ -186,6 +200,8 @@ struct FakePlatformServices : PlatformServices {
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
+  FakeProgramStarter keeperPrograms;        // the starts through a caption keeper
+  std::vector<std::string> keeperRequests;  // "<data folder> <quiet minutes>"
   std::vector<std::string> sessionSwitches;
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
   std::map<std::string, BrowserChoice> foundBrowsers;  // stored path -> what a search finds; else the path

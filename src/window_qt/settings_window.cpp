@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 
 #include "window_qt/numeric_key_filter.h"
 #include "window_qt/qt_form_dialogs.h"
@@ -176,6 +177,16 @@ void SettingsWindow::Connect() {
     connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
             [&form, action = b.action] { (form.*action)(); });
   for (const LeftBoxAction& left : kLeftBoxActions) controls_.at(left.box)->installEventFilter(this);
+  // The caption keeper's status line follows its status file while the window is open.
+  auto* keeperStatus = static_cast<QLabel*>(controls_.at(ControlId::KeeperStatusLabel));
+  auto* keeperStatusTimer = new QTimer(this);
+  connect(keeperStatusTimer, &QTimer::timeout, this, [&form, keeperStatus] {
+    const QString text = QString::fromStdString(form.KeeperStatusText());
+    if (text == keeperStatus->text()) return;
+    keeperStatus->setText(text);
+    keeperStatus->adjustSize();
+  });
+  keeperStatusTimer->start(1000);
 }
 
 void SettingsWindow::showEvent(QShowEvent* event) {

@@ -64,7 +64,7 @@ class QtWindow : public ::testing::Test {
 
 TEST_F(QtWindow, BuildsEveryControlOfTheTableAtItsPlace) {
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(window.size(), QSize(596, 421));
+  EXPECT_EQ(window.size(), QSize(kWindowWidth, kWindowHeight));
   EXPECT_EQ(window.minimumSize(), window.maximumSize());
   EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -101,7 +101,7 @@ TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
                               "appModeCheck backgroundColorButton textColorButton outlineColorButton "
                               "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
                               "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
-                              "completeUrlEdit useCompleteUrlCheck"));
+                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck"));
 }
 
 TEST_F(QtWindow, TheUsersActionsReachTheForm) {
@@ -277,6 +277,29 @@ TEST(QtWindowRun, UntouchedLongValuesAndNulsAreSavedAsLoaded) {
     }
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
   }
+}
+
+// The status line follows the keeper's status file while the window is open.
+TEST(QtWindowRun, TheKeepersStatusLineFollowsItsFile) {
+  TemporaryFolderForTests folder;
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, ScreenFontList(), UiLanguage::English);
+  window.form().Create({folder.File("RVX.ini"), folder.path().string() + "/"});
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* line = window.findChild<QLabel*>("keeperStatusLabel");
+  ASSERT_NE(line, nullptr);
+  QTest::qWait(1200);
+  EXPECT_EQ(line->text(), "") << "no keeper ran";
+  std::ofstream(folder.File("RVX-captions.status"), std::ios::binary)
+      << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return line->text() == "Captions: running · restarted 3 times · last stop 15:02 network"; },
+      3000))
+      << line->text().toStdString();
+  EXPECT_GT(line->width(), 200) << "the label takes the size of its text";
 }
 
 TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {

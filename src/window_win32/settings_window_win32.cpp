@@ -21,6 +21,8 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RvxSettingsWindow";
 // A style box was left for another control of the window; wParam: the box's ControlId.
 constexpr UINT kBoxLeft = WM_APP + 1;
+// The timer that brings the caption keeper's status line up to date every second.
+constexpr UINT_PTR kKeeperStatusTimer = 1;
 // The drop-down part of a list below its selection field, at 96 dpi.
 constexpr int kDropDownHeight = 240;
 // A radio group's caption and the distance of its items from the box's left edge, at 96 dpi.
@@ -125,6 +127,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   BuildControls();
   ShowWindow(controls_.at(ControlId::ChromiumHintLabel), SW_HIDE);
   form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, fontList(), language_);
+  SetTimer(window_, kKeeperStatusTimer, 1000, nullptr);
 }
 
 SettingsWindowWin32::~SettingsWindowWin32() {
@@ -397,6 +400,10 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       Relayout();
       return 0;
     }
+    case WM_TIMER:
+      if (wParam != kKeeperStatusTimer) break;
+      ShowKeeperStatus();
+      return 0;
     case WM_CLOSE:
       if (form_->Close()) DestroyWindow(window_);
       return 0;
@@ -558,6 +565,22 @@ void SettingsWindowWin32::ShowBrowserHint(const std::string& text) {
   ReleaseDC(hint, dc);
   SetWindowPos(hint, nullptr, 0, 0, size.cx + 1, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(hint, text.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+// The label takes the size of its new text, as every label does when it is made.
+void SettingsWindowWin32::ShowKeeperStatus() {
+  const HWND label = controls_.at(ControlId::KeeperStatusLabel);
+  const std::wstring text = WideText(form_->KeeperStatusText());
+  wchar_t shown[512];
+  const int length = GetWindowTextW(label, shown, 512);
+  if (text == std::wstring_view(shown, static_cast<std::size_t>(length))) return;
+  SetWindowTextW(label, text.c_str());
+  for (const Placed& p : placed_)
+    if (p.window == label) {
+      const RECT area = Geometry(p, text);
+      SetWindowPos(label, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 std::wstring SettingsWindowWin32::Wide(TextId id) const { return WideText(UiText(id, language_)); }

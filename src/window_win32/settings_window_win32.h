@@ -95,6 +95,7 @@ class SettingsWindowWin32 : public FormView {
   RECT Geometry(const Placed& placement, const std::wstring& text);
   void FitFrame();
   void Relayout();
+  void ShowKeeperStatus();
   HFONT FontOf(const Placed& placement);
   int FittingFontPixels(const Control& label, const std::wstring& text);
   void MoveFocus(bool backwards);

@@ -125,6 +125,29 @@ TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
   EXPECT_FALSE(IsWindowVisible(hint));
 }
 
+// The status line follows the keeper's status file while the window is open.
+TEST_F(WindowTest, TheKeepersStatusLineFollowsItsFile) {
+  Open("", false, UiLanguage::English);
+  const HWND line = Control(ControlId::KeeperStatusLabel);
+  const auto waitFor = [&](const std::string& text) {
+    for (int i = 0; i < 150 && WindowText(line) != text; ++i) {
+      Sleep(20);
+      Pump();
+    }
+    return WindowText(line);
+  };
+  Sleep(1100);
+  Pump();
+  EXPECT_EQ(WindowText(line), "") << "no keeper ran";
+  std::ofstream(folder.path() / "RVX-captions.status", std::ios::binary)
+      << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
+  const std::string expected = "Captions: running · restarted 3 times · last stop 15:02 network";
+  EXPECT_EQ(waitFor(expected), expected);
+  RECT area;
+  GetWindowRect(line, &area);
+  EXPECT_GT(area.right - area.left, 200) << "the label takes the size of its text";
+}
+
 TEST_F(WindowTest, FieldGroupsReachTheControlsAndComeBack) {
   Open("");
   // Every shared setting's control gives back what it was shown.
@@ -270,7 +293,8 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
       {Control(ControlId::WindowYEdit), window->items(ControlId::HorizontalAlignmentGroup)[1]},
       {window->items(ControlId::HorizontalAlignmentGroup)[1], window->items(ControlId::VerticalAlignmentGroup)[0]},
       {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
-      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::BrowserPathEdit)},
+      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
+      {Control(ControlId::KeepRunningCheck), Control(ControlId::BrowserPathEdit)},
   };
   for (const auto& step : steps) {
     SetFocus(step.from);

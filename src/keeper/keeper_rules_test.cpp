@@ -1,0 +1,169 @@
+#include "keeper/keeper_rules.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace rvx {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+// One step of a page's life: at `at` after the start, the event happens (or, for a step
+// without an event, the keeper only looks at the clock).
+struct Step {
+  milliseconds at;
+  std::optional<PageEvent> event;
+};
+
+PageEvent Event(PageEventKind kind, std::string error = "") { return {kind, std::move(error)}; }
+
+// Plays the steps against the rules, reloading whenever they ask, and records every
+// action with the time it was taken, as "12000 reload end" or "500 report network".
+std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timings = {}) {
+  KeeperRules rules(timings);
+  const KeeperClock::time_point start{};
+  std::vector<std::string> actions;
+  auto record = [&](const KeeperAction& action, KeeperClock::time_point now) {
+    const auto at = std::chrono::duration_cast<milliseconds>(now - start).count();
+    const bool reload = action.kind == KeeperAction::Kind::Reload;
+    actions.push_back(std::to_string(at) + (reload ? " reload " : " report ") + action.reason);
+    if (reload) rules.Reloaded(now);
+  };
+  // Runs every deadline that falls before `until`, at its own time.
+  auto runClockTo = [&](KeeperClock::time_point until) {
+    while (auto deadline = rules.NextDeadline()) {
+      if (*deadline > until) break;
+      if (auto action = rules.OnTime(*deadline)) record(*action, *deadline);
+    }
+  };
+  for (const Step& step : steps) {
+    const KeeperClock::time_point now = start + step.at;
+    runClockTo(now);
+    if (step.event)
+      for (const KeeperAction& action : rules.OnEvent(*step.event, now)) record(action, now);
+  }
+  return actions;
+}
+
+const PageEvent kStartCalled = Event(PageEventKind::StartCalled);
+const PageEvent kStarted = Event(PageEventKind::Started);
+const PageEvent kResult = Event(PageEventKind::Result);
+const PageEvent kEnded = Event(PageEventKind::Ended);
+const PageEvent kStop = Event(PageEventKind::StopCalled);
+const PageEvent kLoaded = Event(PageEventKind::Loaded);
+PageEvent Error(std::string code) { return Event(PageEventKind::Error, std::move(code)); }
+Step At(int ms, PageEvent event) { return {milliseconds(ms), event}; }
+Step Look(int ms) { return {milliseconds(ms), std::nullopt}; }
+
+struct Case {
+  const char* name;
+  std::vector<Step> steps;
+  std::vector<std::string> expected;
+};
+
+class KeeperRulesTable : public testing::TestWithParam<Case> {};
+
+TEST_P(KeeperRulesTable, ActsAsTheRulesSay) {
+  EXPECT_THAT(Play(GetParam().steps), testing::ElementsAreArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, KeeperRulesTable,
+    testing::Values(
+        Case{"EndWithoutRestartReloadsAfterTheGrace",
+             {At(0, kStartCalled), At(100, kStarted), At(5000, kResult), At(9000, kEnded),
+              Look(20000)},
+             {"12000 reload end"}},
+        Case{"PageThatRestartsWithinTheGraceIsLeftAlone",
+             {At(0, kStartCalled), At(9000, kEnded), At(11900, kStartCalled), Look(14000)},
+             {}},
+        Case{"DeliberateStopIsLeftAlone",
+             {At(0, kStartCalled), At(1000, kStop), At(1200, kEnded), Look(60000)},
+             {}},
+        Case{"AbortIsLeftAloneAndNotReported",
+             {At(0, kStartCalled), At(1000, kStop), At(1100, Error("aborted")), At(1200, kEnded),
+              Look(60000)},
+             {}},
+        Case{"StopThenStartWatchesAgain",
+             {At(0, kStartCalled), At(1000, kStop), At(1200, kEnded), At(2000, kStartCalled),
+              At(3000, kEnded), Look(7000)},
+             {"6000 reload end"}},
+        Case{"MicrophoneMissingIsReportedNeverReloaded",
+             {At(0, kStartCalled), At(10, Error("audio-capture")), At(20, kEnded), Look(600000)},
+             {"10 report audio-capture"}},
+        Case{"RefusedMicrophoneWithoutStartIsReportedNeverReloaded",
+             {At(0, kStartCalled), At(5, Error("not-allowed")), At(6, kEnded), Look(600000)},
+             {"5 report not-allowed"}},
+        Case{"ServiceNotAllowedIsReportedNeverReloaded",
+             {At(0, kStartCalled), At(5, Error("service-not-allowed")), At(6, kEnded),
+              Look(600000)},
+             {"5 report service-not-allowed"}},
+        // Each reload after a network error waits the grace and a back-off that doubles.
+        Case{"NetworkErrorsBackOff",
+             {At(0, kStartCalled), At(500, Error("network")), At(600, kEnded),
+              At(4700, kStartCalled), At(5000, Error("network")), At(5100, kEnded),
+              At(10200, kStartCalled), At(10300, Error("network")), At(10400, kEnded),
+              Look(30000)},
+             {"500 report network", "4600 reload network", "5000 report network",
+              "10100 reload network", "10300 report network", "17400 reload network"}},
+        Case{"NetworkErrorThenPageRestartsByItselfIsLeftAlone",
+             {At(0, kStartCalled), At(500, Error("network")), At(600, kEnded),
+              At(700, kStartCalled), Look(30000)},
+             {"500 report network"}},
+        Case{"CrashReloadsAtOnce",
+             {At(0, kStartCalled), At(2000, Event(PageEventKind::Crashed))},
+             {"2000 reload crash"}},
+        Case{"HangReloadsAtOnce",
+             {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung))},
+             {"2000 reload hang"}},
+        Case{"QuietRecognizerIsReloadedAfterTenMinutes",
+             {At(0, kStartCalled), At(60000, kResult), Look(700000)},
+             {"660000 reload quiet"}},
+        Case{"NoRecognizerNoQuietReload",
+             {At(0, kLoaded), Look(3600000)},
+             {}},
+        Case{"EndWithoutAStartSeenIsLeftAlone",
+             {At(0, kEnded), Look(60000)},
+             {}},
+        Case{"NewDocumentForgetsAPendingReload",
+             {At(0, kStartCalled), At(1000, kEnded), At(1500, kLoaded), Look(10000)},
+             {}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
+  KeeperRules rules;
+  KeeperClock::time_point now{};
+  std::vector<long> waits;
+  for (int i = 0; i < 9; ++i) {
+    rules.OnEvent(kStartCalled, now);
+    rules.OnEvent(Error("network"), now);
+    waits.push_back(std::chrono::duration_cast<seconds>(rules.CurrentBackOff()).count());
+    rules.OnEvent(kEnded, now);
+    now = *rules.NextDeadline();
+    ASSERT_TRUE(rules.OnTime(now));
+    rules.Reloaded(now);
+  }
+  EXPECT_THAT(waits, testing::ElementsAre(1, 2, 4, 8, 16, 32, 60, 60, 60));
+
+  // Results for less than a minute keep the back-off; a full minute of them resets it.
+  rules.OnEvent(kStartCalled, now);
+  rules.OnEvent(kResult, now);
+  rules.OnEvent(kResult, now + seconds(59));
+  rules.OnEvent(Error("network"), now + seconds(59));
+  EXPECT_EQ(rules.CurrentBackOff(), seconds(60));
+  rules.OnEvent(kStartCalled, now + seconds(60));
+  rules.OnEvent(kResult, now + seconds(60));
+  rules.OnEvent(kResult, now + seconds(120));
+  rules.OnEvent(Error("network"), now + seconds(121));
+  EXPECT_EQ(rules.CurrentBackOff(), seconds(1));
+}
+
+TEST(KeeperRules, QuietLimitZeroTurnsTheQuietReloadOff) {
+  KeeperTimings timings;
+  timings.quietLimit = milliseconds::zero();
+  EXPECT_THAT(Play({At(0, kStartCalled), Look(36000000)}, timings), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace rvx

@@ -1,0 +1,189 @@
+#include "keeper/keeper_run.h"
+
+#include <algorithm>
+#include <charconv>
+#include <condition_variable>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+#include "keeper/devtools_pipe.h"
+#include "keeper/keeper_status.h"
+#include "platform/file_io.h"
+#include "platform/keeper_lock.h"
+
+namespace rvx {
+
+void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+                      const KeeperSession::Notify& notify) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> messages;
+  bool ended = false;
+  // Reading blocks on both platforms, so it has a thread of its own; the session runs here.
+  std::thread reader([&] {
+    DevToolsFramer framer;
+    for (;;) {
+      const std::string bytes = browser.Read();
+      std::lock_guard lock(mutex);
+      if (bytes.empty()) {
+        ended = true;
+        arrived.notify_one();
+        return;
+      }
+      framer.Feed(bytes);
+      while (auto message = framer.Next()) messages.push_back(std::move(*message));
+      arrived.notify_one();
+    }
+  });
+
+  KeeperSession session(
+      timings, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); }, notify);
+  session.Begin();
+  std::unique_lock lock(mutex);
+  for (;;) {
+    const auto deadline = session.NextDeadline();
+    const auto ready = [&] { return ended || !messages.empty(); };
+    if (deadline)
+      arrived.wait_until(lock, *deadline, ready);
+    else
+      arrived.wait(lock, ready);
+    std::deque<std::string> batch;
+    batch.swap(messages);
+    const bool last = ended;
+    lock.unlock();
+    for (const std::string& message : batch) session.OnMessage(message, KeeperClock::now());
+    session.OnTime(KeeperClock::now());
+    lock.lock();
+    if (last && messages.empty()) break;
+  }
+  lock.unlock();
+  reader.join();
+  browser.Wait();
+}
+
+namespace {
+
+// The local time as the log and the status show it.
+std::string LocalTime(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  // The keeper's one thread that writes is the only caller.
+  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
+  return text;
+}
+
+// The status file and the log in the data folder. A failure to write them must not stop the
+// captions, so it is left at that.
+class KeeperReport {
+ public:
+  explicit KeeperReport(const std::string& dataFolder)
+      : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
+        logPath_(dataFolder + std::string(kKeeperLogFile)) {
+    try {
+      log_ = ReadFileIfExists(logPath_).value_or("");
+    } catch (const std::exception&) {
+    }
+  }
+
+  void Note(const KeeperNote& note) {
+    ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
+    Log(KeeperNoteText(note));
+    // Most events leave the status as it was; the file is written only when it changes.
+    WriteStatus();
+  }
+
+  void Log(std::string_view what) {
+    if (what == "page: result") return;
+    log_ = AppendKeeperLog(std::move(log_), LocalTime("%Y-%m-%d %H:%M:%S"), what);
+    Write(logPath_, log_);
+  }
+
+  void Ended() {
+    status_.state = KeeperStatus::State::Ended;
+    WriteStatus();
+  }
+
+  void WriteStatus() {
+    std::string text = FormatKeeperStatus(status_);
+    if (text == written_) return;
+    Write(statusPath_, text);
+    written_ = std::move(text);
+  }
+
+ private:
+  static void Write(const std::string& path, std::string_view bytes) {
+    // On Windows a reader that has the file open for a moment (the settings window, once a
+    // second) makes the replacement fail; it is tried again a little later.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      try {
+        ReplaceFileAtomically(path, bytes);
+        return;
+      } catch (const std::exception&) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  }
+
+  std::string statusPath_;
+  std::string logPath_;
+  std::string log_;
+  KeeperStatus status_;
+  std::string written_;  // the status file's text as last written
+};
+
+// The browser's arguments with the pipe's switch, before a "--" that ends the switches.
+std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
+  auto end = arguments.begin();
+  while (end != arguments.end() && *end != "--") ++end;
+  arguments.insert(end, "--remote-debugging-pipe");
+  return arguments;
+}
+
+}  // namespace
+
+int RunKeeper(const std::vector<std::string>& arguments) {
+  SetAsideKeeperReportChannel();
+  if (arguments.size() < 4) {
+    ReportToKeeperStarter("The caption keeper was started without a browser");
+    return 1;
+  }
+  const std::string& dataFolder = arguments[0];
+  int quietMinutes = 10;
+  std::from_chars(arguments[1].data(), arguments[1].data() + arguments[1].size(), quietMinutes);
+  const std::string& workingFolder = arguments[2];
+  const std::string& program = arguments[3];
+  const std::vector<std::string> browserArguments(arguments.begin() + 4, arguments.end());
+
+  try {
+    // A keeper whose browser is closing lets go as soon as its pipe ends.
+    bool locked = false;
+    const std::string lockPath = dataFolder + std::string(kKeeperLockFile);
+    for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!locked) {
+      MakeProgramStarter()->Start(program, browserArguments, workingFolder);
+      ReportToKeeperStarter("");
+      return 0;
+    }
+    KeeperReport report(dataFolder);
+    std::unique_ptr<PipedProgram> browser =
+        StartPipedProgram(program, WithPipeSwitch(browserArguments), workingFolder);
+    ReportToKeeperStarter("");
+    report.Log("browser started: " + program);
+    report.WriteStatus();
+    KeeperSessionTimings timings;
+    timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
+    RunKeeperSession(*browser, timings, [&](const KeeperNote& note) { report.Note(note); });
+    report.Log("browser ended");
+    report.Ended();
+    return 0;
+  } catch (const std::exception& error) {
+    ReportToKeeperStarter(error.what());
+    return 1;
+  }
+}
+
+}  // namespace rvx

@@ -1,0 +1,92 @@
+// The keeper's conversation with the browser over its debugging pipe: it finds
+// the caption pages (and every page the browser opens later), attaches to each,
+// runs the observer in it before the page's own scripts and in the live page,
+// hooks the recognizers that already exist, and reloads a page when its rules
+// say so. Transport-free: messages in, messages out, a clock in.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "keeper/keeper_rules.h"
+
+namespace rvx {
+
+struct KeeperSessionTimings {
+  KeeperTimings rules;
+  // A page is asked this often whether it still answers, and counts as hung when it has not
+  // answered for hangLimit.
+  std::chrono::milliseconds pingEvery{10000};
+  std::chrono::milliseconds hangLimit{20000};
+};
+
+// Something worth a line in the log and, for some, a change of the status.
+struct KeeperNote {
+  enum class Kind {
+    Attached,  // watching a page; text: its address
+    Event,     // the page's recognizer did something; text: "end", "error network", ...
+    Reloaded,  // RVX reloaded a page; text: the reason
+    Problem,   // an error a reload cannot mend; text: its code
+  };
+  Kind kind;
+  std::string text;
+};
+
+class KeeperSession {
+ public:
+  using Send = std::function<void(const std::string& json)>;
+  using Notify = std::function<void(const KeeperNote& note)>;
+
+  KeeperSession(KeeperSessionTimings timings, Send send, Notify notify);
+
+  // Asks for the pages there are and for word of new ones.
+  void Begin();
+  // One message from the browser. Malformed messages are ignored.
+  void OnMessage(std::string_view json, KeeperClock::time_point now);
+  // Carries out what has fallen due by now.
+  void OnTime(KeeperClock::time_point now);
+  // When OnTime has something to do next.
+  std::optional<KeeperClock::time_point> NextDeadline() const;
+
+  std::size_t watchedPages() const { return pages_.size(); }
+
+ private:
+  struct Page {
+    std::string sessionId;
+    KeeperRules rules;
+    bool bound = false;  // the binding is in place
+    std::optional<KeeperClock::time_point> pingSent;
+    KeeperClock::time_point nextPing{};
+  };
+  enum class Waiting { Nothing, Targets, Attach, Binding, Prototype, Recognizers, Ping };
+  struct Pending {
+    Waiting what;
+    std::string targetId;
+  };
+
+  void Command(std::string_view method, nlohmann::json params, const std::string& sessionId,
+               Pending pending);
+  void OnReply(std::int64_t id, const nlohmann::json& message, KeeperClock::time_point now);
+  void OnEvent(const std::string& method, const nlohmann::json& message, KeeperClock::time_point now);
+  void Watch(const std::string& targetId, const std::string& type);
+  void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
+                           std::optional<std::int64_t> contextId);
+  void Act(Page& page, const KeeperAction& action, KeeperClock::time_point now);
+  Page* PageOfSession(const std::string& sessionId, std::string* targetId);
+
+  KeeperSessionTimings timings_;
+  Send send_;
+  Notify notify_;
+  std::int64_t nextId_ = 1;
+  std::map<std::int64_t, Pending> pending_;
+  std::map<std::string, Page> pages_;  // by target id
+};
+
+}  // namespace rvx

@@ -1,0 +1,121 @@
+#include "keeper/keeper_status.h"
+
+#include <charconv>
+
+namespace rvx {
+
+void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_view clockText) {
+  switch (note.kind) {
+    case KeeperNote::Kind::Attached:
+      if (status.state == KeeperStatus::State::Starting) status.state = KeeperStatus::State::Running;
+      return;
+    case KeeperNote::Kind::Event:
+      // Recognition that starts again mends whatever stopped it.
+      if (note.text == "start" || note.text == "start()" || note.text == "result") {
+        status.state = KeeperStatus::State::Running;
+        status.problem.clear();
+      }
+      return;
+    case KeeperNote::Kind::Reloaded:
+      ++status.restarts;
+      status.lastStopTime = clockText;
+      status.lastStopReason = note.text;
+      return;
+    case KeeperNote::Kind::Problem:
+      status.state = KeeperStatus::State::Stopped;
+      status.problem = note.text;
+      status.lastStopTime = clockText;
+      status.lastStopReason = note.text;
+      return;
+  }
+}
+
+static const char* StateName(KeeperStatus::State state) {
+  switch (state) {
+    case KeeperStatus::State::Starting: return "starting";
+    case KeeperStatus::State::Running: return "running";
+    case KeeperStatus::State::Stopped: return "stopped";
+    case KeeperStatus::State::Ended: return "ended";
+  }
+  return "";
+}
+
+std::string FormatKeeperStatus(const KeeperStatus& status) {
+  return std::string("state=") + StateName(status.state) + "\n" +
+         "restarts=" + std::to_string(status.restarts) + "\n" +
+         "last-stop-time=" + status.lastStopTime + "\n" +
+         "last-stop-reason=" + status.lastStopReason + "\n" +
+         "problem=" + status.problem + "\n";
+}
+
+// A value the status can show: short, printable ASCII.
+static bool Showable(std::string_view value) {
+  if (value.size() > 32) return false;
+  for (char c : value)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
+  if (text.size() > 4096) return std::nullopt;
+  KeeperStatus status;
+  bool stateSeen = false;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = line.substr(0, equals);
+    const std::string_view value = line.substr(equals + 1);
+    if (!Showable(value)) continue;
+    if (key == "state") {
+      for (auto state : {KeeperStatus::State::Starting, KeeperStatus::State::Running,
+                         KeeperStatus::State::Stopped, KeeperStatus::State::Ended})
+        if (value == StateName(state)) {
+          status.state = state;
+          stateSeen = true;
+        }
+    } else if (key == "restarts") {
+      int restarts = 0;
+      const auto [rest, error] = std::from_chars(value.data(), value.data() + value.size(), restarts);
+      if (error == std::errc() && rest == value.data() + value.size() && restarts >= 0)
+        status.restarts = restarts;
+    } else if (key == "last-stop-time") {
+      status.lastStopTime = value;
+    } else if (key == "last-stop-reason") {
+      status.lastStopReason = value;
+    } else if (key == "problem") {
+      status.problem = value;
+    }
+  }
+  if (!stateSeen) return std::nullopt;
+  return status;
+}
+
+std::string AppendKeeperLog(std::string log, std::string_view timeText, std::string_view what,
+                            std::size_t limit) {
+  std::string line = std::string(timeText) + " " + std::string(what) + "\n";
+  if (line.size() > limit) line = line.substr(0, limit - 1) + "\n";
+  if (log.size() + line.size() > limit) {
+    // Cut at a line's start, so the log never begins mid-line.
+    size_t cut = log.size() + line.size() - limit;
+    const size_t nextLine = log.find('\n', cut == 0 ? 0 : cut - 1);
+    cut = nextLine == std::string::npos ? log.size() : nextLine + 1;
+    log.erase(0, cut);
+  }
+  return log + line;
+}
+
+std::string KeeperNoteText(const KeeperNote& note) {
+  switch (note.kind) {
+    case KeeperNote::Kind::Attached: return "watching page " + note.text;
+    case KeeperNote::Kind::Event: return "page: " + note.text;
+    case KeeperNote::Kind::Reloaded: return "reload: " + note.text;
+    case KeeperNote::Kind::Problem:
+      return "stopped: " + note.text + " (a reload cannot mend it: no reload)";
+  }
+  return note.text;
+}
+
+}  // namespace rvx

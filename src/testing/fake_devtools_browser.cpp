@@ -1,0 +1,220 @@
+// A stand-in for Chrome started with --remote-debugging-pipe: it answers the
+// DevTools commands the keeper sends on descriptors 3 and 4 and plays a
+// scripted caption page.
+//
+// RVX_FAKE_DEVTOOLS_LOG names a file that gets one line per command received
+// ("Runtime.addBinding"), after a first line "argv <arguments...>".
+// RVX_FAKE_DEVTOOLS_SCRIPT names the page's script: blocks split by "---" lines,
+// the first played once the observer is in place, the n-th after the n-th reload
+// (the last one again for later reloads). Each line is "<ms> <what>": after that
+// many milliseconds from the block's start, <what> is a binding payload the
+// observer would send ({"event":"end"}), "crash" (the renderer crashes), "close"
+// (the user closes the window: the browser quits) or "newtarget" (a second start
+// hands a new caption window to this browser; later reports come from it).
+// Reports reach the keeper only when it added the binding before it registered
+// the observer, as in Chrome.
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "keeper/devtools_pipe.h"
+#include "testing/fake_devtools_pipe.h"
+
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+struct Step {
+  std::chrono::milliseconds at;
+  std::string what;
+};
+
+std::vector<std::vector<Step>> ReadScript(const char* path) {
+  std::vector<std::vector<Step>> blocks(1);
+  if (!path) return blocks;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line == "---") {
+      blocks.emplace_back();
+      continue;
+    }
+    std::istringstream words(line);
+    long ms = 0;
+    std::string what;
+    if (!(words >> ms)) continue;
+    std::getline(words >> std::ws, what);
+    blocks.back().push_back({std::chrono::milliseconds(ms), what});
+  }
+  return blocks;
+}
+
+class FakeBrowser {
+ public:
+  FakeBrowser(std::vector<std::vector<Step>> script, const char* logPath, std::string url)
+      : script_(std::move(script)), url_(std::move(url)) {
+    if (logPath) log_ = std::fopen(logPath, "a");
+  }
+
+  void Log(const std::string& line) {
+    if (!log_) return;
+    std::fprintf(log_, "%s\n", line.c_str());
+    std::fflush(log_);
+  }
+
+  // Answers one command.
+  void OnCommand(const json& command, Clock::time_point now) {
+    const std::string method = command.value("method", "");
+    const std::string session = command.value("sessionId", "");
+    Log(method);
+    json result = json::object();
+    if (method == "Target.getTargets") {
+      result["targetInfos"] = json::array(
+          {{{"targetId", "page-1"}, {"type", "page"}, {"url", url_}},
+           {{"targetId", "worker-1"}, {"type", "service_worker"}, {"url", url_}}});
+    } else if (method == "Target.attachToTarget") {
+      const std::string target = command["params"].value("targetId", "");
+      result["sessionId"] = "session-" + target;
+    } else if (method == "Runtime.addBinding") {
+      if (command["params"].value("name", "") == "rvxKeeperReport") bound_.push_back(session);
+    } else if (method == "Page.addScriptToEvaluateOnNewDocument") {
+      if (std::find(bound_.begin(), bound_.end(), session) != bound_.end()) {
+        observed_ = session;
+        if (!playing_) Play(0, now);
+      }
+    } else if (method == "Runtime.evaluate") {
+      result["result"] = {{"type", "object"}, {"objectId", "prototype-1"}};
+    } else if (method == "Runtime.queryObjects") {
+      result["objects"] = {{"type", "object"}, {"objectId", "recognizers-1"}};
+    } else if (method == "Page.reload") {
+      Send({{"method", "Runtime.executionContextsCleared"}, {"params", json::object()},
+            {"sessionId", session}});
+      Play(++reloads_, now);
+    }
+    json reply = {{"id", command.value("id", 0)}, {"result", result}};
+    if (!session.empty()) reply["sessionId"] = session;
+    Send(reply);
+  }
+
+  // Plays the steps that have fallen due; returns false when the browser quits.
+  bool PlayDue(Clock::time_point now) {
+    while (!due_.empty() && due_.front().first <= now) {
+      const std::string what = due_.front().second;
+      due_.pop_front();
+      if (what == "close") {
+        Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", "page-1"}}}});
+        return false;
+      }
+      if (what == "crash") {
+        Send({{"method", "Target.targetCrashed"},
+              {"params", {{"targetId", observed_.substr(std::string("session-").size())},
+                          {"status", "crashed"}, {"errorCode", 11}}}});
+      } else if (what == "newtarget") {
+        Send({{"method", "Target.targetCreated"},
+              {"params", {{"targetInfo", {{"targetId", "page-2"}, {"type", "page"}, {"url", url_}}}}}});
+      } else {
+        Send({{"method", "Runtime.bindingCalled"},
+              {"params", {{"name", "rvxKeeperReport"}, {"payload", what}, {"executionContextId", 1}}},
+              {"sessionId", observed_}});
+      }
+    }
+    return true;
+  }
+
+  std::optional<Clock::time_point> NextDue() const {
+    if (due_.empty()) return std::nullopt;
+    return due_.front().first;
+  }
+
+ private:
+  void Play(std::size_t block, Clock::time_point now) {
+    playing_ = true;
+    due_.clear();
+    const auto& steps = script_[std::min(block, script_.size() - 1)];
+    for (const Step& step : steps) due_.emplace_back(now + step.at, step.what);
+  }
+
+  void Send(const json& message) { rvx::WriteDevToolsPipe(rvx::FrameDevToolsMessage(message.dump())); }
+
+  std::vector<std::vector<Step>> script_;
+  std::string url_;
+  std::FILE* log_ = nullptr;
+  std::vector<std::string> bound_;
+  std::string observed_;
+  bool playing_ = false;
+  std::size_t reloads_ = 0;
+  std::deque<std::pair<Clock::time_point, std::string>> due_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!rvx::FindDevToolsPipe()) return 13;  // as Chrome without its pipe
+  std::string url;
+  std::string arguments = "argv";
+  for (int i = 1; i < argc; ++i) {
+    arguments += std::string(" ") + argv[i];
+    const std::string argument = argv[i];
+    if (argument.rfind("--app=", 0) == 0) url = argument.substr(6);
+  }
+  FakeBrowser browser(ReadScript(std::getenv("RVX_FAKE_DEVTOOLS_SCRIPT")),
+                      std::getenv("RVX_FAKE_DEVTOOLS_LOG"), url);
+  browser.Log(arguments);
+
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::deque<std::string> commands;
+  bool ended = false;
+  std::thread reader([&] {
+    rvx::DevToolsFramer framer;
+    for (;;) {
+      const std::string bytes = rvx::ReadDevToolsPipe();
+      std::lock_guard lock(mutex);
+      if (bytes.empty()) {
+        ended = true;
+        arrived.notify_one();
+        return;
+      }
+      framer.Feed(bytes);
+      while (auto message = framer.Next()) commands.push_back(*message);
+      arrived.notify_one();
+    }
+  });
+  reader.detach();
+
+  std::unique_lock lock(mutex);
+  for (;;) {
+    const auto ready = [&] { return ended || !commands.empty(); };
+    if (auto next = browser.NextDue())
+      arrived.wait_until(lock, *next, ready);
+    else
+      arrived.wait(lock, ready);
+    // Like Chrome, the browser quits when whoever holds its pipe lets go.
+    if (ended) {
+      browser.Log("pipe ended");
+      std::_Exit(0);
+    }
+    while (!commands.empty()) {
+      const json command = json::parse(commands.front(), nullptr, false);
+      commands.pop_front();
+      if (command.is_object()) browser.OnCommand(command, Clock::now());
+    }
+    if (!browser.PlayDue(Clock::now())) {
+      browser.Log("closed");
+      std::_Exit(0);
+    }
+  }
+}
