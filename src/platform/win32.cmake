@@ -9,6 +9,7 @@ add_library(rvx_platform STATIC
   program_start_win32.cpp
   web_page_win32.cpp
   desktop_session_win32.cpp
+  display_connection_win32.cpp
   browser_build_win32.cpp
   platform_services.cpp
   browser_search_win32.cpp
