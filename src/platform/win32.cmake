@@ -22,6 +22,7 @@ if(NOT BUILD_TESTING)
   return()
 endif()
 add_executable(rvx_platform_tests
+  app_paths_win32_test.cpp
   browser_build_win32_test.cpp
   caption_windows_win32_test.cpp
   code_page_test.cpp
