@@ -140,7 +140,6 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     netWmName_ = Xlib().XInternAtom(display_, "_NET_WM_NAME", False);
     utf8String_ = Xlib().XInternAtom(display_, "UTF8_STRING", False);
   }
-  ~X11CaptionWindowSystem() override { watchdog_.reset(); }
   X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
   X11CaptionWindowSystem& operator=(const X11CaptionWindowSystem&) = delete;
 
@@ -306,7 +305,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   std::shared_ptr<DisplayConnection> connection_;  // owns display_
   Display* display_;
-  std::optional<ConnectionWatchdog> watchdog_;
+  std::optional<ConnectionWatchdog> watchdog_;  // after connection_: it ends before the display closes
   std::unordered_map<Window, TopLevel> known_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;
