@@ -355,17 +355,22 @@ TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {
                                  rvx::PageAddresses{}.textHost, chromium.string()));
 }
 
+// Each connection to XWayland costs a round trip and may start it: the run asks it once (a
+// handshake bounded in time, then Xlib's connection), and the search for caption windows goes on
+// over that same connection.
 TEST_F(ProgramTest, AutoInAWaylandSessionKeepsTheBrowserOnXWayland) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
   WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
-  setenv("WAYLAND_DISPLAY", "wayland-rvx-test", 1);
+  rvx::testing::XServerForTests server((root / "connections").string());
+  keptChildren = {server.pid()};
+  rvx::EnvironmentForTests environment;
+  environment.Set("DISPLAY", server.display());
+  environment.Set("WAYLAND_DISPLAY", "wayland-rvx-test");
   const Outcome run = Start({"-auto"});
-  unsetenv("WAYLAND_DISPLAY");
   EXPECT_EQ(run.status, 0) << run.errors;
   Strings expected = Expected(kDefaultQuery, "800,500", "100,100");
   expected.push_back("--ozone-platform=x11");
   EXPECT_EQ(Recorded(), expected);
+  EXPECT_EQ(server.ConnectionsAccepted(), 2);
 }
 
 TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {

@@ -45,8 +45,10 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
 
 void RunAutoLaunch() {
   const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
-  RunAutoLaunch(*OpenCaptionWindowSystem(), *MakeProgramStarter(), MakeKeeperStarter, places,
-                CurrentDisplaySession(),
+  // The session choice and the caption windows ask the display server over one connection.
+  const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
+  const DisplaySession session = CurrentDisplaySession(*display);
+  RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(), MakeKeeperStarter, places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

@@ -3,12 +3,14 @@
 // sequences live here; the window system and the process start are behind the
 // small interfaces below, which src/platform implements.
 //
-// A caller's launch, in this order:
-//   CloseCaptionWindows(*OpenCaptionWindowSystem(), variant, DataFolder());
+// A caller's launch, in this order, with one connection to the display:
+//   display = NewDisplayConnection();
+//   session = CurrentDisplaySession(*display);
+//   CloseCaptionWindows(*OpenCaptionWindowSystem(display), variant, DataFolder());
 //   ... compose the URL ...
 //   StartChrome(*MakeProgramStarter(), chromePath, url, appMode,
 //               BuildChromeArgs(variant, DataFolder(), width, height, x, y,
-//                               CurrentDisplaySession().browserSwitches));
+//                               session.browserSwitches));
 #pragma once
 
 #include <chrono>

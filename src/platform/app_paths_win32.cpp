@@ -1,5 +1,6 @@
 // Where RVX.exe lives and keeps its data on Windows.
 #include "platform/app_paths.h"
+#include "platform/app_paths_win32.h"
 
 #include <windows.h>
 
@@ -52,8 +53,7 @@ std::string WithSeparator(std::string folder) {
 
 std::string ExecutablePath() { return Utf8Text(ModulePath()); }
 
-std::string DataFolder() {
-  const fs::path executableFolder = fs::path(ModulePath()).parent_path();
+std::string DataFolderFor(const fs::path& executableFolder) {
   if (FolderTakesFiles(executableFolder)) return WithSeparator(Utf8Text(executableFolder.wstring()));
 
   // Installed where users cannot write: keep settings and profile with the user's roaming data.
@@ -66,6 +66,8 @@ std::string DataFolder() {
   // Created by the first save; reading a missing folder gives the defaults.
   return WithSeparator(Utf8Text((fs::path(appData) / L"RVX").wstring()));
 }
+
+std::string DataFolder() { return DataFolderFor(fs::path(ModulePath()).parent_path()); }
 
 std::string SettingsFilePath() {
   return DataFolder() + Utf8Text(fs::path(ModulePath()).stem().wstring()) + ".ini";

@@ -57,7 +57,7 @@ class Win32CaptionWindowSystem : public CaptionWindowSystem {
 
 }  // namespace
 
-std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem() {
+std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem(std::shared_ptr<DisplayConnection>) {
   return std::make_unique<Win32CaptionWindowSystem>();
 }
 

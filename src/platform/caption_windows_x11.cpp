@@ -6,72 +6,21 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
 
-#include <dlfcn.h>
 #include <sys/socket.h>
 
+#include "platform/display_connection_x11.h"
 #include "platform/profile_close.h"
 #include "platform/profile_lock.h"
-#include "platform/x_connection.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "platform/xlib_x11.h"
 
 namespace rvx {
 namespace {
-
-// libX11 is opened only when there is a display to search, so "-auto" starts without
-// loading the X libraries and runs where none are installed.
-#define RVX_XLIB_FUNCTIONS(F)                                                            \
-  F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSetIOErrorHandler)  \
-  F(XSync)                                                                                   \
-  F(XSendEvent) F(XGetClassHint) F(XFree) F(XQueryTree) F(XGetWindowProperty) F(XGetWMName)  \
-  F(Xutf8TextPropertyToTextList) F(XFreeStringList)
-
-struct XlibFunctions {
-#define RVX_DECLARE(name) decltype(&::name) name = nullptr;
-  RVX_XLIB_FUNCTIONS(RVX_DECLARE)
-#undef RVX_DECLARE
-  // libX11 1.8 and later; without it a lost connection still ends the process.
-  decltype(&::XSetIOErrorExitHandler) XSetIOErrorExitHandler = nullptr;
-};
-
-// The library's functions, or nothing when it cannot be loaded (then there is no desktop to
-// search either). Loaded once, on the first call.
-const XlibFunctions* LoadXlib() {
-  static const XlibFunctions* const loaded = []() -> const XlibFunctions* {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!library) return nullptr;
-    static XlibFunctions functions;
-#define RVX_RESOLVE(name)                                                                  \
-  functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));             \
-  if (!functions.name) return nullptr;
-    RVX_XLIB_FUNCTIONS(RVX_RESOLVE)
-#undef RVX_RESOLVE
-    functions.XSetIOErrorExitHandler = reinterpret_cast<decltype(&::XSetIOErrorExitHandler)>(
-        dlsym(library, "XSetIOErrorExitHandler"));
-    return &functions;
-  }();
-  return loaded;
-}
-
-// Only called once LoadXlib() has succeeded.
-const XlibFunctions& Xlib() { return *LoadXlib(); }
-
-// The session's display; none without one, and then libX11 is not loaded at all. A server that
-// does not answer in time counts as none: Xlib would wait for it without end.
-Display* OpenDisplay() {
-  const char* name = std::getenv("DISPLAY");
-  if (!name || !*name || !XServerAnswers(name) || !LoadXlib()) return nullptr;
-  return Xlib().XOpenDisplay(nullptr);
-}
 
 // The WM_CLASS class names of Chrome and Chromium ("Chromium-browser" in older Ubuntu builds). The
 // instance part changes with the profile folder and app mode, so it is not looked at.
@@ -137,8 +86,8 @@ class ConnectionWatchdog {
 // One exchange with the server, bounded by the watchdog. Windows may vanish between listing and
 // reading them, and the server itself may go away (it crashed, or its session ended); such errors
 // are expected and must not reach Xlib's default handlers, which print them and end the process.
-// A lost connection is told to the exit handler set on the display, which returns instead of
-// ending the process.
+// A lost connection is told to the exit handler that the display's connection set, which returns
+// instead of ending the process.
 class Exchange {
  public:
   Exchange(Display* display, ConnectionWatchdog* watchdog) : display_(display), watchdog_(watchdog) {
@@ -176,10 +125,9 @@ class Exchange {
 
 class X11CaptionWindowSystem : public CaptionWindowSystem {
  public:
-  X11CaptionWindowSystem() : display_(OpenDisplay()) {
-    if (!display_) return;
-    if (Xlib().XSetIOErrorExitHandler)
-      Xlib().XSetIOErrorExitHandler(display_, &X11CaptionWindowSystem::ConnectionLost, this);
+  explicit X11CaptionWindowSystem(std::shared_ptr<DisplayConnection> connection)
+      : connection_(std::move(connection)), display_(connection_->Open()) {
+    if (!display_ || connection_->Lost()) return;
     // Without a thread for the watchdog the search still works, only without a bound.
     try {
       watchdog_.emplace(ConnectionNumber(display_));
@@ -192,22 +140,18 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     netWmName_ = Xlib().XInternAtom(display_, "_NET_WM_NAME", False);
     utf8String_ = Xlib().XInternAtom(display_, "UTF8_STRING", False);
   }
-  ~X11CaptionWindowSystem() override {
-    watchdog_.reset();
-    if (display_) Xlib().XCloseDisplay(display_);
-  }
   X11CaptionWindowSystem(const X11CaptionWindowSystem&) = delete;
   X11CaptionWindowSystem& operator=(const X11CaptionWindowSystem&) = delete;
 
   // A connection lost during the search finds no window: the caption windows went with the server.
   std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
-    if (!display_ || lost_) return std::nullopt;
+    if (!SeesBrowserWindows()) return std::nullopt;
     const std::optional<WindowId> found = Search(titles);
-    return lost_ ? std::nullopt : found;
+    return connection_->Lost() ? std::nullopt : found;
   }
 
   void RequestClose(WindowId window) override {
-    if (!display_ || lost_) return;
+    if (!SeesBrowserWindows()) return;
     Exchange exchange(display_, Watchdog());
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -223,7 +167,7 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     return BrowserHoldsProfile(profileFolder);
   }
 
-  bool SeesBrowserWindows() override { return display_ != nullptr && !lost_; }
+  bool SeesBrowserWindows() override { return display_ != nullptr && !connection_->Lost(); }
 
   bool AskProfileHolderToQuit(const std::string& profileFolder) override {
     return AskBrowserOfProfileToQuit(profileFolder);
@@ -235,10 +179,6 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
  private:
   ConnectionWatchdog* Watchdog() { return watchdog_ ? &*watchdog_ : nullptr; }
-
-  static void ConnectionLost(Display*, void* system) {
-    static_cast<X11CaptionWindowSystem*>(system)->lost_ = true;
-  }
 
   std::optional<WindowId> Search(const std::vector<std::string>& titles) {
     Exchange exchange(display_, Watchdog());
@@ -363,9 +303,9 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
     return title;
   }
 
+  std::shared_ptr<DisplayConnection> connection_;  // owns display_
   Display* display_;
-  bool lost_ = false;  // the connection to the server broke
-  std::optional<ConnectionWatchdog> watchdog_;
+  std::optional<ConnectionWatchdog> watchdog_;  // after connection_: it ends before the display closes
   std::unordered_map<Window, TopLevel> known_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;
@@ -373,8 +313,8 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
 }  // namespace
 
-std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem() {
-  return std::make_unique<X11CaptionWindowSystem>();
+std::unique_ptr<CaptionWindowSystem> OpenCaptionWindowSystem(std::shared_ptr<DisplayConnection> display) {
+  return std::make_unique<X11CaptionWindowSystem>(std::move(display));
 }
 
 }  // namespace rvx

@@ -23,16 +23,16 @@ TEST(CurrentDisplaySessionTest, AsksWhetherTheXDisplayAnswers) {
   const std::string answering = display;
   EnvironmentForTests wayland;
   wayland.Set("WAYLAND_DISPLAY", "wayland-rvx-test");
-  EXPECT_EQ(CurrentDisplaySession().windowPlatform, "xcb");
+  EXPECT_EQ(CurrentDisplaySession(*NewDisplayConnection()).windowPlatform, "xcb");
   {
     EnvironmentForTests silent;
     silent.Set("DISPLAY", testing::UnusedDisplay());
-    EXPECT_EQ(CurrentDisplaySession().browserSwitches,
+    EXPECT_EQ(CurrentDisplaySession(*NewDisplayConnection()).browserSwitches,
               std::vector<std::string>{"--ozone-platform=wayland"});
   }
   EnvironmentForTests x11Only;
   x11Only.Unset("WAYLAND_DISPLAY");
-  EXPECT_EQ(CurrentDisplaySession().windowPlatform, "");
+  EXPECT_EQ(CurrentDisplaySession(*NewDisplayConnection()).windowPlatform, "");
 }
 
 // Xlib waits for a server's answer without end; a stopped server must count as none, at once.
@@ -45,7 +45,7 @@ TEST(XDisplayAnswersTest, OnlyAServerThatAnswersCounts) {
     EnvironmentForTests display;
     display.Set("DISPLAY", server.display());
     const std::optional<int> answers =
-        testing::ExitStatusInChild([] { return XDisplayAnswers() ? 1 : 0; }, 10s);
+        testing::ExitStatusInChild([] { return XDisplayAnswers(*NewDisplayConnection()) ? 1 : 0; }, 10s);
     EXPECT_EQ(answers, std::string_view(state) == "running" ? 1 : 0);
   }
 }

@@ -4,6 +4,6 @@
 
 namespace rvx {
 
-DisplaySession CurrentDisplaySession() { return {}; }
+DisplaySession CurrentDisplaySession(DisplayConnection&) { return {}; }
 
 }  // namespace rvx

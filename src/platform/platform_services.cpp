@@ -11,12 +11,13 @@ namespace {
 
 class SystemPlatformServices : public PlatformServices {
  public:
-  explicit SystemPlatformServices(DisplaySession session) : session_(std::move(session)) {}
+  SystemPlatformServices(DisplaySession session, std::shared_ptr<DisplayConnection> display)
+      : session_(std::move(session)), display_(std::move(display)) {}
 
   bool IsFile(const std::string& path) override { return IsExistingFile(path); }
   bool IsFolder(const std::string& path) override { return IsExistingFolder(path); }
   CaptionWindowSystem& CaptionWindows() override {
-    if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem();
+    if (!captionWindows_) captionWindows_ = OpenCaptionWindowSystem(display_);
     return *captionWindows_;
   }
   ProgramStarter& Programs() override {
@@ -32,14 +33,16 @@ class SystemPlatformServices : public PlatformServices {
 
  private:
   DisplaySession session_;
+  std::shared_ptr<DisplayConnection> display_;
   std::unique_ptr<CaptionWindowSystem> captionWindows_;
   std::unique_ptr<ProgramStarter> programs_;
 };
 
 }  // namespace
 
-std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session) {
-  return std::make_unique<SystemPlatformServices>(std::move(session));
+std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session,
+                                                       std::shared_ptr<DisplayConnection> display) {
+  return std::make_unique<SystemPlatformServices>(std::move(session), std::move(display));
 }
 
 }  // namespace rvx

@@ -6,12 +6,14 @@
 
 #include "core/display_session.h"
 #include "core/platform_services.h"
+#include "platform/display_connection.h"
 
 namespace rvx {
 
-// `session` is the display session the window was started in. The caption
-// windows and the program starter are opened at their first use, so a window
-// that never shows the captions connects to nothing.
-std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session);
+// `session` is the display session the window was started in, chosen over
+// `display`; the caption windows are found over that same connection. They and
+// the program starter are opened at their first use.
+std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session,
+                                                       std::shared_ptr<DisplayConnection> display);
 
 }  // namespace rvx

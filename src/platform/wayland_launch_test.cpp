@@ -195,12 +195,13 @@ class WaylandLaunchTest : public ::testing::Test {
 };
 
 TEST_F(WaylandLaunchTest, OnXWaylandTheCaptionBrowserIsPlacedAndClosedOnRelaunch) {
-  const DisplaySession session = CurrentDisplaySession();
+  const std::shared_ptr<DisplayConnection> connection = NewDisplayConnection();
+  const DisplaySession session = CurrentDisplaySession(*connection);
   EXPECT_EQ(session.browserSwitches, std::vector<std::string>{"--ozone-platform=x11"});
   EXPECT_EQ(session.windowPlatform, "xcb");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  auto windows = OpenCaptionWindowSystem();
+  auto windows = OpenCaptionWindowSystem(connection);
   ASSERT_TRUE(windows->SeesBrowserWindows());
   const std::string profile = ProfileFolder(dataFolder_);
 
@@ -226,9 +227,10 @@ TEST_F(WaylandLaunchTest, OnXWaylandTheCaptionBrowserIsPlacedAndClosedOnRelaunch
 
 TEST_F(WaylandLaunchTest, WithoutXWaylandTheCaptionBrowserIsClosedThroughItsProfile) {
   SetEnvironment("DISPLAY", nullptr);
-  const DisplaySession session = CurrentDisplaySession();
+  const std::shared_ptr<DisplayConnection> connection = NewDisplayConnection();
+  const DisplaySession session = CurrentDisplaySession(*connection);
   EXPECT_EQ(session.browserSwitches, std::vector<std::string>{"--ozone-platform=wayland"});
-  auto windows = OpenCaptionWindowSystem();
+  auto windows = OpenCaptionWindowSystem(connection);
   ASSERT_FALSE(windows->SeesBrowserWindows());
   const std::string profile = ProfileFolder(dataFolder_);
 

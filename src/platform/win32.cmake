@@ -10,6 +10,7 @@ add_library(rvx_platform STATIC
   keeper_lock_win32.cpp
   web_page_win32.cpp
   desktop_session_win32.cpp
+  display_connection_win32.cpp
   browser_build_win32.cpp
   platform_services.cpp
   browser_search_win32.cpp
@@ -22,6 +23,7 @@ if(NOT BUILD_TESTING)
   return()
 endif()
 add_executable(rvx_platform_tests
+  app_paths_win32_test.cpp
   browser_build_win32_test.cpp
   caption_windows_win32_test.cpp
   code_page_test.cpp

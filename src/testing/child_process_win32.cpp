@@ -7,6 +7,7 @@
 
 #include "core/browser_launch.h"
 #include "platform/wide_text_win32.h"
+#include "testing/take_line.h"
 
 namespace rvx::testing {
 
@@ -65,12 +66,7 @@ ChildProcess::~ChildProcess() {
 std::string ChildProcess::ReadLine(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
-    if (const size_t end = buffered_.find('\n'); end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      return line;
-    }
+    if (std::optional<std::string> line = TakeLine(buffered_)) return *line;
     DWORD available = 0;
     if (!PeekNamedPipe(handles_->output, nullptr, 0, nullptr, &available, nullptr))
       throw std::runtime_error("the helper ended its output");

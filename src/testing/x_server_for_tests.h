@@ -5,7 +5,9 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/x_connection.h"
 #include "testing/child_process.h"
@@ -14,15 +16,25 @@ namespace rvx::testing {
 
 class XServerForTests {
  public:
-  // Throws std::runtime_error when Xvfb cannot be started or names no display in time.
-  XServerForTests()
-      : server_({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset"}),
+  // Throws std::runtime_error when Xvfb cannot be started or names no display in time. With
+  // `connectionLog`, the server writes a line to that file for each connection it accepts.
+  explicit XServerForTests(const std::string& connectionLog = {})
+      : server_(Arguments(connectionLog), connectionLog),
+        connectionLog_(connectionLog),
         display_(":" + server_.ReadLine(std::chrono::seconds(20))) {}
   XServerForTests(const XServerForTests&) = delete;
   XServerForTests& operator=(const XServerForTests&) = delete;
 
   // The display name, such as ":3".
   const std::string& display() const { return display_; }
+  // How many connections the server has accepted (only with a connection log).
+  int ConnectionsAccepted() const {
+    std::ifstream log(connectionLog_);
+    int count = 0;
+    for (std::string line; std::getline(log, line);)
+      if (line.find(" connected from ") != std::string::npos) ++count;
+    return count;
+  }
   // The server's process id.
   pid_t pid() const { return static_cast<pid_t>(server_.id()); }
   // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
@@ -38,7 +50,15 @@ class XServerForTests {
   }
 
  private:
+  static std::vector<std::string> Arguments(const std::string& connectionLog) {
+    std::vector<std::string> arguments{"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp",
+                                       "-noreset"};
+    if (!connectionLog.empty()) arguments.insert(arguments.end(), {"-audit", "4"});
+    return arguments;
+  }
+
   ChildProcess server_;
+  std::string connectionLog_;
   std::string display_;
 };
 

@@ -17,10 +17,10 @@ std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environm
                    {{"{display}", shown(environment.display)}, {"{wayland}", shown(environment.waylandDisplay)}});
 }
 
-std::optional<std::string> UnreachableDisplay() {
+std::optional<std::string> UnreachableDisplay(DisplayConnection& display) {
   return UnreachableDisplay(
       {EnvironmentVariable("DISPLAY"), EnvironmentVariable("WAYLAND_DISPLAY"), EnvironmentVariable("QT_QPA_PLATFORM")},
-      XDisplayAnswers);
+      [&display] { return XDisplayAnswers(display); });
 }
 
 }  // namespace rvx

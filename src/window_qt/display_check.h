@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/display_connection.h"
+
 namespace rvx {
 
 // What the environment says of the display, as the window run sees it.
@@ -23,7 +25,7 @@ struct DisplayEnvironment {
 std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environment,
                                               const std::function<bool()>& xDisplayOpens);
 
-// The process's environment and X server.
-std::optional<std::string> UnreachableDisplay();
+// The process's environment and the X server, asked over `display`.
+std::optional<std::string> UnreachableDisplay(DisplayConnection& display);
 
 }  // namespace rvx

@@ -20,14 +20,17 @@ extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, cha
   // Read before Qt starts: the platform chosen here is the one Qt is given.
   // A platform the user set keeps its word.
   using rvx::EnvironmentVariable;
-  rvx::DisplaySession session = rvx::CurrentDisplaySession();
+  // One connection to the X server serves the session choice, the display check and the caption
+  // windows.
+  const std::shared_ptr<rvx::DisplayConnection> display = rvx::NewDisplayConnection();
+  rvx::DisplaySession session = rvx::CurrentDisplaySession(*display);
   if (!session.windowPlatform.empty() && EnvironmentVariable("QT_QPA_PLATFORM").empty())
     ::setenv("QT_QPA_PLATFORM", session.windowPlatform.c_str(), 1);
   const rvx::UiLanguage language =
       rvx::UiLanguageOfEnvironment({EnvironmentVariable("LANGUAGE"), EnvironmentVariable("LC_ALL"),
                                     EnvironmentVariable("LC_MESSAGES"), EnvironmentVariable("LANG")});
   // Qt aborts the process when it cannot reach its display; say why instead.
-  if (const std::optional<std::string> problem = rvx::UnreachableDisplay()) {
+  if (const std::optional<std::string> problem = rvx::UnreachableDisplay(*display)) {
     std::fprintf(stderr, "RVX: %s\n", problem->c_str());
     return 1;
   }
@@ -35,7 +38,7 @@ extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, cha
   QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
   try {
     rvx::QtFormDesktop desktop;
-    const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session));
+    const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session), display);
     rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language);
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
     window.show();

@@ -108,7 +108,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
     desktop = ownDesktop_.get();
   }
   if (!platform) {
-    ownPlatform_ = MakePlatformServices(CurrentDisplaySession());
+    const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
+    ownPlatform_ = MakePlatformServices(CurrentDisplaySession(*display), display);
     platform = ownPlatform_.get();
   }
   dialogs_ = dialogs;
