@@ -1,12 +1,12 @@
-// The settings window run of RVX.exe.
-#include <future>
+#include "window_win32/window_entry_win32.h"
 
 #include <windows.h>
+
+#include <future>
 
 #include "form/settings_form.h"
 #include "form/ui_language.h"
 #include "platform/app_paths.h"
-#include "settings_window.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/settings_window_win32.h"
 
