@@ -19,6 +19,9 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RvxSettingsWindow";
 // A style box was left for another control of the window; wParam: the box's ControlId.
 constexpr UINT kBoxLeft = WM_APP + 1;
+// The timer that fills the font list. A timer's message comes only once no
+// window of the thread waits to be painted.
+constexpr UINT_PTR kFontListTimer = 1;
 
 void RegisterWindowClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
@@ -59,8 +62,7 @@ BOOL CALLBACK AddScreen(HMONITOR, HDC, LPRECT area, LPARAM screens) {
 }  // namespace
 
 SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
-                                         const std::function<std::vector<std::string>()>& fontList,
-                                         UiLanguage language)
+                                         FontListSource fontList, UiLanguage language)
     : language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<Win32FormDialogs>(language);
@@ -88,7 +90,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   keys_ = std::make_unique<DialogKeys>(window_, *layout_);
   WatchEdits();
   ShowWindow(control(ControlId::ChromiumHintLabel), SW_HIDE);
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, fontList(), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, std::move(fontList), language_);
 }
 
 SettingsWindowWin32::~SettingsWindowWin32() {
@@ -118,6 +120,7 @@ void SettingsWindowWin32::Show() {
   keys_->FocusFirst();
   UpdateWindow(window_);
   form_->Shown();
+  SetTimer(window_, kFontListTimer, USER_TIMER_MINIMUM, nullptr);
 }
 
 LRESULT CALLBACK SettingsWindowWin32::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -190,6 +193,11 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
       layout_->ScaleTo(HIWORD(wParam));
       return 0;
     }
+    case WM_TIMER:
+      if (wParam != kFontListTimer) break;
+      KillTimer(window_, kFontListTimer);
+      form_->FontListWanted();
+      return 0;
     case WM_CLOSE:
       if (form_->Close()) DestroyWindow(window_);
       return 0;
@@ -204,8 +212,10 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
 
 void SettingsWindowWin32::Command(int id, int code) {
   if (keys_->Command(id)) return;
-  if (id == CommandId(ControlId::FontBox) && code == CBN_SELCHANGE) {
-    form_->FontPicked();
+  if (id == CommandId(ControlId::FontBox)) {
+    // The user reaches the font box before the list has filled: it fills now.
+    if (code == CBN_SETFOCUS || code == CBN_DROPDOWN) form_->FontListWanted();
+    if (code == CBN_SELCHANGE) form_->FontPicked();
     return;
   }
   if (code != BN_CLICKED) return;
@@ -244,8 +254,9 @@ void SettingsWindowWin32::SetText(ControlId id, const std::string& text) {
   SetWindowTextW(control(id), WideText(text).c_str());
 }
 
-void SettingsWindowWin32::ShowFontList(const std::vector<std::string>& fonts) {
+void SettingsWindowWin32::ShowFontList(const std::vector<std::string>& fonts, int selected) {
   FillList(control(ControlId::FontBox), fonts);
+  Select(control(ControlId::FontBox), selected);
 }
 
 void SettingsWindowWin32::ShowBrowserHint(const std::string& text) {

@@ -11,7 +11,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,10 +33,10 @@ class SettingsWindowWin32 : public FormView {
   // The window, hidden, with its controls' defaults. `dialogs`, `desktop` and
   // `platform` answer the form's dialogs and actions; null gives the real ones.
   // `fontList` gives the window's font list (ScreenFontList()); it is asked
-  // for once the controls stand, so that it can be gathered meanwhile.
+  // for only after the window's first paint, or when the user reaches the
+  // font box first, so that the window shows without waiting for it.
   SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
-                      const std::function<std::vector<std::string>()>& fontList,
-                      UiLanguage language = UiLanguage::Japanese);
+                      FontListSource fontList, UiLanguage language = UiLanguage::Japanese);
   ~SettingsWindowWin32() override;
   SettingsWindowWin32(const SettingsWindowWin32&) = delete;
   SettingsWindowWin32& operator=(const SettingsWindowWin32&) = delete;
@@ -50,13 +49,14 @@ class SettingsWindowWin32 : public FormView {
   const std::vector<HWND>& items(ControlId group) const { return layout_->items(group); }
   const SamplePainter& sample() const { return sample_; }
 
-  // Makes the window visible, paints it and tells the form.
+  // Makes the window visible, paints it and tells the form; the font list
+  // fills once everything shown is painted.
   void Show();
   // Dispatches one message of the loop the way a dialog does (DialogKeys).
   // False when the message is left to TranslateMessage and DispatchMessage.
   bool PreTranslate(MSG& message);
 
-  void ShowFontList(const std::vector<std::string>& fonts) override;
+  void ShowFontList(const std::vector<std::string>& fonts, int selected) override;
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;

@@ -106,6 +106,43 @@ TEST_F(WindowTest, FieldGroupsReachTheControlsAndComeBack) {
   EXPECT_EQ(window->ReadLineFields().language, -1);
 }
 
+// The window shows before the installed fonts are listed: its font box holds
+// the lines' stored fonts alone, the shown line's selected, and the sample
+// shows them. The whole list fills once the window is painted, the selection
+// unchanged, and a close before then saves the fonts exactly as loaded.
+TEST_F(WindowTest, TheStoredFontsShowBeforeTheFontListFillsAndACloseBeforeThenKeepsThem) {
+  const std::string stored =
+      "[Form]\r\nTop=100\r\nLeft=120\r\n[Settings]\r\nFirst=1\r\nFonts1=3\r\nFonts2=4\r\nFonts3=3\r\n"
+      "[Auto]\r\nFonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=IPAGothic\r\n";
+  const auto closeWindow = [&] {
+    SendMessageW(window->window(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window->window()));
+    return ReadBytes(settingsPath);
+  };
+
+  WriteBytes(settingsPath, stored);
+  Open("");
+  const HWND fontBox = Control(ControlId::FontBox);
+  EXPECT_EQ(SendMessageW(fontBox, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(kFontList.size()));
+  EXPECT_EQ(SendMessageW(fontBox, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(window->sample().shown().lines[1].face, "Zeta Sans");
+  const std::string closedAfterTheList = closeWindow();
+  EXPECT_NE(closedAfterTheList.find("Fonts1=3\r\nFonts2=4\r\nFonts3=3\r\n"), std::string::npos);
+  EXPECT_NE(closedAfterTheList.find("Fonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=IPAGothic\r\n"),
+            std::string::npos);
+
+  WriteBytes(settingsPath, stored);
+  OpenBeforeTheFontList("");
+  EXPECT_EQ(fontListsGiven, 0);
+  EXPECT_EQ(SendMessageW(Control(ControlId::FontBox), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(WindowText(Control(ControlId::FontBox)), "IPAGothic");
+  EXPECT_EQ(window->sample().shown().lines[0].face, "IPAGothic");
+  EXPECT_EQ(window->sample().shown().lines[1].face, "Zeta Sans");
+  EXPECT_EQ(closeWindow(), closedAfterTheList);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+}
+
 // The form hears of a box only when the user leaves it for another control,
 // and of a tab only when the user switches it.
 TEST_F(WindowTest, SetsByTheProgramRaiseNoEventAndLeavingABoxDoes) {

@@ -14,7 +14,7 @@ namespace rvx {
 
 int RunSettingsWindow() {
   // Listing the installed fonts takes about as long as building the controls;
-  // both are done at once.
+  // it runs meanwhile, and the window shows without waiting for it.
   std::future<std::vector<std::string>> fonts = std::async(std::launch::async, ScreenFontList);
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
   SettingsWindowWin32 window(nullptr, nullptr, nullptr, [&fonts] { return fonts.get(); }, language);

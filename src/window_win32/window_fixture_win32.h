@@ -30,15 +30,33 @@ inline std::string WindowText(HWND window) {
 class WindowTest : public ::testing::Test {
  protected:
   // The window on `settings` (copied to the test's folder), shown, with fake
-  // dialogs; a fake desktop too unless the test wants the real one.
+  // dialogs; a fake desktop too unless the test wants the real one. Its font
+  // list has filled.
   SettingsWindowWin32& Open(const std::string& settings, bool realDesktop = false,
                             UiLanguage language = UiLanguage::Japanese) {
+    OpenBeforeTheFontList(settings, realDesktop, language);
+    for (int i = 0; i < 1000 && fontListsGiven == 0; ++i) {
+      Sleep(5);
+      Pump();
+    }
+    EXPECT_EQ(fontListsGiven, 1);
+    return *window;
+  }
+
+  // The same, as it stands once shown: painted, its font list not yet asked for.
+  SettingsWindowWin32& OpenBeforeTheFontList(const std::string& settings, bool realDesktop = false,
+                                             UiLanguage language = UiLanguage::Japanese) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
-    window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
-                                                   realDesktop ? nullptr : &platform, [] { return kFontList; }, language);
+    fontListsGiven = 0;
+    window = std::make_unique<SettingsWindowWin32>(
+        &dialogs, realDesktop ? nullptr : &desktop, realDesktop ? nullptr : &platform,
+        [this] {
+          ++fontListsGiven;
+          return kFontList;
+        },
+        language);
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
-    Pump();
     return *window;
   }
 
@@ -78,6 +96,7 @@ class WindowTest : public ::testing::Test {
   FakeFormDialogs dialogs;
   FakeFormDesktop desktop;
   FakePlatformServices platform;
+  int fontListsGiven = 0;  // times the window asked for its font list
   std::unique_ptr<SettingsWindowWin32> window;
 };
 
