@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <future>
-
 #include "form/settings_form.h"
 #include "form/ui_language.h"
 #include "platform/app_paths.h"
@@ -13,11 +11,10 @@
 namespace rvx {
 
 int RunSettingsWindow() {
-  // Listing the installed fonts takes about as long as building the controls;
-  // it runs meanwhile, and the window shows without waiting for it.
-  std::future<std::vector<std::string>> fonts = std::async(std::launch::async, ScreenFontList);
+  // The installed fonts are listed once the window is painted: a listing that
+  // ran meanwhile would hold up the window's own use of the fonts.
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
-  SettingsWindowWin32 window(nullptr, nullptr, nullptr, [&fonts] { return fonts.get(); }, language);
+  SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language);
   window.form().Create({SettingsFilePath(), DataFolder()});
   window.Show();
   return RunMessageLoop(window);
