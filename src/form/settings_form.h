@@ -31,8 +31,8 @@ struct FormFiles {
   std::string dataFolder;    // holds the browser profile; ends in its separator
 };
 
-// Gives the window's font list (BuildFontList) when the form first needs it;
-// it may wait for a listing that runs meanwhile.
+// Gives the window's font list (BuildFontList) when the form first needs it,
+// so that a window can show before the installed fonts are listed.
 using FontListSource = std::function<std::vector<std::string>()>;
 
 class SettingsForm {
