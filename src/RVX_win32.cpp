@@ -9,7 +9,7 @@
 #include "auto/auto_launch.h"
 #include "core/command_line.h"
 #include "platform/wide_text_win32.h"
-#include "settings_window.h"
+#include "window_win32/window_entry_win32.h"
 
 namespace {
 
