@@ -11,15 +11,15 @@
 #include "keeper/keeper_run.h"
 #include "platform/module_loader.h"
 #include "platform/program_start.h"
+#include "window_qt/window_entry.h"
 
 namespace {
 
 // The settings window is a module of its own, loaded only here, so that the
 // unattended run never loads the GUI libraries and runs where none are installed.
 int RunWindow(int argc, char** argv) {
-  using WindowEntry = int (*)(int, char**);
   const auto runWindow =
-      reinterpret_cast<WindowEntry>(rvx::LoadModuleFunction("rvx-window", "RvxRunWindow"));
+      reinterpret_cast<decltype(&RvxRunWindow)>(rvx::LoadModuleFunction("rvx-window", "RvxRunWindow"));
   return runWindow(argc, argv);
 }
 

@@ -14,7 +14,7 @@
 #include "keeper/keeper_run.h"
 #include "platform/program_start.h"
 #include "platform/wide_text_win32.h"
-#include "settings_window.h"
+#include "window_win32/window_entry_win32.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 # RVX.exe: one static program with the unattended launch and the settings window
-# (src/window_win32, which implements settings_window.h).
+# (src/window_win32, entered through window_entry_win32.h).
 add_executable(RVX WIN32 RVX_win32.cpp RVX.rc)
 target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_keeper rvx_platform)
 # Symbols are of no use to the users who get the release build.
@@ -50,21 +50,4 @@ if(BUILD_TESTING)
                    ${CMAKE_BINARY_DIR}/RVX-windows-x64.zip $<TARGET_FILE:rvx_zip_tests>)
   set_tests_properties(WindowsZip.UnpackedIntoAFolderWithBlanksAndJapaneseLetters PROPERTIES
                        RESOURCE_LOCK caption_windows TIMEOUT 180)
-endif()
-
-if(RVX_BENCHMARKS)
-  # `make bench-windows`: RVX.exe -auto against a bare start of the same recorder.
-  add_executable(spawn_baseline auto/spawn_baseline_win32.c)
-  target_link_options(spawn_baseline PRIVATE -municode)
-  add_executable(auto_baseline auto/auto_baseline_win32.c)
-  target_link_libraries(auto_baseline PRIVATE shell32)
-  target_link_options(auto_baseline PRIVATE -municode)
-  add_executable(rvx-auto-bench auto_launch_bench_win32.cpp)
-  target_link_libraries(rvx-auto-bench PRIVATE rvx_auto rvx_testing)
-  target_compile_definitions(rvx-auto-bench PRIVATE
-    RVX_PROGRAM="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:RVX>"
-    RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>"
-    RVX_SPAWN_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:spawn_baseline>"
-    RVX_AUTO_BASELINE="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:auto_baseline>")
-  add_dependencies(rvx-auto-bench RVX rvx-argv-recorder spawn_baseline auto_baseline)
 endif()

@@ -76,4 +76,20 @@ std::string PatchFontNameOnSave(std::string_view name) {
   return ReplaceAll(ReplaceAll(name, " ", "%20"), "\\", "%5C");
 }
 
+std::string FontNameOfSaved(std::string_view saved) {
+  const auto hex = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::string name;
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    if (saved[i] == '%' && i + 2 < saved.size() && hex(saved[i + 1]) >= 0 && hex(saved[i + 2]) >= 0) {
+      name += static_cast<char>(hex(saved[i + 1]) * 16 + hex(saved[i + 2]));
+      i += 2;
+    } else {
+      name += saved[i];
+    }
+  }
+  return name;
+}
+
 }  // namespace rvx

@@ -25,4 +25,10 @@ std::string PatchFontNameOnSelect(std::string_view entry);
 // A font name as stored for the unattended run: space as "%20", backslash as "%5C".
 std::string PatchFontNameOnSave(std::string_view name);
 
+// The font name a stored one stands for: every "%" and two hex digits as the
+// byte they name. It gives back the name whose plain form or URL form
+// PatchFontNameOnSave stored, unless the name itself holds such a sequence or
+// a "+" (which a pick in the list stores as a space).
+std::string FontNameOfSaved(std::string_view saved);
+
 }  // namespace rvx

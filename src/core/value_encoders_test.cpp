@@ -101,5 +101,13 @@ TEST(FontNameForms, EncodingIsStableUnderItselfAndThePatches) {
   }
 }
 
+TEST(FontNameForms, ASavedNameGivesBackTheNameInEitherForm) {
+  for (const std::string name : {"MS GOTHIC", "C:\\x y", "ＭＳ Ｐゴシック", "Zeta  Sans", "100%", "50%-", "A&B", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FontNameOfSaved(PatchFontNameOnSave(name)), name);
+    EXPECT_EQ(FontNameOfSaved(PatchFontNameOnSave(EncodeFontName(name))), name);
+  }
+}
+
 }  // namespace
 }  // namespace rvx

@@ -56,8 +56,9 @@ class FormView {
  public:
   virtual ~FormView() = default;
 
-  // The entries of the font list box and of the language list box.
-  virtual void ShowFontList(const std::vector<std::string>& fonts) = 0;
+  // The entries of the font list box, entry `selected` selected (an index
+  // outside the list selects nothing), and of the language list box.
+  virtual void ShowFontList(const std::vector<std::string>& fonts, int selected) = 0;
   virtual void ShowLanguageList(const std::vector<std::string>& languages) = 0;
 
   virtual LineFields ReadLineFields() const = 0;

@@ -32,10 +32,25 @@ SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& de
       platform_(platform),
       fontList_(std::move(fontList)),
       language_(language) {
+  ShowDefaults();
+}
+
+SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
+                           FontListSource laterFontList, UiLanguage language)
+    : view_(view),
+      dialogs_(dialogs),
+      desktop_(desktop),
+      platform_(platform),
+      laterFontList_(std::move(laterFontList)),
+      language_(language) {
+  ShowDefaults();
+}
+
+void SettingsForm::ShowDefaults() {
   std::vector<std::string> languages;
   for (const Language& row : LanguageTable)
-    languages.emplace_back(language == UiLanguage::English ? row.englishName : row.listText);
-  view_.ShowFontList(fontList_);
+    languages.emplace_back(language_ == UiLanguage::English ? row.englishName : row.listText);
+  view_.ShowFontList(fontList_, FieldsOfLine(settings_.lines[0]).fontIndex);
   view_.ShowLanguageList(languages);
   // Until creation reads the file, the window shows line 1's defaults and no
   // alignment is checked: no alignment is chosen before the file says which.
@@ -67,6 +82,15 @@ void SettingsForm::Create(const FormFiles& files) {
     found.firstRun = false;
   }
   settings_ = loaded;
+  if (laterFontList_) {
+    // Until the list is known, the box holds the stored names, each once.
+    savedFontNames_ = found.savedFontNames;
+    fontList_.clear();
+    for (const std::string& name : savedFontNames_)
+      if (!name.empty() && std::ranges::find(fontList_, name) == fontList_.end()) fontList_.push_back(name);
+    const LineStyle* shown = ShownLine();
+    view_.ShowFontList(fontList_, shown ? FieldsOfLine(*shown).fontIndex : -1);
+  }
   pages_ = found.pages;
   loadedPosition_ = found.position;
   if (found.firstRun) dialogs_.ShowInformation(Text(TextId::FirstRunMessage));
@@ -104,7 +128,10 @@ void SettingsForm::Shown() {
 // A file that creation could not read holds settings the window never showed
 // (the deploy ID, the browser path): it is replaced only when the user says so.
 bool SettingsForm::Close() {
-  Guarded([&] { StoreShownLine(); });
+  Guarded([&] {
+    FillFontList();
+    StoreShownLine();
+  });
   if (!files_) return true;
   if (fileUnread_ && !dialogs_.AskYesNo(UiMessage(TextId::ReplaceUnreadFileQuestion,
                                                   {{"{path}", files_->settingsPath}}, language_)))
@@ -137,18 +164,47 @@ std::string SettingsForm::FontListEntry(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < fontList_.size() ? fontList_[index] : std::string();
 }
 
+std::string SettingsForm::FaceOfLine(int line) const {
+  return laterFontList_ ? savedFontNames_[line] : FontListEntry(settings_.lines[line].fontIndex);
+}
+
+// From here on the stored indexes name their entries, as creation names them
+// where the list is known from the start.
+void SettingsForm::FillFontList() {
+  if (!laterFontList_) return;
+  std::vector<std::string> list = laterFontList_();
+  laterFontList_ = nullptr;
+  fontList_ = std::move(list);
+  for (LineStyle& line : settings_.lines) line.fontName = FontListEntry(line.fontIndex);
+  const LineStyle* shown = ShownLine();
+  view_.ShowFontList(fontList_, shown ? FieldsOfLine(*shown).fontIndex : -1);
+  RefreshSample();
+}
+
+void SettingsForm::FontListWanted() {
+  Guarded([&] { FillFontList(); });
+}
+
 // An index outside its list selects nothing, in either window; it is stored as -1 once the line
-// is read back.
+// is read back. Before the font list is known, the box selects the line's stored name.
 LineFields SettingsForm::FieldsOfLine(const LineStyle& line) const {
   const auto inList = [](int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size ? index : -1;
   };
-  return {inList(line.language, std::size(LanguageTable)), inList(line.fontIndex, fontList_.size()),
-          ShownText(line.size), ShownText(line.weight), ShownText(line.outlineWidth)};
+  int fontIndex = inList(line.fontIndex, fontList_.size());
+  if (laterFontList_) {
+    const std::string& name = savedFontNames_[&line - settings_.lines.data()];
+    const auto entry = std::ranges::find(fontList_, name);
+    fontIndex = name.empty() || entry == fontList_.end() ? -1 : static_cast<int>(entry - fontList_.begin());
+  }
+  return {inList(line.language, std::size(LanguageTable)), fontIndex, ShownText(line.size),
+          ShownText(line.weight), ShownText(line.outlineWidth)};
 }
 
+// Before the font list is known the box holds the stored names only, so the
+// line keeps its stored index.
 void SettingsForm::StoreLine(LineStyle& line, const LineFields& fields) {
-  line.fontIndex = fields.fontIndex;
+  if (!laterFontList_) line.fontIndex = fields.fontIndex;
   line.language = fields.language;
   line.weight = KeptText(fields.weight, line.weight);
   line.size = KeptText(fields.size, line.size);
@@ -201,7 +257,7 @@ void SettingsForm::RefreshSample() {
     const LineStyle& line = settings_.lines[i];
     SampleLine& shown = sample.lines[i];
     shown.text = Text(kTexts[i]);
-    shown.face = FontListEntry(line.fontIndex);
+    shown.face = FaceOfLine(i);
     shown.windowFace = shown.face == "Default";
     if (shown.windowFace) shown.face.clear();
     shown.textColor = line.textColor;
@@ -246,6 +302,7 @@ void SettingsForm::OutlineWidthEdited() {
 
 void SettingsForm::FontPicked() {
   Guarded([&] {
+    FillFontList();
     if (LineStyle* line = ShownLine()) {
       line->fontIndex = view_.ReadLineFields().fontIndex;
       line->fontName = PatchFontNameOnSelect(FontListEntry(line->fontIndex));
@@ -276,6 +333,7 @@ void SettingsForm::KeyRefused() { dialogs_.Beep(); }
 // name a face with its foundry; the list holds the family only.
 void SettingsForm::ChooseFont() {
   Guarded([&] {
+    FillFontList();
     LineFields fields = view_.ReadLineFields();
     dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption));
     const std::string shownFace = FontListEntry(fields.fontIndex);
@@ -334,6 +392,7 @@ void SettingsForm::BoundWeight() {
 // language the user sees. Font names keep their URL form from then on; it
 // encodes to itself, so a second action composes the same URL.
 const CaptionSettings& SettingsForm::SettingsForPage() {
+  FillFontList();
   BoundWeight();
   StoreShownLine();
   for (LineStyle& line : settings_.lines) line.fontName = EncodeFontName(line.fontName);

@@ -11,6 +11,7 @@
 // settings live in their controls and are read from them when needed.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct FormFiles {
   std::string dataFolder;    // holds the browser profile; ends in its separator
 };
 
+// Gives the window's font list (BuildFontList) when the form first needs it,
+// so that a window can show before the installed fonts are listed.
+using FontListSource = std::function<std::vector<std::string>()>;
+
 class SettingsForm {
  public:
   // A form on the controls' defaults that reads and writes no settings file.
@@ -39,6 +44,12 @@ class SettingsForm {
   // messages follow it.
   SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
                std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese);
+  // The same, for a window that shows before the installed fonts are listed:
+  // until the list is wanted (FontListWanted, or an action that needs it), the
+  // font box holds only the lines' stored font names, each line's selected,
+  // and the sample shows them. The stored font indexes stay as loaded.
+  SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
+               FontListSource laterFontList, UiLanguage language = UiLanguage::Japanese);
 
   // Creation, before the window is visible: reads the settings file, shows the
   // first-run message while the file has not yet been written by a close,
@@ -81,6 +92,10 @@ class SettingsForm {
   void FontPicked();
   // A numeric box refused a typed character.
   void KeyRefused();
+  // The whole font list is wanted now: the window has been painted, or the
+  // user reaches the font box. Fills the box once; the selection and the
+  // sample stay, unless the stored names were not those of the stored indexes.
+  void FontListWanted();
 
   // The caption keeper's status line (KeeperStatusLine) from the status file in the data
   // folder as it reads now; a front end shows it and asks again every second.
@@ -96,6 +111,7 @@ class SettingsForm {
   // Lets a test arrange the settings before an action (testing/form_settings.h).
   friend CaptionSettings& SettingsOf(SettingsForm& form);
 
+  void ShowDefaults();
   void Guarded(const std::function<void()>& action);
   LineStyle* ShownLine();
   LineStyle* LineOfTab(int tab);
@@ -108,6 +124,10 @@ class SettingsForm {
   void ShowSharedSettings();
   void TakeSharedSettings();
   std::string FontListEntry(int index) const;
+  // The face of line `line` (0 is line 1): its font list entry, or before the
+  // list is known the font name stored for it.
+  std::string FaceOfLine(int line) const;
+  void FillFontList();
   void BoundWeight();
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
@@ -118,7 +138,11 @@ class SettingsForm {
   FormDialogs& dialogs_;
   FormDesktop& desktop_;
   PlatformServices& platform_;
+  // The font box's entries: the font list, or while laterFontList_ is set the
+  // lines' stored names (savedFontNames_) that the box holds until then.
   std::vector<std::string> fontList_;
+  FontListSource laterFontList_;
+  std::array<std::string, 3> savedFontNames_;
   UiLanguage language_;
   std::optional<FormFiles> files_;
   // Creation could not read the settings file.

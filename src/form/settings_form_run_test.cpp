@@ -148,6 +148,62 @@ TEST_F(FormRun, AFontPositionPastTheEndShowsNoSelection) {
   EXPECT_EQ(view.line.fontIndex, -1);
 }
 
+// A window that shows before the installed fonts are listed: until the list
+// is wanted, the font box holds the names the last close stored beside the
+// indexes, each line's selected on its tab, and the sample shows them; a close
+// then writes what it writes with the list known. Filling keeps the selection;
+// a stored name that is not the entry at the stored index gives way to it.
+TEST_F(FormRun, BeforeTheFontListTheStoredFontsShowAndACloseKeepsThem) {
+  const std::string stored =
+      "[Settings]\r\nFirst=1\r\nFonts1=3\r\nFonts2=4\r\nFonts3=2\r\n"
+      "[Auto]\r\nFonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=Alpha\r\n";
+  int listsGiven = 0;
+  const auto openBeforeTheList = [&] {
+    WriteBytes(settingsPath, stored);
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, [&] {
+      ++listsGiven;
+      return kFontList;
+    });
+    form->Create({settingsPath, dataFolder});
+    form->Shown();
+  };
+
+  WriteBytes(settingsPath, stored);
+  Open();
+  ASSERT_TRUE(form->Close());
+  const std::string closedWithTheList = ReadBytes(settingsPath);
+  EXPECT_TRUE(Contains(closedWithTheList, "Fonts1=3\r\nFonts2=4\r\nFonts3=2\r\n")) << closedWithTheList;
+  EXPECT_TRUE(Contains(closedWithTheList, "Fonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=Default\r\n"));
+
+  openBeforeTheList();
+  EXPECT_EQ(listsGiven, 0);
+  EXPECT_EQ(view.fonts, (std::vector<std::string>{"IPAGothic", "Zeta Sans", "Alpha"}));
+  EXPECT_EQ(view.line.fontIndex, 0);
+  EXPECT_EQ(view.sample.lines[1].face, "Zeta Sans");
+  view.tab = 1;
+  form->LeaveLineTab(0);
+  form->EnterLineTab(1);
+  EXPECT_EQ(view.line.fontIndex, 1);
+  view.tab = 0;
+  form->LeaveLineTab(1);
+  form->EnterLineTab(0);
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(ReadBytes(settingsPath), closedWithTheList);
+  EXPECT_EQ(listsGiven, 1);
+
+  listsGiven = 0;
+  openBeforeTheList();
+  form->FontListWanted();
+  form->FontListWanted();
+  EXPECT_EQ(listsGiven, 1);
+  EXPECT_EQ(view.fonts, kFontList);
+  EXPECT_EQ(view.line.fontIndex, 3);
+  EXPECT_EQ(view.sample.lines[0].face, "IPAGothic");
+  EXPECT_EQ(view.sample.lines[2].windowFace, true) << "Fonts3=2 is the list's Default";
+  EXPECT_EQ(form->settings().lines[2].fontName, "Default");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
 TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
   std::filesystem::create_directory(settingsPath);  // exists, but is no file
   Open();

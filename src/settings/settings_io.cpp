@@ -124,6 +124,11 @@ LoadedSettings LoadSettingsFile(const SettingsFile& file, CaptionSettings& s,
       ReadCopy(file, kSettings, row, row.settings.keys, s);
   }
 
+  for (const SettingRow& row : SettingsTable())
+    if (row.autoCopy.stored == Stored::PageFontName)
+      for (int line = 0; line < KeyCount(row); ++line)
+        loaded.savedFontNames[line] = FontNameOfSaved(file.ReadString(kAuto, AutoKeys(row)[line], ""));
+
   loaded.pages = ReadPageAddresses(file);
   s.mainPageUrl = loaded.pages.mainPage;
   for (LineStyle& line : s.lines) {

@@ -2,6 +2,7 @@
 // addresses the user may override in the settings file.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,6 +26,10 @@ struct LoadedSettings {
   std::optional<Point> position;
   // The build's page addresses with the user's overrides applied.
   PageAddresses pages;
+  // The lines' font names as the last save stored them for the unattended
+  // run (FontNameOfSaved), empty where none is stored: what a window can show
+  // before it knows the font list into which the stored indexes point.
+  std::array<std::string, 3> savedFontNames;
 };
 
 // Reads every setting into `settings`, whose current values are the defaults

@@ -21,7 +21,10 @@ namespace rvx {
 // Controls as fields: Show... records what the form sent as it is, and Read...
 // gives what the test put there, so every decision seen is the form's.
 struct FakeFormView : FormView {
-  void ShowFontList(const std::vector<std::string>& list) override { fonts = list; }
+  void ShowFontList(const std::vector<std::string>& list, int selected) override {
+    fonts = list;
+    line.fontIndex = selected >= 0 && static_cast<std::size_t>(selected) < list.size() ? selected : -1;
+  }
   void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
   LineFields ReadLineFields() const override { return line; }
   void ShowLineFields(const LineFields& fields) override { line = fields; }

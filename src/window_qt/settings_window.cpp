@@ -220,10 +220,11 @@ QCheckBox* SettingsWindow::Check(ControlId id) const { return static_cast<QCheck
 QComboBox* SettingsWindow::List(ControlId id) const { return static_cast<QComboBox*>(controls_.at(id)); }
 RadioGroup* SettingsWindow::Group(ControlId id) const { return static_cast<RadioGroup*>(controls_.at(id)); }
 
-void SettingsWindow::ShowFontList(const std::vector<std::string>& fonts) {
+void SettingsWindow::ShowFontList(const std::vector<std::string>& fonts, int selected) {
   QComboBox* box = List(ControlId::FontBox);
   box->clear();
   for (const std::string& font : fonts) box->addItem(FromUtf8(font));
+  box->setCurrentIndex(selected >= 0 && selected < box->count() ? selected : -1);
 }
 
 void SettingsWindow::ShowLanguageList(const std::vector<std::string>& languages) {

@@ -47,7 +47,7 @@ class SettingsWindow : public QWidget, public FormView {
   // The widget the table's control stands for.
   QWidget* control(ControlId id) const { return controls_.at(id); }
 
-  void ShowFontList(const std::vector<std::string>& fonts) override;
+  void ShowFontList(const std::vector<std::string>& fonts, int selected) override;
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;

@@ -11,8 +11,6 @@
 
 #include <windows.h>
 
-#include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +18,10 @@
 #include "form/control_table.h"
 #include "form/form_view.h"
 #include "form/settings_form.h"
+#include "window_win32/dialog_keys_win32.h"
 #include "window_win32/sample_painter_win32.h"
 #include "window_win32/tab_background_win32.h"
+#include "window_win32/window_layout_win32.h"
 
 namespace rvx {
 
@@ -33,10 +33,10 @@ class SettingsWindowWin32 : public FormView {
   // The window, hidden, with its controls' defaults. `dialogs`, `desktop` and
   // `platform` answer the form's dialogs and actions; null gives the real ones.
   // `fontList` gives the window's font list (ScreenFontList()); it is asked
-  // for once the controls stand, so that it can be gathered meanwhile.
+  // for only after the window's first paint, or when the user reaches the
+  // font box first, so that the window shows without waiting for it.
   SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
-                      const std::function<std::vector<std::string>()>& fontList,
-                      UiLanguage language = UiLanguage::Japanese);
+                      FontListSource fontList, UiLanguage language = UiLanguage::Japanese);
   ~SettingsWindowWin32() override;
   SettingsWindowWin32(const SettingsWindowWin32&) = delete;
   SettingsWindowWin32& operator=(const SettingsWindowWin32&) = delete;
@@ -44,19 +44,19 @@ class SettingsWindowWin32 : public FormView {
   SettingsForm& form() { return *form_; }
   HWND window() const { return window_; }
   // The control the table's row stands for; a radio group's box.
-  HWND control(ControlId id) const { return controls_.at(id); }
+  HWND control(ControlId id) const { return layout_->control(id); }
   // A radio group's items, in the table's order.
-  const std::vector<HWND>& items(ControlId group) const { return radioItems_.at(group); }
+  const std::vector<HWND>& items(ControlId group) const { return layout_->items(group); }
   const SamplePainter& sample() const { return sample_; }
 
-  // Makes the window visible, paints it and tells the form.
+  // Makes the window visible, paints it and tells the form; the font list
+  // fills once everything shown is painted.
   void Show();
-  // Dispatches one message of the loop the way a dialog does: Tab by the
-  // table's tab order, Enter and Esc as a dialog has them. False when the
-  // message is left to TranslateMessage and DispatchMessage.
+  // Dispatches one message of the loop the way a dialog does (DialogKeys).
+  // False when the message is left to TranslateMessage and DispatchMessage.
   bool PreTranslate(MSG& message);
 
-  void ShowFontList(const std::vector<std::string>& fonts) override;
+  void ShowFontList(const std::vector<std::string>& fonts, int selected) override;
   void ShowLanguageList(const std::vector<std::string>& languages) override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
@@ -74,49 +74,24 @@ class SettingsWindowWin32 : public FormView {
   void ShowBrowserHint(const std::string& text) override;
 
  private:
-  // A window of the table's layout: where it goes at 96 dpi, in client coordinates.
-  struct Placed {
-    HWND window;
-    Rect rect;
-    bool sizedToText;  // a label: its size comes from its text
-    int fontPixels;    // 0: the window's font
-    bool aboveEdit;    // a labeled edit's caption: it ends just above `rect`
-  };
-
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                    DWORD_PTR self);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleEdit(HWND edit, const Control& control, UINT message, WPARAM wParam, LPARAM lParam);
   void Command(int id, int code);
-  void BuildControls();
-  HWND Make(const wchar_t* windowClass, const std::wstring& text, DWORD style, DWORD extendedStyle, int id,
-            Placed placement);
-  RECT Geometry(const Placed& placement, const std::wstring& text);
-  void FitFrame();
-  void Relayout();
+  void WatchEdits();
   void ShowKeeperStatus();
-  HFONT FontOf(const Placed& placement);
-  int FittingFontPixels(const Control& label, const std::wstring& text);
-  void MoveFocus(bool backwards);
-  std::vector<HWND> TabStops() const;
   std::string Text(ControlId id) const;
   void SetText(ControlId id, const std::string& text);
-  std::wstring Wide(TextId id) const;
 
   std::unique_ptr<Win32FormDialogs> ownDialogs_;
   std::unique_ptr<Win32FormDesktop> ownDesktop_;
   std::unique_ptr<PlatformServices> ownPlatform_;
   UiLanguage language_;
   FormDialogs* dialogs_ = nullptr;
-  HWND focusBeforeDeactivation_ = nullptr;
   HWND window_ = nullptr;
-  int dpi_ = 96;
-  std::wstring face_;
-  std::map<int, HFONT> fonts_;  // by pixel height at 96 dpi, for the current dpi
-  std::map<ControlId, HWND> controls_;
-  std::map<ControlId, std::vector<HWND>> radioItems_;
-  std::vector<Placed> placed_;
+  std::unique_ptr<WindowLayout> layout_;
+  std::unique_ptr<DialogKeys> keys_;
   int tabBefore_ = 0;  // the line tab the user is leaving
   SamplePainter sample_;
   TabBackground tabBackground_;

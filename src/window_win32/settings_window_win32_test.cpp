@@ -18,18 +18,10 @@
 #include "testing/file_bytes.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
-#include "window_win32/settings_window_win32.h"
+#include "window_win32/window_fixture_win32.h"
 
 namespace rvx {
 namespace {
-
-// The font list the form tests use, so that indexes name the same fonts.
-const std::vector<std::string> kFontList{"Alpha", "Beta+Sans", "Default", "IPAGothic", "Zeta Sans"};
-
-std::string WindowText(HWND window) {
-  wchar_t text[1024];
-  return Utf8Text(std::wstring_view(text, static_cast<std::size_t>(GetWindowTextW(window, text, 1024))));
-}
 
 std::string ClipboardText() {
   if (!OpenClipboard(nullptr)) return "(clipboard closed)";
@@ -41,60 +33,6 @@ std::string ClipboardText() {
   CloseClipboard();
   return text;
 }
-
-class WindowTest : public ::testing::Test {
- protected:
-  // The window on `settings` (copied to the test's folder), shown, with fake
-  // dialogs; a fake desktop too unless the test wants the real one.
-  SettingsWindowWin32& Open(const std::string& settings, bool realDesktop = false,
-                            UiLanguage language = UiLanguage::Japanese) {
-    if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
-    window = std::make_unique<SettingsWindowWin32>(&dialogs, realDesktop ? nullptr : &desktop,
-                                                   realDesktop ? nullptr : &platform, [] { return kFontList; }, language);
-    window->form().Create({settingsPath.string(), dataFolder});
-    window->Show();
-    Pump();
-    return *window;
-  }
-
-  // Runs what the window has queued, as its message loop would.
-  void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      if (message.message == WM_QUIT || window->PreTranslate(message)) continue;
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-
-  HWND Control(ControlId id) { return window->control(id); }
-
-  // What the user does: focus a box, type its text, leave it for `next`.
-  void Type(ControlId box, const std::string& text, ControlId next) {
-    SetFocus(Control(box));
-    SetWindowTextW(Control(box), WideText(text).c_str());
-    SetFocus(Control(next));
-    Pump();
-  }
-  void Press(HWND control, WPARAM key) {
-    SetFocus(control);
-    SendMessageW(control, WM_KEYDOWN, key, 0);
-    SendMessageW(control, WM_KEYUP, key, 0);
-    Pump();
-  }
-  void Click(ControlId button) {
-    SendMessageW(Control(button), BM_CLICK, 0, 0);
-    Pump();
-  }
-
-  TemporaryFolderForTests folder;
-  const std::filesystem::path settingsPath = folder.path() / "RVX.ini";
-  const std::string dataFolder = folder.path().string() + "\\";
-  FakeFormDialogs dialogs;
-  FakeFormDesktop desktop;
-  FakePlatformServices platform;
-  std::unique_ptr<SettingsWindowWin32> window;
-};
 
 TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Open(RVX_FORM_TESTDATA "/window_actions.ini");
@@ -191,31 +129,41 @@ TEST_F(WindowTest, FieldGroupsReachTheControlsAndComeBack) {
   EXPECT_EQ(window->ReadLineFields().language, -1);
 }
 
-// Moved to a monitor of twice the pixel density, the window and every control
-// take twice the table's 96-dpi sizes.
-TEST_F(WindowTest, AChangeOfDpiScalesTheTablesGeometry) {
-  Open("");
-  const auto clientRect = [&](HWND control) {
-    RECT area;
-    GetWindowRect(control, &area);
-    MapWindowPoints(nullptr, window->window(), reinterpret_cast<POINT*>(&area), 2);
-    return area;
+// The window shows before the installed fonts are listed: its font box holds
+// the lines' stored fonts alone, the shown line's selected, and the sample
+// shows them. The whole list fills once the window is painted, the selection
+// unchanged, and a close before then saves the fonts exactly as loaded.
+TEST_F(WindowTest, TheStoredFontsShowBeforeTheFontListFillsAndACloseBeforeThenKeepsThem) {
+  const std::string stored =
+      "[Form]\r\nTop=100\r\nLeft=120\r\n[Settings]\r\nFirst=1\r\nFonts1=3\r\nFonts2=4\r\nFonts3=3\r\n"
+      "[Auto]\r\nFonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=IPAGothic\r\n";
+  const auto closeWindow = [&] {
+    SendMessageW(window->window(), WM_CLOSE, 0, 0);
+    Pump();
+    EXPECT_FALSE(IsWindow(window->window()));
+    return ReadBytes(settingsPath);
   };
-  RECT suggested{0, 0, 0, 0};
-  SendMessageW(window->window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
-  RECT client;
-  GetClientRect(window->window(), &client);
-  EXPECT_EQ(client.right, 2 * kWindowWidth);
-  EXPECT_EQ(client.bottom, 2 * kWindowHeight);
-  const Rect browse = ControlOf(ControlId::BrowseBrowserButton).rect;
-  const RECT scaled = clientRect(Control(ControlId::BrowseBrowserButton));
-  EXPECT_EQ(scaled.left, 2 * browse.x);
-  EXPECT_EQ(scaled.top, 2 * browse.y);
-  EXPECT_EQ(scaled.right - scaled.left, 2 * browse.width);
-  // Inside the group box on the tab page: the parents' places add up.
-  const Rect group = ControlOf(ControlId::BrowserGroup).rect;
-  const Rect height = ControlOf(ControlId::WindowHeightEdit).rect;
-  EXPECT_EQ(clientRect(Control(ControlId::WindowHeightEdit)).left, 2 * (group.x + height.x));
+
+  WriteBytes(settingsPath, stored);
+  Open("");
+  const HWND fontBox = Control(ControlId::FontBox);
+  EXPECT_EQ(SendMessageW(fontBox, CB_GETCOUNT, 0, 0), static_cast<LRESULT>(kFontList.size()));
+  EXPECT_EQ(SendMessageW(fontBox, CB_GETCURSEL, 0, 0), 3);
+  EXPECT_EQ(window->sample().shown().lines[1].face, "Zeta Sans");
+  const std::string closedAfterTheList = closeWindow();
+  EXPECT_NE(closedAfterTheList.find("Fonts1=3\r\nFonts2=4\r\nFonts3=3\r\n"), std::string::npos);
+  EXPECT_NE(closedAfterTheList.find("Fonts1=IPAGothic\r\nFonts2=Zeta%20Sans\r\nFonts3=IPAGothic\r\n"),
+            std::string::npos);
+
+  WriteBytes(settingsPath, stored);
+  OpenBeforeTheFontList("");
+  EXPECT_EQ(fontListsGiven, 0);
+  EXPECT_EQ(SendMessageW(Control(ControlId::FontBox), CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(WindowText(Control(ControlId::FontBox)), "IPAGothic");
+  EXPECT_EQ(window->sample().shown().lines[0].face, "IPAGothic");
+  EXPECT_EQ(window->sample().shown().lines[1].face, "Zeta Sans");
+  EXPECT_EQ(closeWindow(), closedAfterTheList);
+  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 }
 
 // The form hears of a box only when the user leaves it for another control,
@@ -236,77 +184,6 @@ TEST_F(WindowTest, SetsByTheProgramRaiseNoEventAndLeavingABoxDoes) {
   Pump();
   EXPECT_EQ(window->form().settings().lines[0].size, "44");
   EXPECT_TRUE(dialogs.errors.empty());
-}
-
-TEST_F(WindowTest, NumericBoxesRefuseOtherKeysWithABeepAndStopAtTheirLength) {
-  Open("");
-  const HWND weight = Control(ControlId::WeightEdit);
-  const auto typeInto = [&](HWND box, wchar_t character) {
-    SendMessageW(box, EM_SETSEL, 0x7fff, 0x7fff);
-    SendMessageW(box, WM_CHAR, character, 0);
-  };
-  SetWindowTextW(weight, L"9");
-  typeInto(weight, L'a');
-  typeInto(weight, L'-');
-  EXPECT_EQ(dialogs.beeps, 2);
-  typeInto(weight, L'0');
-  typeInto(weight, L'.');
-  typeInto(weight, L'5');  // a fourth character: the box is full
-  EXPECT_EQ(WindowText(weight), "90.");
-  EXPECT_EQ(dialogs.beeps, 2);
-  typeInto(weight, 8);
-  EXPECT_EQ(WindowText(weight), "90");
-
-  const HWND x = Control(ControlId::WindowXEdit);
-  SetWindowTextW(x, L"");
-  typeInto(x, L'-');
-  typeInto(x, L'7');
-  EXPECT_EQ(WindowText(x), "-7");
-  // Text set by the program is never cut.
-  SetWindowTextW(weight, L"123456");
-  EXPECT_EQ(WindowText(weight), "123456");
-  const HWND deployId = Control(ControlId::DeployIdEdit);
-  typeInto(deployId, L'a');
-  EXPECT_EQ(WindowText(deployId), "a");
-  EXPECT_EQ(dialogs.beeps, 2);
-}
-
-// Tab follows the table's order through the tab page and the group box, a radio
-// group is one stop at its checked item, the last stop leads to the first; Esc
-// closes the window as a dialog's Cancel does, through the form's close.
-TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
-  Open(RVX_FORM_TESTDATA "/window_actions.ini");
-  const auto key = [&](WPARAM code) {
-    MSG message{GetFocus(), WM_KEYDOWN, code, 0, 0, {}};
-    if (!window->PreTranslate(message)) DispatchMessageW(&message);
-    Pump();
-  };
-  const struct {
-    HWND from;
-    HWND to;
-  } steps[] = {
-      {Control(ControlId::BrowserPathEdit), Control(ControlId::BrowseBrowserButton)},
-      {Control(ControlId::SentencePauseEdit), Control(ControlId::LineTabs)},
-      {Control(ControlId::LineTabs), Control(ControlId::ChooseFontButton)},
-      {Control(ControlId::FontBox), Control(ControlId::AppModeCheck)},
-      {Control(ControlId::OutlineColorButton), Control(ControlId::TranslateCheck)},
-      {Control(ControlId::WindowYEdit), window->items(ControlId::HorizontalAlignmentGroup)[1]},
-      {window->items(ControlId::HorizontalAlignmentGroup)[1], window->items(ControlId::VerticalAlignmentGroup)[0]},
-      {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
-      {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
-      {Control(ControlId::KeepRunningCheck), Control(ControlId::BrowserPathEdit)},
-  };
-  for (const auto& step : steps) {
-    SetFocus(step.from);
-    key(VK_TAB);
-    EXPECT_EQ(GetFocus(), step.to) << "from " << WindowText(step.from);
-  }
-
-  SetFocus(Control(ControlId::DeployIdEdit));
-  SetWindowTextW(Control(ControlId::DeployIdEdit), L"typed");
-  key(VK_ESCAPE);
-  EXPECT_FALSE(IsWindow(window->window()));
-  EXPECT_NE(ReadBytes(settingsPath).find("GASKey=typed\r\n"), std::string::npos);
 }
 
 // Values the user never touches go back as they came: longer than an edit

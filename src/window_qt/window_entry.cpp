@@ -1,5 +1,5 @@
-// The window run as a module the program loads only when it opens the
-// settings window, so the unattended run never needs Qt.
+#include "window_qt/window_entry.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"
 
-extern "C" __attribute__((visibility("default"))) int RvxRunWindow(int argc, char** argv) {
+int RvxRunWindow(int argc, char** argv) {
   // Read before Qt starts: the platform chosen here is the one Qt is given.
   // A platform the user set keeps its word.
   using rvx::EnvironmentVariable;

@@ -1,23 +1,20 @@
-// The settings window run of RVX.exe.
-#include <future>
+#include "window_win32/window_entry_win32.h"
 
 #include <windows.h>
 
 #include "form/settings_form.h"
 #include "form/ui_language.h"
 #include "platform/app_paths.h"
-#include "settings_window.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/settings_window_win32.h"
 
 namespace rvx {
 
 int RunSettingsWindow() {
-  // Listing the installed fonts takes about as long as building the controls;
-  // both are done at once.
-  std::future<std::vector<std::string>> fonts = std::async(std::launch::async, ScreenFontList);
+  // The installed fonts are listed once the window is painted: a listing that
+  // ran meanwhile would hold up the window's own use of the fonts.
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
-  SettingsWindowWin32 window(nullptr, nullptr, nullptr, [&fonts] { return fonts.get(); }, language);
+  SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language);
   window.form().Create({SettingsFilePath(), DataFolder()});
   window.Show();
   return RunMessageLoop(window);
