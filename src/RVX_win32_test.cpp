@@ -176,14 +176,17 @@ TEST_F(ProgramWin32, AMissingBrowserIsReplacedByChromeRegisteredForTheUser) {
   EXPECT_EQ(fs::path(WideText(WaitForRecordedStart(record).folder)), browserFolder);
 }
 
-// Waits at most `bound` for the file to hold the text.
+// Waits at most `bound` for the file to hold the text. The file is read as RVX reads it, shared
+// for deleting: a reader that is not would make the keeper's replacement of its log fail.
 bool FileGetsText(const fs::path& path, const std::string& text, std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   for (;;) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    if (bytes.str().find(text) != std::string::npos) return true;
+    std::optional<std::string> bytes;
+    try {
+      bytes = ReadFileIfExists(Utf8Text(path.wstring()));
+    } catch (const std::runtime_error&) {
+    }
+    if (bytes && bytes->find(text) != std::string::npos) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     Sleep(20);
   }

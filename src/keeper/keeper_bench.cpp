@@ -1,9 +1,17 @@
-// Prints what the caption keeper adds to "RVX -auto": the median wall time of runs with
-// KeepRunning off and on, and their ratio. The fake DevTools browser of src/testing stands in
-// for Chrome and quits at once, so each keeper ends before the next run.
+// Prints the caption keeper's figures, with the fake DevTools browser of src/testing standing
+// in for Chrome:
+// - what the keeper adds to "RVX -auto": the median wall time of runs with KeepRunning off and
+//   on, and their ratio (the fake browser quits at once, so each keeper ends before the next run);
+// - from a recognition that ends without a new start() to the page's next start(): the median
+//   over 20 ends, the keeper's own part (a real page starts again about 0.1 s after a reload);
+// - with "soak MINUTES": the keeper's memory (RSS) and CPU time while a page ends recognition
+//   every few seconds for that long.
 //   build/bin/rvx-keeper-bench [runs]
+//   build/bin/rvx-keeper-bench soak 10
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +19,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "keeper/keeper_session.h"
+#include "platform/program_start.h"
 #include "testing/child_process.h"
 #include "testing/temporary_folder.h"
 
@@ -57,18 +70,109 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// One page cycle: start() at once, the recognizer starts, then ends `endAfter` later with no
+// new start() from the page.
+std::string EndingPage(int endAfter) {
+  return "0 {\"event\":\"start()\"}\n50 {\"event\":\"start\"}\n" + std::to_string(endAfter) +
+         " {\"event\":\"end\"}\n";
+}
+
+// The keeper's session in this process against the fake browser: the median time from each
+// "end" to the next "start()", over `ends` ends, with the keeper's real timings.
+int RestartFigure(const fs::path& scratch, int ends) {
+  std::string script;
+  for (int i = 0; i < ends; ++i) script += EndingPage(300) + "---\n";
+  script += "0 close\n";
+  std::ofstream(scratch / "restart.script") << script;
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "restart.script").c_str(), 1);
+  std::vector<double> gaps;
+  std::optional<Clock::time_point> ended;
+  const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
+      rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
+  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, [&](const rvx::KeeperNote& note) {
+    if (note.kind != rvx::KeeperNote::Kind::Event) return;
+    if (note.text == "end") ended = Clock::now();
+    if (note.text == "start()" && ended) {
+      gaps.push_back(std::chrono::duration<double>(Clock::now() - *ended).count());
+      ended.reset();
+    }
+  });
+  std::printf("end without a new start() to the next start(), median of %zu: %.3f s (grace 3 s)\n",
+              gaps.size(), Median(gaps));
+  return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;
+}
+
+// A field of /proc/PID/status in kB, or of /proc/PID/stat's CPU times in clock ticks.
+long StatusKilobytes(pid_t pid, const std::string& field) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+  return -1;
+}
+double CpuSeconds(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i)
+    if (i == 14 || i == 15) ticks += std::atol(field.c_str());
+  return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The keeper that holds the lock in the data folder: the process whose first argument is the
+// keeper's switch.
+pid_t FindKeeper() {
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0) continue;
+    std::ifstream in(entry.path() / "cmdline");
+    std::string program, first;
+    std::getline(in, program, '\0');
+    std::getline(in, first, '\0');
+    if (first == rvx::kKeeperSwitch && program.find("rvx-keeper-bench") == std::string::npos) return pid;
+  }
+  return 0;
+}
+
+// RVX -auto starts a keeper whose page ends recognition every few seconds; RSS and CPU time
+// are sampled every minute.
+int SoakFigure(const fs::path& scratch, const fs::path& app, const std::string& browser, int minutes) {
+  std::ofstream(scratch / "soak.script") << EndingPage(2000) << "---\n" << EndingPage(2000);
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "soak.script").c_str(), 1);
+  std::ofstream(app / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
+  if (RunAuto(app / "RVX") < 0) return 1;
+  const pid_t keeper = FindKeeper();
+  if (!keeper) return 1;
+  const auto start = Clock::now();
+  const double cpuAtStart = CpuSeconds(keeper);
+  for (int minute = 0; minute <= minutes; ++minute) {
+    if (minute) std::this_thread::sleep_until(start + std::chrono::minutes(minute));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    const double cpu = CpuSeconds(keeper) - cpuAtStart;
+    std::printf("minute %2d: keeper RSS %ld kB, CPU %.2f s (%.3f %%)\n", minute, StatusKilobytes(keeper, "VmRSS"),
+                cpu, wall > 0 ? 100 * cpu / wall : 0.0);
+    std::fflush(stdout);
+  }
+  kill(keeper, SIGTERM);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 30;
+  const bool soak = argc > 2 && std::string(argv[1]) == "soak";
+  const int runs = argc > 1 && !soak ? std::atoi(argv[1]) : 30;
   rvx::TemporaryFolderForTests scratch;
   const fs::path app = scratch.path() / "app";
   fs::create_directories(app);
   fs::copy_file(rvx::testing::HelperFolder() + "RVX", app / "RVX");
   const std::string browser = rvx::testing::HelperFolder() + "rvx-fake-devtools-browser";
+  setenv("RVX_FAKE_DEVTOOLS_LOG", (scratch.path() / "browser.log").c_str(), 1);
+  if (soak) return SoakFigure(scratch.path(), app, browser, std::atoi(argv[2]));
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
-  setenv("RVX_FAKE_DEVTOOLS_LOG", (scratch.path() / "browser.log").c_str(), 1);
   double medians[2] = {};
   for (int keep : {0, 1}) {
     std::ofstream(app / "RVX.ini", std::ios::binary)
@@ -87,5 +191,5 @@ int main(int argc, char** argv) {
   }
   std::printf("RVX -auto, median of %d: KeepRunning off %.2f ms, on %.2f ms, ratio %.2f\n", runs,
               medians[0], medians[1], medians[1] / medians[0]);
-  return 0;
+  return RestartFigure(scratch.path(), 20);
 }
