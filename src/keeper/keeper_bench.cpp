@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "keeper/keeper_session.h"
+#include "keeper/keeper_run.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
 #include "testing/temporary_folder.h"
@@ -81,7 +81,8 @@ std::string EndingPage(int endAfter) {
 // "end" to the next "start()", over `ends` ends, with the keeper's real timings.
 int RestartFigure(const fs::path& scratch, int ends) {
   std::string script;
-  for (int i = 0; i < ends; ++i) script += EndingPage(300) + "---\n";
+  // One more end than counted: the last one's reload plays the close.
+  for (int i = 0; i <= ends; ++i) script += EndingPage(300) + "---\n";
   script += "0 close\n";
   std::ofstream(scratch / "restart.script") << script;
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "restart.script").c_str(), 1);
