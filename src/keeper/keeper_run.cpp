@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
 #include <ctime>
-#include <deque>
 #include <exception>
-#include <mutex>
 #include <thread>
 
+#include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
 #include "keeper/keeper_status.h"
 #include "platform/file_io.h"
@@ -18,49 +16,16 @@ namespace rvx {
 
 void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
                       const KeeperSession::Notify& notify) {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::deque<std::string> messages;
-  bool ended = false;
-  // Reading blocks on both platforms, so it has a thread of its own; the session runs here.
-  std::thread reader([&] {
-    DevToolsFramer framer;
-    for (;;) {
-      const std::string bytes = browser.Read();
-      std::lock_guard lock(mutex);
-      if (bytes.empty()) {
-        ended = true;
-        arrived.notify_one();
-        return;
-      }
-      framer.Feed(bytes);
-      while (auto message = framer.Next()) messages.push_back(std::move(*message));
-      arrived.notify_one();
-    }
-  });
-
+  DevToolsInbox inbox([&] { return browser.Read(); });
   KeeperSession session(
       timings, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); }, notify);
   session.Begin();
-  std::unique_lock lock(mutex);
   for (;;) {
-    const auto deadline = session.NextDeadline();
-    const auto ready = [&] { return ended || !messages.empty(); };
-    if (deadline)
-      arrived.wait_until(lock, *deadline, ready);
-    else
-      arrived.wait(lock, ready);
-    std::deque<std::string> batch;
-    batch.swap(messages);
-    const bool last = ended;
-    lock.unlock();
-    for (const std::string& message : batch) session.OnMessage(message, KeeperClock::now());
+    const DevToolsInbox::Delivery delivery = inbox.Wait(session.NextDeadline());
+    for (const std::string& message : delivery.messages) session.OnMessage(message, KeeperClock::now());
     session.OnTime(KeeperClock::now());
-    lock.lock();
-    if (last && messages.empty()) break;
+    if (delivery.ended) break;
   }
-  lock.unlock();
-  reader.join();
   browser.Wait();
 }
 

@@ -35,6 +35,17 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 // The switch that runs RVX as the caption keeper; nobody types it.
 inline constexpr std::string_view kKeeperSwitch = "-keeper";
 
+// RVX's arguments that make it the keeper of the browser's start (RunKeeper reads them back).
+inline std::vector<std::string> KeeperArguments(const std::string& dataFolder, int quietMinutes,
+                                                const std::string& workingFolder,
+                                                const std::string& program,
+                                                const std::vector<std::string>& arguments) {
+  std::vector<std::string> keeper{std::string(kKeeperSwitch), dataFolder, std::to_string(quietMinutes),
+                                  workingFolder, program};
+  keeper.insert(keeper.end(), arguments.begin(), arguments.end());
+  return keeper;
+}
+
 // A starter that starts the browser through a caption keeper: RVX itself with kKeeperSwitch,
 // the data folder, the quiet limit in minutes, the working folder, the program and its
 // arguments, detached from the caller (its own session, no console). Start returns once the

@@ -182,9 +182,8 @@ class Win32KeeperStarter : public ProgramStarter {
 
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
-    std::vector<std::string> keeperArguments{std::string(kKeeperSwitch), dataFolder_,
-                                             std::to_string(quietMinutes_), workingFolder, program};
-    keeperArguments.insert(keeperArguments.end(), arguments.begin(), arguments.end());
+    const std::vector<std::string> keeperArguments =
+        KeeperArguments(dataFolder_, quietMinutes_, workingFolder, program, arguments);
     const std::string keeper = ExecutablePath();
     const char* what = "the caption keeper";
     auto [reportRead, reportWrite] = MakePipe(1, what, keeper);

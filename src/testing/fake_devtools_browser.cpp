@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
 #include "testing/fake_devtools_pipe.h"
 
@@ -174,42 +175,16 @@ int main(int argc, char** argv) {
                       std::getenv("RVX_FAKE_DEVTOOLS_LOG"), url);
   browser.Log(arguments);
 
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::deque<std::string> commands;
-  bool ended = false;
-  std::thread reader([&] {
-    rvx::DevToolsFramer framer;
-    for (;;) {
-      const std::string bytes = rvx::ReadDevToolsPipe();
-      std::lock_guard lock(mutex);
-      if (bytes.empty()) {
-        ended = true;
-        arrived.notify_one();
-        return;
-      }
-      framer.Feed(bytes);
-      while (auto message = framer.Next()) commands.push_back(*message);
-      arrived.notify_one();
-    }
-  });
-  reader.detach();
-
-  std::unique_lock lock(mutex);
+  rvx::DevToolsInbox inbox(rvx::ReadDevToolsPipe);
   for (;;) {
-    const auto ready = [&] { return ended || !commands.empty(); };
-    if (auto next = browser.NextDue())
-      arrived.wait_until(lock, *next, ready);
-    else
-      arrived.wait(lock, ready);
+    rvx::DevToolsInbox::Delivery delivery = inbox.Wait(browser.NextDue());
     // Like Chrome, the browser quits when whoever holds its pipe lets go.
-    if (ended) {
+    if (delivery.ended) {
       browser.Log("pipe ended");
       std::_Exit(0);
     }
-    while (!commands.empty()) {
-      const json command = json::parse(commands.front(), nullptr, false);
-      commands.pop_front();
+    for (const std::string& text : delivery.messages) {
+      const json command = json::parse(text, nullptr, false);
       if (command.is_object()) browser.OnCommand(command, Clock::now());
     }
     if (!browser.PlayDue(Clock::now())) {
