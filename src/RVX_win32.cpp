@@ -69,7 +69,7 @@ int ReportFailure(const std::string& message) {
 
 // The keeper's arguments, when RVX was started as the caption keeper. Its starter quotes them
 // as CommandLineToArgvW reads them back, so they are split by that function.
-std::optional<std::vector<std::string>> KeeperArguments() {
+std::optional<std::vector<std::string>> KeeperModeArguments() {
   int count = 0;
   wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
   if (!arguments) return std::nullopt;
@@ -85,7 +85,7 @@ std::optional<std::vector<std::string>> KeeperArguments() {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  if (const auto keeper = KeeperArguments()) return rvx::RunKeeper(*keeper);
+  if (const auto keeper = KeeperModeArguments()) return rvx::RunKeeper(*keeper);
   try {
     if (!StartedUnattended()) return rvx::RunSettingsWindow();
     rvx::RunAutoLaunch();

@@ -404,10 +404,11 @@ void SettingsForm::ShowCaptions() {
   Guarded([&] {
     const CaptionSettings& settings = SettingsForPage();
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
-    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
+    // A browser that cannot be found leaves the running captions alone.
     const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
     if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
     StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,

@@ -633,7 +633,8 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
 }
 
 // A missing stored browser: the hint names the one that starts instead, Show
-// starts that one, and the stored path stays until the user changes it.
+// starts that one, and the stored path stays until the user changes it. With
+// none found, Show leaves the running captions alone.
 TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPath) {
   const std::string stored = "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe";
   const std::string found = "C:\\Users\\Aki\\AppData\\Local\\Google\\Chrome\\Application\\chrome.exe";
@@ -654,7 +655,10 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + gone + "\r\n");
   Open();
   EXPECT_EQ(view.browserHint, "");
+  // The running captions stay when there is nothing to start in their place.
+  platform.captionWindows.open = {7};
   form->ShowCaptions();
+  EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
   ASSERT_EQ(dialogs.errors.size(), 1u);
   EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, platform.foundBrowsers[gone]));
