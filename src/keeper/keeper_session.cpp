@@ -207,13 +207,16 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
       event = ParseObserverReport(Text(params, "payload"));
     }
   }
-  if (!event) return;
-  if (event->kind != PageEventKind::Loaded) {
-    std::string text = EventText(*event);
-    if (!event->error.empty()) text += " " + event->error;
+  if (event) Take(*page, *event, now);
+}
+
+void KeeperSession::Take(Page& page, const PageEvent& event, KeeperClock::time_point now) {
+  if (event.kind != PageEventKind::Loaded) {
+    std::string text = EventText(event);
+    if (!event.error.empty()) text += " " + event.error;
     notify_({KeeperNote::Kind::Event, text});
   }
-  for (const KeeperAction& action : page->rules.OnEvent(*event, now)) Act(*page, action, now);
+  for (const KeeperAction& action : page.rules.OnEvent(event, now)) Act(page, action, now);
 }
 
 void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::time_point now) {
@@ -234,9 +237,7 @@ void KeeperSession::OnTime(KeeperClock::time_point now) {
     if (auto action = page.rules.OnTime(now)) Act(page, *action, now);
     if (page.pingSent && now - *page.pingSent >= timings_.hangLimit) {
       page.pingSent.reset();
-      notify_({KeeperNote::Kind::Event, "hang"});
-      for (const KeeperAction& action : page.rules.OnEvent({PageEventKind::Hung, ""}, now))
-        Act(page, action, now);
+      Take(page, {PageEventKind::Hung, ""}, now);
     } else if (!page.pingSent && now >= page.nextPing) {
       page.pingSent = now;
       page.nextPing = now + timings_.pingEvery;

@@ -78,6 +78,8 @@ class KeeperSession {
   void Watch(const std::string& targetId, const std::string& type);
   void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
                            std::optional<std::int64_t> contextId);
+  // Tells of the page's event (a page load is not told) and carries out what the rules make of it.
+  void Take(Page& page, const PageEvent& event, KeeperClock::time_point now);
   void Act(Page& page, const KeeperAction& action, KeeperClock::time_point now);
   Page* PageOfSession(const std::string& sessionId, std::string* targetId);
 
