@@ -90,7 +90,8 @@ int RestartFigure(const fs::path& scratch, int ends) {
   std::optional<Clock::time_point> ended;
   const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
       rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
-  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, [&](const rvx::KeeperNote& note) {
+  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, "https://captions.test/",
+                        [&](const rvx::KeeperNote& note) {
     if (note.kind != rvx::KeeperNote::Kind::Event) return;
     if (note.text == "end") ended = Clock::now();
     if (note.text == "start()" && ended) {

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/caption_windows.h"
+#include "testing/child_process.h"
 #include "testing/environment.h"
 #include "testing/temporary_folder.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,7 +75,7 @@ struct Outcome {
   std::string errors;
 };
 
-class KeeperProgramTest : public testing::Test {
+class KeeperProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = scratch.path() / "my app";
@@ -138,7 +139,7 @@ TEST_F(KeeperProgramTest, AutoLeavesAKeeperThatHoldsThePipeUntilTheBrowserQuits)
   EXPECT_THAT(log, HasSubstr("--remote-debugging-pipe"));
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
   EXPECT_THAT(ReadText(app / "RVX-captions.log"),
-              testing::AllOf(HasSubstr("browser started"), HasSubstr("page: start()"),
+              ::testing::AllOf(HasSubstr("browser started"), HasSubstr("page: start()"),
                              HasSubstr("browser ended")));
 }
 
@@ -153,6 +154,22 @@ TEST_F(KeeperProgramTest, AFailedStartSaysWhatTheStartWithoutTheKeeperSays) {
   EXPECT_EQ(runs[1].errors, runs[0].errors);
   EXPECT_THAT(runs[1].errors, HasSubstr("/nowhere/chrome"));
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+}
+
+// A window of the profile's browser that RVX did not start (opened from the caption window, say)
+// takes the start over: the captions show, but nothing can keep them, and RVX says so.
+TEST_F(KeeperProgramTest, ABrowserOfTheProfileAlreadyRunningIsToldNotKept) {
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n");
+  fs::create_directories(app / "Profile");
+  rvx::testing::ChildProcess holder(
+      {rvx::testing::HelperFolder() + "rvx-fake-profile-holder", "--lock", (app / "Profile").string()});
+  ASSERT_EQ(holder.ReadLine(10s), "ready");
+  const Outcome run = RunAuto();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, ::testing::AllOf(HasSubstr("cannot keep them running"), HasSubstr("Profile")));
+  EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_THAT(ReadText(app / "RVX-captions.log"), HasSubstr("not kept running"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
 }
 
 TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
@@ -348,7 +365,7 @@ TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
       << CaptionsLog();
   std::this_thread::sleep_for(3000ms);
-  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
   EXPECT_EQ(server->loads(), 1);
 }
 
@@ -357,7 +374,7 @@ TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
       << CaptionsLog();
   std::this_thread::sleep_for(5000ms);
-  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
   EXPECT_EQ(server->loads(), 1);
 }
 

@@ -2,23 +2,25 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <exception>
 #include <thread>
 
 #include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_launch.h"
+#include "keeper/keeper_report.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/profile_lock.h"
 
 namespace rvx {
 
 void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const KeeperSession::Notify& notify) {
+                      const std::string& captionPage, const KeeperSession::Notify& notify) {
   DevToolsInbox inbox([&] { return browser.Read(); });
   KeeperSession session(
-      timings, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); }, notify);
+      timings, captionPage, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); },
+      notify);
   session.Begin();
   for (;;) {
     const DevToolsInbox::Delivery delivery = inbox.Wait(session.NextDeadline());
@@ -28,86 +30,6 @@ void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings
   }
   browser.Wait();
 }
-
-namespace {
-
-// The local time as the log and the status show it.
-std::string LocalTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  // The keeper's one thread that writes is the only caller.
-  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
-  return text;
-}
-
-// The status file and the log in the data folder. A failure to write them must not stop the
-// captions, so it is left at that.
-class KeeperReport {
- public:
-  explicit KeeperReport(const std::string& dataFolder)
-      : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
-        logPath_(dataFolder + std::string(kKeeperLogFile)) {
-    try {
-      log_ = ReadFileIfExists(logPath_).value_or("");
-    } catch (const std::exception&) {
-    }
-  }
-
-  void Note(const KeeperNote& note) {
-    ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
-    Log(KeeperNoteText(note));
-    // Most events leave the status as it was; the file is written only when it changes.
-    WriteStatus();
-  }
-
-  void Log(std::string_view what) {
-    if (what == "page: result") return;
-    log_ = AppendKeeperLog(std::move(log_), LocalTime("%Y-%m-%d %H:%M:%S"), what);
-    Write(logPath_, log_);
-  }
-
-  void Ended() {
-    status_.state = KeeperStatus::State::Ended;
-    WriteStatus();
-  }
-
-  void WriteStatus() {
-    std::string text = FormatKeeperStatus(status_);
-    if (text == written_) return;
-    Write(statusPath_, text);
-    written_ = std::move(text);
-  }
-
- private:
-  static void Write(const std::string& path, std::string_view bytes) {
-    // On Windows a reader that has the file open for a moment (the settings window, once a
-    // second) makes the replacement fail; it is tried again a little later.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      try {
-        ReplaceFileAtomically(path, bytes);
-        return;
-      } catch (const std::exception&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-  }
-
-  std::string statusPath_;
-  std::string logPath_;
-  std::string log_;
-  KeeperStatus status_;
-  std::string written_;  // the status file's text as last written
-};
-
-// The browser's arguments with the pipe's switch, before a "--" that ends the switches.
-std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
-  auto end = arguments.begin();
-  while (end != arguments.end() && *end != "--") ++end;
-  arguments.insert(end, "--remote-debugging-pipe");
-  return arguments;
-}
-
-}  // namespace
 
 int RunKeeper(const std::vector<std::string>& arguments) {
   SetAsideKeeperReportChannel();
@@ -134,6 +56,22 @@ int RunKeeper(const std::vector<std::string>& arguments) {
       return 0;
     }
     KeeperReport report(dataFolder);
+    const std::string profile = ProfileFolder(dataFolder);
+    // A browser that RVX asked to close may still be on its way out.
+    for (int attempt = 0; attempt < 60 && BrowserHoldsProfile(profile); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (BrowserHoldsProfile(profile)) {
+      // A browser of the profile that RVX did not start (a window of it still open) takes the
+      // start over and quits the new one at once: the captions show, but no pipe reaches them.
+      MakeProgramStarter()->Start(program, browserArguments, workingFolder);
+      report.Log("not kept running: a browser of the profile was already running and took the start");
+      report.Ended();
+      ReportToKeeperStarter(
+          "The captions were started, but RVX cannot keep them running: a browser window of the "
+          "profile " + profile + " is still open and took the start over. Close every window of "
+          "that browser, then start the captions again.");
+      return 1;
+    }
     std::unique_ptr<PipedProgram> browser =
         StartPipedProgram(program, WithPipeSwitch(browserArguments), workingFolder);
     ReportToKeeperStarter("");
@@ -141,7 +79,8 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.WriteStatus();
     KeeperSessionTimings timings;
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
-    RunKeeperSession(*browser, timings, [&](const KeeperNote& note) { report.Note(note); });
+    RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments),
+                     [&](const KeeperNote& note) { report.Note(note); });
     report.Log("browser ended");
     report.Ended();
     return 0;

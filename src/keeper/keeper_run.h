@@ -10,10 +10,10 @@
 
 namespace rvx {
 
-// Speaks the session over the browser's pipe until the pipe ends, calling notify for each
-// note; returns when the browser has gone.
+// Speaks the session over the browser's pipe until the pipe ends, watching the pages at
+// captionPage and calling notify for each note; returns when the browser has gone.
 void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const KeeperSession::Notify& notify);
+                      const std::string& captionPage, const KeeperSession::Notify& notify);
 
 // RVX's keeper mode, with the arguments that follow kKeeperSwitch: the data folder, the quiet
 // limit in minutes, the browser's working folder, the browser and its arguments. Takes the

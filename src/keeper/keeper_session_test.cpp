@@ -26,7 +26,8 @@ struct SessionRun {
 };
 
 // Runs the keeper's session against the fake browser playing the script, until it quits.
-SessionRun RunAgainstFakeBrowser(const std::string& script) {
+SessionRun RunAgainstFakeBrowser(const std::string& script,
+                                 std::chrono::milliseconds pingEvery = std::chrono::seconds(10)) {
   TemporaryFolderForTests folder;
   EnvironmentForTests environment;
   const std::string scriptPath = folder.File("page.script");
@@ -38,11 +39,14 @@ SessionRun RunAgainstFakeBrowser(const std::string& script) {
   KeeperSessionTimings timings;
   timings.rules.restartGrace = std::chrono::milliseconds(300);
   timings.rules.firstBackOff = std::chrono::milliseconds(100);
+  timings.pingEvery = pingEvery;
+  timings.hangLimit = 3 * pingEvery;
   SessionRun run;
   std::unique_ptr<PipedProgram> browser =
       StartPipedProgram(RVX_FAKE_DEVTOOLS_BROWSER, {"--app=https://captions.test/"}, "");
-  RunKeeperSession(*browser, timings, [&](const KeeperNote& note) {
-    static const char* const kinds[] = {"attached", "event", "reload", "problem"};
+  RunKeeperSession(*browser, timings, "https://captions.test/", [&](const KeeperNote& note) {
+    static const char* const kinds[] = {"attached", "event",  "reload", "restarted",
+                                        "ending",   "dialog", "problem"};
     run.notes.push_back(std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text);
   });
   std::ifstream log(logPath);
@@ -55,7 +59,9 @@ SessionRun RunAgainstFakeBrowser(const std::string& script) {
 std::vector<std::string> Reloads(const SessionRun& run) {
   std::vector<std::string> reloads;
   for (const std::string& note : run.notes)
-    if (note.rfind("reload ", 0) == 0 || note.rfind("problem ", 0) == 0) reloads.push_back(note);
+    if (note.rfind("reload ", 0) == 0 || note.rfind("problem ", 0) == 0 ||
+        note.rfind("ending ", 0) == 0 || note.rfind("restarted ", 0) == 0)
+      reloads.push_back(note);
   return reloads;
 }
 
@@ -89,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"NeverRestartsIsReloadedAndStartsAgain",
                  "0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n50 {\"event\":\"end\"}\n"
                  "---\n0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n700 close\n",
-                 {"reload end"}},
+                 {"reload end", "restarted end"}},
         PageCase{"RestartsByItselfIsLeftAlone",
                  "0 {\"event\":\"start()\"}\n50 {\"event\":\"end\"}\n100 {\"event\":\"start()\"}\n"
                  "800 close\n",
@@ -100,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         PageCase{"CrashIsReloaded",
                  "0 {\"event\":\"start()\"}\n50 crash\n---\n300 close\n",
-                 {"reload crash"}},
+                 {"reload crash", "restarted crash"}},
         PageCase{"RefusedMicrophoneIsReportedNotReloaded",
                  "0 {\"event\":\"start()\"}\n10 {\"event\":\"error\",\"error\":\"not-allowed\"}\n"
                  "20 {\"event\":\"end\"}\n800 close\n",
@@ -114,8 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"NewCaptionWindowIsWatched",
                  "0 newtarget\n300 {\"event\":\"start()\"}\n350 {\"event\":\"end\"}\n"
                  "---\n400 close\n",
-                 {"reload end"}}),
+                 {"reload end", "restarted end"}}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(KeeperSession, AHungPageHasItsRendererEndedAndIsBroughtBack) {
+  // A reload cannot reach a stuck page: its renderer is ended first, and the crash reloads it.
+  const SessionRun run = RunAgainstFakeBrowser(
+      "0 {\"event\":\"start()\"}\n50 hang\n---\n0 {\"event\":\"start()\"}\n1000 close\n",
+      std::chrono::milliseconds(100));
+  EXPECT_THAT(Reloads(run), ElementsAre("ending hang", "reload hang", "restarted hang"));
+}
 
 TEST(KeeperSession, NewCaptionWindowGetsItsOwnObserver) {
   const SessionRun run = RunAgainstFakeBrowser("0 newtarget\n300 close\n");

@@ -8,7 +8,8 @@
 // the first played once the observer is in place, the n-th after the n-th reload
 // (the last one again for later reloads). Each line is "<ms> <what>": after that
 // many milliseconds from the block's start, <what> is a binding payload the
-// observer would send ({"event":"end"}), "crash" (the renderer crashes), "close"
+// observer would send ({"event":"end"}), "crash" (the renderer crashes), "hang" (the page's
+// main thread is stuck: nothing it would run answers until its renderer ends), "close"
 // (the user closes the window: the browser quits) or "newtarget" (a second start
 // hands a new caption window to this browser; later reports come from it).
 // Reports reach the keeper only when it added the binding before it registered
@@ -100,11 +101,22 @@ class FakeBrowser {
       result["result"] = {{"type", "object"}, {"objectId", "prototype-1"}};
     } else if (method == "Runtime.queryObjects") {
       result["objects"] = {{"type", "object"}, {"objectId", "recognizers-1"}};
-    } else if (method == "Page.reload") {
+    } else if (method == "Page.reload" && !hung_) {  // a stuck page never unloads
       Send({{"method", "Runtime.executionContextsCleared"}, {"params", json::object()},
             {"sessionId", session}});
+      Send({{"method", "Runtime.executionContextCreated"},
+            {"params", {{"context", {{"id", 100 + reloads_}, {"auxData", {{"isDefault", true}}}}}}},
+            {"sessionId", session}});
       Play(++reloads_, now);
+    } else if (method == "Page.crash") {
+      // The browser ends the renderer from outside it, hung or not.
+      hung_ = false;
+      Send({{"method", "Target.targetCrashed"},
+            {"params", {{"targetId", session.substr(std::string("session-").size())},
+                        {"status", "killed"}, {"errorCode", 9}}}});
     }
+    // A hung page's renderer answers nothing that runs in the page.
+    if (hung_ && method == "Runtime.evaluate") return;
     json reply = {{"id", command.value("id", 0)}, {"result", result}};
     if (!session.empty()) reply["sessionId"] = session;
     Send(reply);
@@ -119,7 +131,9 @@ class FakeBrowser {
         Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", "page-1"}}}});
         return false;
       }
-      if (what == "crash") {
+      if (what == "hang") {
+        hung_ = true;
+      } else if (what == "crash") {
         Send({{"method", "Target.targetCrashed"},
               {"params", {{"targetId", observed_.substr(std::string("session-").size())},
                           {"status", "crashed"}, {"errorCode", 11}}}});
@@ -156,6 +170,7 @@ class FakeBrowser {
   std::vector<std::string> bound_;
   std::string observed_;
   bool playing_ = false;
+  bool hung_ = false;
   std::size_t reloads_ = 0;
   std::deque<std::pair<Clock::time_point, std::string>> due_;
 };
@@ -169,7 +184,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments += std::string(" ") + argv[i];
     const std::string argument = argv[i];
+    // The page's address, as Chrome reads it: "--app=" and the address, or an argument that is no switch.
     if (argument.rfind("--app=", 0) == 0) url = argument.substr(6);
+    else if (url.empty() && argument.rfind("-", 0) != 0) url = argument;
   }
   FakeBrowser browser(ReadScript(std::getenv("RVX_FAKE_DEVTOOLS_SCRIPT")),
                       std::getenv("RVX_FAKE_DEVTOOLS_LOG"), url);
