@@ -221,6 +221,7 @@ class CaptionPageServer {
 
   int port() const { return port_; }
   int loads() const { return loads_; }
+  int tabLoads() const { return tabLoads_; }
   void SetPage(std::string script) {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
@@ -237,11 +238,17 @@ class CaptionPageServer {
       // The request line alone: a request for the icon names the page as its referrer.
       const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
       if (got > 0 && line.find("text.html") != std::string_view::npos) {
-        ++loads_;
+        const int load = ++loads_;
         std::lock_guard lock(mutex_);
         body = "<!doctype html><title>pikorukaText</title><script>\n"
+               "const load = " + std::to_string(load) + ";\n"
                "const recognition = new webkitSpeechRecognition();\n" + script_ +
                "\nrecognition.start();\n</script>";
+      } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
+        // A plain tab with a recognizer that it starts once and never again.
+        ++tabLoads_;
+        body = "<!doctype html><title>a tab</title><script>\n"
+               "new webkitSpeechRecognition().start();\n</script>";
       }
       const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
@@ -253,6 +260,7 @@ class CaptionPageServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> loads_{0};
+  std::atomic<int> tabLoads_{0};
   std::mutex mutex_;
   std::string script_;
   std::thread server_;
@@ -312,6 +320,8 @@ class KeeperChromiumTest : public KeeperProgramTest {
                               "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
                            << (scratch.path() / "chromium.log").string() << "'\n";
     fs::permissions(wrapper, fs::perms::owner_all);
+    browser = wrapper.string();
+    origin_ = origin;
     // The microphone granted to the page, as "allow while visiting the site" leaves it.
     fs::create_directories(app / "Profile" / "Default");
     std::ofstream(app / "Profile" / "Default" / "Preferences")
@@ -348,6 +358,8 @@ class KeeperChromiumTest : public KeeperProgramTest {
 
   std::unique_ptr<CaptionPageServer> server;
   std::string settings;
+  std::string browser;  // Chromium with the test's switches
+  std::string origin_;  // the local page server's
 };
 
 TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
@@ -395,6 +407,45 @@ TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
   EXPECT_TRUE(Within(30000ms, [&] {
     return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
   })) << CaptionsLog();
+}
+
+TEST_F(KeeperChromiumTest, AHungPageHasItsRendererEndedAndComesBack) {
+  // The first load's script gets stuck for good; a reload cannot reach it.
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);\n"
+                "if (load === 1) setTimeout(() => { for (;;) {} }, 1500);");
+  ASSERT_TRUE(Within(60000ms, [&] { return server->loads() >= 2; })) << CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return CaptionsLog().find("page back after the reload") != std::string::npos;
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, ::testing::AllOf(HasSubstr("ending the page's renderer: hang"), HasSubstr("reload: hang")));
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+  })) << CaptionsLog();
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=1"));
+}
+
+// Another tab of the caption profile is the user's: its recognizer ends for good and nothing
+// reloads it.
+TEST_F(KeeperChromiumTest, APlainTabOfTheProfileIsNeverReloaded) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  // A start of the same profile is handed to the running browser, which opens a tab.
+  const pid_t opener = fork();
+  if (opener == 0) {
+    execl(browser.c_str(), browser.c_str(), ("--user-data-dir=" + (app / "Profile").string()).c_str(),
+          (origin_ + "/tab.html").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(opener, 0);
+  waitpid(opener, nullptr, 0);
+  ASSERT_TRUE(Within(30000ms, [&] { return server->tabLoads() >= 1; }));
+  // Grace, back-off and more.
+  std::this_thread::sleep_for(8000ms);
+  EXPECT_EQ(server->tabLoads(), 1);
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=0"));
 }
 
 TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds) {

@@ -17,51 +17,16 @@ constexpr std::chrono::milliseconds kStatusRetry{100};
 // How long Ended and the end of the writer wait for the disk.
 constexpr std::chrono::seconds kFinalWriteBound{3};
 
-// The local time as the log and the status show it.
+// The local time as the log and the status show it. Called with the report's mutex held only,
+// so the one static result of std::localtime is never shared.
 std::string LocalTime(const char* format) {
   const std::time_t now = std::time(nullptr);
   char text[32] = "";
-  std::tm local{};
-#ifdef _WIN32
-  const bool known = localtime_s(&local, &now) == 0;
-#else
-  const bool known = localtime_r(&now, &local) != nullptr;
-#endif
-  if (known) std::strftime(text, sizeof text, format, &local);
+  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
   return text;
 }
 
 }  // namespace
-
-bool KeeperLogRepeats::Admit(std::string_view what, Clock::time_point now) {
-  // Only the page's own events repeat by the thousand; what RVX does is always told.
-  if (what.rfind("page: ", 0) != 0) return true;
-  if (!windowStart_) windowStart_ = now;
-  const auto seen = repeats_.find(what);
-  if (seen == repeats_.end()) {
-    repeats_.emplace(std::string(what), 0);
-    return true;
-  }
-  ++seen->second;
-  return false;
-}
-
-std::vector<std::string> KeeperLogRepeats::Summaries(Clock::time_point now) {
-  std::vector<std::string> summaries;
-  if (!windowStart_ || now - *windowStart_ < window_) return summaries;
-  for (const auto& [what, count] : repeats_)
-    if (count > 0)
-      summaries.push_back(what + " (" + std::to_string(count) + " more time" + (count == 1 ? "" : "s") +
-                          " in the last minute)");
-  repeats_.clear();
-  windowStart_.reset();
-  return summaries;
-}
-
-std::optional<KeeperLogRepeats::Clock::time_point> KeeperLogRepeats::NextSummary() const {
-  if (!windowStart_) return std::nullopt;
-  return *windowStart_ + window_;
-}
 
 KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)
     : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
@@ -72,6 +37,7 @@ KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)
 KeeperReport::~KeeperReport() {
   {
     std::lock_guard lock(mutex_);
+    QueueRepeats();
     stopping_ = true;
   }
   work_.notify_one();
@@ -99,6 +65,7 @@ void KeeperReport::WriteStatus() {
 
 void KeeperReport::Ended() {
   std::unique_lock lock(mutex_);
+  QueueRepeats();
   status_.state = KeeperStatus::State::Ended;
   QueueStatus();
   const std::string text = FormatKeeperStatus(status_);
@@ -106,13 +73,27 @@ void KeeperReport::Ended() {
 }
 
 void KeeperReport::QueueLine(std::string_view what) {
-  if (!repeats_.Admit(what, KeeperLogRepeats::Clock::now())) return;
+  // A page that floods one report is told once, with the count, when something else comes.
+  if (what == lastLine_) {
+    ++repeats_;
+    return;
+  }
+  QueueRepeats();
+  lastLine_ = what;
   if (lines_.size() >= kQueuedLinesLimit) {
     ++droppedLines_;
     return;
   }
   lines_.push_back(LocalTime("%Y-%m-%d %H:%M:%S ") + std::string(what) + "\n");
   work_.notify_one();
+}
+
+void KeeperReport::QueueRepeats() {
+  if (repeats_ == 0) return;
+  const std::size_t repeats = repeats_;
+  repeats_ = 0;
+  QueueLine("(the line before came " + std::to_string(repeats) + " more time" + (repeats == 1 ? "" : "s") +
+            " in a row)");
 }
 
 void KeeperReport::QueueStatus() {
@@ -125,34 +106,29 @@ void KeeperReport::QueueStatus() {
 
 void KeeperReport::Writer() {
   std::unique_lock lock(mutex_);
-  std::optional<KeeperLogRepeats::Clock::time_point> statusRetry;
+  std::optional<std::chrono::steady_clock::time_point> statusRetry;
   for (;;) {
     const auto hasWork = [&] {
       return stopping_ || !lines_.empty() || droppedLines_ > 0 || (statusText_ && !statusRetry);
     };
-    std::optional<KeeperLogRepeats::Clock::time_point> wake = repeats_.NextSummary();
-    if (statusRetry && (!wake || *statusRetry < *wake)) wake = statusRetry;
-    if (wake)
-      work_.wait_until(lock, *wake, hasWork);
+    if (statusRetry)
+      work_.wait_until(lock, *statusRetry, hasWork);
     else
       work_.wait(lock, hasWork);
-    const auto now = KeeperLogRepeats::Clock::now();
-    if (statusRetry && now >= *statusRetry) statusRetry.reset();
-    for (const std::string& summary : repeats_.Summaries(now))
-      lines_.push_back(LocalTime("%Y-%m-%d %H:%M:%S ") + summary + "\n");
+    if (statusRetry && std::chrono::steady_clock::now() >= *statusRetry) statusRetry.reset();
 
     std::string lines;
-    for (const std::string& line : lines_) lines += line;
-    lines_.clear();
     const std::size_t dropped = droppedLines_;
     droppedLines_ = 0;
+    if (dropped > 0)
+      lines = LocalTime("%Y-%m-%d %H:%M:%S ") + std::to_string(dropped) +
+              " log lines were lost: too many at once, or the log could not be written\n";
+    for (const std::string& line : lines_) lines += line;
+    lines_.clear();
     const std::optional<std::string> status = statusRetry ? std::nullopt : statusText_;
     const bool stopping = stopping_;
     lock.unlock();
 
-    if (dropped > 0)
-      lines = LocalTime("%Y-%m-%d %H:%M:%S ") + std::to_string(dropped) +
-              " log lines were lost: too many at once, or the log could not be written\n" + lines;
     const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
     const bool logWritten = lines.empty() || WriteLog(lines);
     bool statusWritten = false;
@@ -173,7 +149,7 @@ void KeeperReport::Writer() {
         if (statusText_ == status) statusText_.reset();
         written_.notify_all();
       } else {
-        statusRetry = KeeperLogRepeats::Clock::now() + kStatusRetry;
+        statusRetry = std::chrono::steady_clock::now() + kStatusRetry;
       }
     }
     if (stopping) return;

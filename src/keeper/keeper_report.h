@@ -2,45 +2,23 @@
 // window shows and the log, both in the data folder. A writer thread of its own
 // does the writing, so a slow, full or held disk never holds up the watch; the
 // log grows by appended lines, is cut to its newer half when it passes its
-// bound, and a page that says the same thing again and again is summed up.
+// bound, and a line that comes again and again in a row is written once, with
+// its count.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "keeper/keeper_status.h"
 
 namespace rvx {
-
-// Sums up page events that repeat: the first of each kind in a minute is logged, the rest
-// counted and told in one line when the minute is over. Everything else passes.
-class KeeperLogRepeats {
- public:
-  using Clock = std::chrono::steady_clock;
-  explicit KeeperLogRepeats(std::chrono::milliseconds window = std::chrono::minutes(1))
-      : window_(window) {}
-
-  // Whether the line is to be written now; false when it was counted instead.
-  bool Admit(std::string_view what, Clock::time_point now);
-  // The summary lines once the window is over ("page: end (12 more times in the last minute)").
-  std::vector<std::string> Summaries(Clock::time_point now);
-  // When Summaries has something to say, if ever.
-  std::optional<Clock::time_point> NextSummary() const;
-
- private:
-  std::chrono::milliseconds window_;
-  std::optional<Clock::time_point> windowStart_;
-  std::map<std::string, int, std::less<>> repeats_;  // line -> count since it was written
-};
 
 class KeeperReport {
  public:
@@ -62,6 +40,7 @@ class KeeperReport {
  private:
   // With the mutex held.
   void QueueLine(std::string_view what);
+  void QueueRepeats();
   void QueueStatus();
   // The writer thread.
   void Writer();
@@ -77,7 +56,8 @@ class KeeperReport {
   std::condition_variable work_;
   std::condition_variable written_;
   KeeperStatus status_;
-  KeeperLogRepeats repeats_;
+  std::string lastLine_;                   // the last line queued, without its time
+  std::size_t repeats_ = 0;                // how often it came again since
   std::deque<std::string> lines_;          // log lines waiting for the writer
   std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
   std::optional<std::string> statusText_;  // the newest status waiting for the writer

@@ -22,23 +22,6 @@ namespace {
 
 using std::chrono::seconds;
 
-TEST(KeeperLogRepeats, TellsARepeatedPageEventOnceAMinuteWithItsCount) {
-  KeeperLogRepeats repeats;
-  const KeeperLogRepeats::Clock::time_point start{};
-  std::vector<bool> admitted;
-  for (const char* line : {"page: end", "page: end", "reload: end", "reload: end", "page: error network",
-                           "page: end", "page: end"})
-    admitted.push_back(repeats.Admit(line, start + seconds(1)));
-  EXPECT_THAT(admitted, testing::ElementsAre(true, false, true, true, true, false, false));
-  EXPECT_THAT(repeats.Summaries(start + seconds(59)), testing::IsEmpty());
-  EXPECT_EQ(repeats.NextSummary(), start + seconds(61));
-  EXPECT_THAT(repeats.Summaries(start + seconds(61)),
-              testing::ElementsAre("page: end (3 more times in the last minute)"));
-  // A new minute starts afresh.
-  EXPECT_FALSE(repeats.NextSummary());
-  EXPECT_TRUE(repeats.Admit("page: end", start + seconds(62)));
-}
-
 // The log's lines without their time stamps.
 std::vector<std::string> LogLines(const std::string& log) {
   std::vector<std::string> lines;
@@ -72,6 +55,20 @@ TEST(KeeperReport, AppendsToTheLogAndCutsItToItsNewerHalfPastItsBound) {
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "reload: line 199");
   EXPECT_THAT(lines, testing::Each(testing::StartsWith("reload: line ")));
+}
+
+TEST(KeeperReport, WritesALineThatComesAgainInARowOnceWithItsCount) {
+  TemporaryFolderForTests folder;
+  {
+    KeeperReport report(folder.File(""));
+    for (int i = 0; i < 5000; ++i) report.Note({KeeperNote::Kind::Event, "start"});
+    report.Note({KeeperNote::Kind::Event, "end"});
+    report.Note({KeeperNote::Kind::Event, "start"});
+    report.Note({KeeperNote::Kind::Event, "start"});
+  }
+  EXPECT_THAT(LogLines(ReadBytes(folder.File("RVX-captions.log"))),
+              testing::ElementsAre("page: start", "(the line before came 4999 more times in a row)",
+                                   "page: end", "page: start", "(the line before came 1 more time in a row)"));
 }
 
 TEST(KeeperReport, WritesTheStatusAndItsEnd) {

@@ -44,8 +44,11 @@ void KeeperSession::Watch(const std::string& targetId, const std::string& type,
   // An app window and a tab are both "page" targets; only the caption page's are watched, so
   // another tab of the profile is never reloaded and never counted. A window whose address is
   // not known yet is looked at again when its address comes (Target.targetInfoChanged).
-  if (type != "page" || targetId.empty() || pages_.count(targetId)) return;
-  if (!IsCaptionPage(url, captionPage_)) return;
+  if (type == "page" && IsCaptionPage(url, captionPage_)) Attach(targetId);
+}
+
+void KeeperSession::Attach(const std::string& targetId) {
+  if (targetId.empty() || pages_.count(targetId)) return;
   pages_.emplace(targetId, Page{"", KeeperRules(timings_.rules), false, std::nullopt, {}, {}, false});
   Command("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, "",
           {Waiting::Attach, targetId});
@@ -96,9 +99,15 @@ void KeeperSession::OnReply(std::int64_t id, const json& message, KeeperClock::t
   const json& result = Member(message, "result");
   if (pending.what == Waiting::Targets) {
     const json& infos = Member(result, "targetInfos");
-    if (infos.is_array())
-      for (const json& info : infos)
-        Watch(Text(info, "targetId"), Text(info, "type"), Text(info, "url"));
+    if (!infos.is_array()) return;
+    std::vector<std::string> startPages;
+    for (const json& info : infos) {
+      Watch(Text(info, "targetId"), Text(info, "type"), Text(info, "url"));
+      if (Text(info, "type") == "page") startPages.push_back(Text(info, "targetId"));
+    }
+    // The browser was started on the caption page alone: its one page is the caption page, even
+    // where its address reads otherwise (a redirect, a stand-in for the page's server).
+    if (pages_.empty() && startPages.size() == 1) Attach(startPages.front());
     return;
   }
   const auto page = pages_.find(pending.targetId);
@@ -264,7 +273,9 @@ void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::tim
       return;
     case KeeperAction::Kind::EndRenderer:
       // The browser ends the renderer from outside its stuck main thread; the crash it reports
-      // then brings the reload.
+      // then brings the reload. It refuses while a navigation is pending (a reload sent before
+      // the hang was seen never gets through), so that is stopped first.
+      Command("Page.stopLoading", json::object(), page.sessionId, {Waiting::Nothing, ""});
       Command("Page.crash", json::object(), page.sessionId, {Waiting::Nothing, ""});
       page.endingRenderer = true;
       notify_({KeeperNote::Kind::EndingRenderer, action.reason});

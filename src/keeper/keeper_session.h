@@ -1,6 +1,6 @@
 // The keeper's conversation with the browser over its debugging pipe: it finds
-// the caption pages (the one it started and any caption window the browser opens
-// later; never another tab), attaches to each, runs the observer in it before
+// the caption pages (the page the browser was started on, and any caption window
+// a later start hands to it; never another tab), attaches to each, runs the observer in it before
 // the page's own scripts and in the live page, hooks the recognizers that
 // already exist, answers the page's dialogs, and reloads a page (or first ends
 // its stuck renderer) when its rules say so. Transport-free: messages in,
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -86,6 +87,7 @@ class KeeperSession {
   void OnEvent(const std::string& method, const nlohmann::json& message, KeeperClock::time_point now);
   // Watches the target when it is a caption page.
   void Watch(const std::string& targetId, const std::string& type, const std::string& url);
+  void Attach(const std::string& targetId);
   void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
                            std::optional<std::int64_t> contextId);
   // Tells of the page's event (a page load is not told) and carries out what the rules make of it.

@@ -94,7 +94,8 @@ class Browser {
     for (; seen_ < sent_.size(); ++seen_) {
       const json& command = sent_[seen_];
       const std::string method = command["method"];
-      if (method == "Page.reload" || method == "Page.crash" || method == "Page.handleJavaScriptDialog")
+      if (method == "Page.reload" || method == "Page.stopLoading" || method == "Page.crash" ||
+          method == "Page.handleJavaScriptDialog")
         actions.push_back(method + " " + command["params"].dump());
     }
     return actions;
@@ -139,13 +140,24 @@ TEST(KeeperSessionMessages, WatchesTheCaptionPagesAndNoOtherTab) {
   EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "attached later"));
 }
 
+TEST(KeeperSessionMessages, TheOnePageTheBrowserStartedWithIsTheCaptionPageWhateverItsAddress) {
+  // A redirect, or a stand-in for the page's server, shows another address.
+  Browser one;
+  one.HasPages({{"only", "http://127.0.0.1:8080/page?line=ja"}});
+  EXPECT_THAT(one.Attached(), ElementsAre("only"));
+  // Two pages, neither at the caption page's address: neither is known to be it.
+  Browser two;
+  two.HasPages({{"first", "http://127.0.0.1:8080/page"}, {"welcome", "chrome://welcome/"}});
+  EXPECT_THAT(two.Attached(), testing::IsEmpty());
+}
+
 TEST(KeeperSessionMessages, AHungPageHasItsRendererEndedAndCountsAsRestartedOnlyWhenBack) {
   Browser browser;
   browser.HasPages({{"caption", kCaptionPage}});
   browser.PageActions();
   // The page stops answering the keeper's question whether it is alive.
   browser.Advance(milliseconds(10000 + 20000));
-  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.crash {}"));
+  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.stopLoading {}", "Page.crash {}"));
   browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "killed"}});
   EXPECT_THAT(browser.PageActions(), ElementsAre("Page.reload {}"));
   EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "event hang", "ending hang", "event crash",

@@ -125,10 +125,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(KeeperSession, AHungPageHasItsRendererEndedAndIsBroughtBack) {
   // A reload cannot reach a stuck page: its renderer is ended first, and the crash reloads it.
+  // The page ends before it hangs, so a reload is already pending when the hang is seen.
   const SessionRun run = RunAgainstFakeBrowser(
-      "0 {\"event\":\"start()\"}\n50 hang\n---\n0 {\"event\":\"start()\"}\n1000 close\n",
-      std::chrono::milliseconds(100));
-  EXPECT_THAT(Reloads(run), ElementsAre("ending hang", "reload hang", "restarted hang"));
+      "0 {\"event\":\"start()\"}\n40 {\"event\":\"end\"}\n50 hang\n---\n"
+      "0 {\"event\":\"start()\"}\n1000 close\n",
+      std::chrono::milliseconds(200));
+  EXPECT_THAT(Reloads(run), ElementsAre("reload end", "ending hang", "reload hang", "restarted hang"));
 }
 
 TEST(KeeperSession, NewCaptionWindowGetsItsOwnObserver) {

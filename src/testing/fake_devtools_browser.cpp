@@ -101,7 +101,15 @@ class FakeBrowser {
       result["result"] = {{"type", "object"}, {"objectId", "prototype-1"}};
     } else if (method == "Runtime.queryObjects") {
       result["objects"] = {{"type", "object"}, {"objectId", "recognizers-1"}};
-    } else if (method == "Page.reload" && !hung_) {  // a stuck page never unloads
+    } else if (method == "Page.reload" && hung_) {
+      navigating_ = true;  // a stuck page never unloads: the reload stays pending
+    } else if (method == "Page.stopLoading") {
+      navigating_ = false;
+    } else if (method == "Page.crash" && navigating_) {
+      Send({{"id", command.value("id", 0)}, {"sessionId", session},
+            {"error", {{"code", -32000}, {"message", "Page has pending navigations, not killing"}}}});
+      return;
+    } else if (method == "Page.reload") {
       Send({{"method", "Runtime.executionContextsCleared"}, {"params", json::object()},
             {"sessionId", session}});
       Send({{"method", "Runtime.executionContextCreated"},
@@ -171,6 +179,7 @@ class FakeBrowser {
   std::string observed_;
   bool playing_ = false;
   bool hung_ = false;
+  bool navigating_ = false;  // a reload of the stuck page is pending
   std::size_t reloads_ = 0;
   std::deque<std::pair<Clock::time_point, std::string>> due_;
 };
