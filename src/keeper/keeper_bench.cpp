@@ -98,7 +98,7 @@ int RestartFigure(const fs::path& scratch, int ends) {
       gaps.push_back(std::chrono::duration<double>(Clock::now() - *ended).count());
       ended.reset();
     }
-  });
+  }, [] { return true; });
   std::printf("end without a new start() to the next start(), median of %zu: %.3f s (grace 3 s)\n",
               gaps.size(), Median(gaps));
   return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;

@@ -1,6 +1,12 @@
 #include "keeper/keeper_launch.h"
 
 #include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <exception>
+
+#include "keeper/keeper_status.h"
+#include "platform/file_io.h"
 
 namespace rvx {
 
@@ -18,6 +24,31 @@ std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
   const auto end = std::find(arguments.begin(), arguments.end(), "--");
   arguments.insert(end, "--remote-debugging-pipe");
   return arguments;
+}
+
+// How long a noted hand-off waits for its window.
+constexpr std::time_t kHandOffLife = 60;
+
+void NoteHandOff(const std::string& dataFolder) {
+  try {
+    ReplaceFileAtomically(dataFolder + std::string(kKeeperHandOffFile), std::to_string(std::time(nullptr)));
+  } catch (const std::exception&) {
+  }
+}
+
+bool TakeHandOff(const std::string& dataFolder) {
+  const std::string path = dataFolder + std::string(kKeeperHandOffFile);
+  try {
+    const std::optional<std::string> note = ReadFileIfExists(path);
+    if (!note || note->empty()) return false;
+    ReplaceFileAtomically(path, "");
+    std::time_t noted = 0;
+    const auto [end, error] = std::from_chars(note->data(), note->data() + note->size(), noted);
+    const std::time_t now = std::time(nullptr);
+    return error == std::errc() && noted <= now && now - noted <= kHandOffLife;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace rvx

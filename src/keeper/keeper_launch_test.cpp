@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "core/browser_launch.h"
+#include "keeper/keeper_status.h"
+#include "testing/file_bytes.h"
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -24,6 +29,21 @@ TEST(KeeperLaunch, ThePipeSwitchGoesBeforeTheEndOfTheSwitches) {
               testing::ElementsAre("https://a.test/", "--x", "--remote-debugging-pipe"));
   EXPECT_THAT(WithPipeSwitch({"--x", "--", "-odd"}),
               testing::ElementsAre("--x", "--remote-debugging-pipe", "--", "-odd"));
+}
+
+TEST(KeeperHandOff, ANotedHandOffServesOneWindowWithinAMinute) {
+  TemporaryFolderForTests folder;
+  const std::string dataFolder = folder.File("");
+  EXPECT_FALSE(TakeHandOff(dataFolder));  // none noted
+  NoteHandOff(dataFolder);
+  EXPECT_TRUE(TakeHandOff(dataFolder));
+  EXPECT_FALSE(TakeHandOff(dataFolder));  // taken
+  const std::string note = folder.File(std::string(kKeeperHandOffFile));
+  for (const std::string& stale : {std::to_string(std::time(nullptr) - 120), std::string("soon"),
+                                   std::to_string(std::time(nullptr) + 3600)}) {
+    WriteBytes(note, stale);
+    EXPECT_FALSE(TakeHandOff(dataFolder)) << stale;
+  }
 }
 
 }  // namespace

@@ -16,11 +16,12 @@
 namespace rvx {
 
 void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const std::string& captionPage, const KeeperSession::Notify& notify) {
+                      const std::string& captionPage, const KeeperSession::Notify& notify,
+                      const KeeperSession::HandedOver& handedOver) {
   DevToolsInbox inbox([&] { return browser.Read(); });
   KeeperSession session(
       timings, captionPage, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); },
-      notify);
+      notify, handedOver);
   session.Begin();
   for (;;) {
     const DevToolsInbox::Delivery delivery = inbox.Wait(session.NextDeadline());
@@ -51,6 +52,8 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!locked) {
+      // The running keeper's browser takes the start over: its keeper is asked to watch the window.
+      NoteHandOff(dataFolder);
       MakeProgramStarter()->Start(program, browserArguments, workingFolder);
       ReportToKeeperStarter("");
       return 0;
@@ -79,8 +82,9 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.WriteStatus();
     KeeperSessionTimings timings;
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
-    RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments),
-                     [&](const KeeperNote& note) { report.Note(note); });
+    RunKeeperSession(
+        *browser, timings, CaptionPageInArguments(browserArguments),
+        [&](const KeeperNote& note) { report.Note(note); }, [&] { return TakeHandOff(dataFolder); });
     report.Log("browser ended");
     report.Ended();
     return 0;

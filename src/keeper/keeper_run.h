@@ -11,9 +11,11 @@
 namespace rvx {
 
 // Speaks the session over the browser's pipe until the pipe ends, watching the pages at
-// captionPage and calling notify for each note; returns when the browser has gone.
+// captionPage (a later one when handedOver says so) and calling notify for each note; returns
+// when the browser has gone.
 void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const std::string& captionPage, const KeeperSession::Notify& notify);
+                      const std::string& captionPage, const KeeperSession::Notify& notify,
+                      const KeeperSession::HandedOver& handedOver);
 
 // RVX's keeper mode, with the arguments that follow kKeeperSwitch: the data folder, the quiet
 // limit in minutes, the browser's working folder, the browser and its arguments. Takes the

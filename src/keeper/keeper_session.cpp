@@ -9,11 +9,12 @@ namespace rvx {
 using nlohmann::json;
 
 KeeperSession::KeeperSession(KeeperSessionTimings timings, std::string captionPage, Send send,
-                             Notify notify)
+                             Notify notify, HandedOver handedOver)
     : timings_(timings),
       captionPage_(std::move(captionPage)),
       send_(std::move(send)),
-      notify_(std::move(notify)) {}
+      notify_(std::move(notify)),
+      handedOver_(std::move(handedOver)) {}
 
 // The address without its query and fragment.
 static std::string_view PageAddress(std::string_view address) {
@@ -44,7 +45,17 @@ void KeeperSession::Watch(const std::string& targetId, const std::string& type,
   // An app window and a tab are both "page" targets; only the caption page's are watched, so
   // another tab of the profile is never reloaded and never counted. A window whose address is
   // not known yet is looked at again when its address comes (Target.targetInfoChanged).
-  if (type == "page" && IsCaptionPage(url, captionPage_)) Attach(targetId);
+  if (type != "page" || !IsCaptionPage(url, captionPage_) || targetId.empty() ||
+      pages_.count(targetId) || ignored_.count(targetId))
+    return;
+  // Another caption window in this browser came from a later start, handed over to it: watched
+  // only when that start asked for it.
+  if (!pages_.empty() && !handedOver_()) {
+    ignored_.insert(targetId);
+    notify_({KeeperNote::Kind::NotWatched, targetId});
+    return;
+  }
+  Attach(targetId);
 }
 
 void KeeperSession::Attach(const std::string& targetId) {
@@ -200,6 +211,7 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
   }
   if (method == "Target.targetDestroyed") {
     pages_.erase(Text(params, "targetId"));
+    ignored_.erase(Text(params, "targetId"));
     return;
   }
   if (method == "Target.detachedFromTarget") {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,7 @@ struct KeeperNote {
     Restarted, // the page came back after RVX's reload; text: the reload's reason
     EndingRenderer,  // the page is stuck: RVX ends its renderer; text: the reason
     Dialog,    // RVX answered a dialog of the page; text: its type
+    NotWatched,  // a caption window came that no start asked to keep; text: its target
     Problem,   // an error a reload cannot mend; text: its code
   };
   Kind kind;
@@ -49,10 +51,14 @@ class KeeperSession {
  public:
   using Send = std::function<void(const std::string& json)>;
   using Notify = std::function<void(const KeeperNote& note)>;
+  // Whether a caption window that comes while another is watched was handed over by a start
+  // that wants it kept (see TakeHandOff).
+  using HandedOver = std::function<bool()>;
 
   // captionPage: the address the browser was started on; pages at that address (whatever
   // their query) are the caption pages.
-  KeeperSession(KeeperSessionTimings timings, std::string captionPage, Send send, Notify notify);
+  KeeperSession(KeeperSessionTimings timings, std::string captionPage, Send send, Notify notify,
+                HandedOver handedOver = [] { return true; });
 
   // Asks for the pages there are and for word of new ones.
   void Begin();
@@ -99,9 +105,11 @@ class KeeperSession {
   std::string captionPage_;
   Send send_;
   Notify notify_;
+  HandedOver handedOver_;
   std::int64_t nextId_ = 1;
   std::map<std::int64_t, Pending> pending_;
   std::map<std::string, Page> pages_;  // by target id
+  std::set<std::string> ignored_;      // caption windows no start asked to keep
 };
 
 // Whether the address is that of the caption page: the same address but for the query and

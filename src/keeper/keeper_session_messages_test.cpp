@@ -8,13 +8,14 @@
 #include <nlohmann/json.hpp>
 
 #include "keeper/keeper_session.h"
+#include "testing/keeper_note_name.h"
 
 namespace rvx {
 namespace {
 
 using nlohmann::json;
 using std::chrono::milliseconds;
-using testing::ElementsAre;
+using ::testing::ElementsAre;
 
 constexpr const char* kCaptionPage = "https://captions.test/page?line=ja";
 
@@ -23,7 +24,8 @@ class Browser {
   explicit Browser(KeeperSessionTimings timings = {})
       : session_(
             timings, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
-            [this](const KeeperNote& note) { notes_.push_back(NoteText(note)); }) {
+            [this](const KeeperNote& note) { notes_.push_back(rvx::testing::KeeperNoteName(note)); },
+            [this] { return handedOver_; }) {
     session_.Begin();
   }
 
@@ -102,14 +104,10 @@ class Browser {
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
+  // Whether a start asked for the next caption window to be kept.
+  bool handedOver_ = true;
 
  private:
-  static std::string NoteText(const KeeperNote& note) {
-    static const char* const kinds[] = {"attached", "event",  "reload", "restarted",
-                                        "ending",   "dialog", "problem"};
-    return std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text;
-  }
-
   KeeperSession session_;
   KeeperClock::time_point now_{};
   std::vector<json> sent_;
@@ -140,6 +138,23 @@ TEST(KeeperSessionMessages, WatchesTheCaptionPagesAndNoOtherTab) {
   EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "attached later"));
 }
 
+// A start with the keeper off whose caption window goes to this browser asked nobody to keep it.
+TEST(KeeperSessionMessages, ALaterCaptionWindowIsWatchedOnlyWhenItsStartAskedForIt) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.handedOver_ = false;
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "plain"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.Event("Target.targetInfoChanged",
+                {{"targetInfo", {{"targetId", "plain"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.handedOver_ = true;
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "kept"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.AnswerAttaches();
+  EXPECT_THAT(browser.Attached(), ElementsAre("caption", "kept"));
+  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "not-watched plain", "attached kept"));
+}
+
 TEST(KeeperSessionMessages, TheOnePageTheBrowserStartedWithIsTheCaptionPageWhateverItsAddress) {
   // A redirect, or a stand-in for the page's server, shows another address.
   Browser one;
@@ -148,7 +163,7 @@ TEST(KeeperSessionMessages, TheOnePageTheBrowserStartedWithIsTheCaptionPageWhate
   // Two pages, neither at the caption page's address: neither is known to be it.
   Browser two;
   two.HasPages({{"first", "http://127.0.0.1:8080/page"}, {"welcome", "chrome://welcome/"}});
-  EXPECT_THAT(two.Attached(), testing::IsEmpty());
+  EXPECT_THAT(two.Attached(), ::testing::IsEmpty());
 }
 
 TEST(KeeperSessionMessages, AHungPageHasItsRendererEndedAndCountsAsRestartedOnlyWhenBack) {
@@ -174,8 +189,8 @@ TEST(KeeperSessionMessages, AReloadWhosePageNeverComesBackIsNoRestart) {
   browser.HasPages({{"caption", kCaptionPage}});
   browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
   browser.Advance(milliseconds(5000));
-  EXPECT_THAT(browser.notes(), testing::Contains("reload crash"));
-  EXPECT_THAT(browser.notes(), testing::Not(testing::Contains(testing::StartsWith("restarted"))));
+  EXPECT_THAT(browser.notes(), ::testing::Contains("reload crash"));
+  EXPECT_THAT(browser.notes(), ::testing::Not(::testing::Contains(::testing::StartsWith("restarted"))));
 }
 
 TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {

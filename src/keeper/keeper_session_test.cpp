@@ -11,14 +11,15 @@
 #include "keeper/keeper_run.h"
 #include "platform/program_start.h"
 #include "testing/environment.h"
+#include "testing/keeper_note_name.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::Not;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
 
 struct SessionRun {
   std::vector<std::string> commands;  // what the fake browser received, in order
@@ -44,11 +45,10 @@ SessionRun RunAgainstFakeBrowser(const std::string& script,
   SessionRun run;
   std::unique_ptr<PipedProgram> browser =
       StartPipedProgram(RVX_FAKE_DEVTOOLS_BROWSER, {"--app=https://captions.test/"}, "");
-  RunKeeperSession(*browser, timings, "https://captions.test/", [&](const KeeperNote& note) {
-    static const char* const kinds[] = {"attached", "event",  "reload", "restarted",
-                                        "ending",   "dialog", "problem"};
-    run.notes.push_back(std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text);
-  });
+  RunKeeperSession(
+      *browser, timings, "https://captions.test/",
+      [&](const KeeperNote& note) { run.notes.push_back(rvx::testing::KeeperNoteName(note)); },
+      [] { return true; });
   std::ifstream log(logPath);
   std::string line;
   while (std::getline(log, line))
@@ -82,16 +82,16 @@ struct PageCase {
   std::vector<std::string> actions;  // the reloads and problems, in order
 };
 
-class KeeperSessionPages : public testing::TestWithParam<PageCase> {};
+class KeeperSessionPages : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(KeeperSessionPages, ActsOnThePage) {
   const SessionRun run = RunAgainstFakeBrowser(GetParam().script);
-  EXPECT_THAT(Reloads(run), testing::ElementsAreArray(GetParam().actions));
+  EXPECT_THAT(Reloads(run), ::testing::ElementsAreArray(GetParam().actions));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KeeperSessionPages,
-    testing::Values(
+    ::testing::Values(
         PageCase{"NeverRestartsIsReloadedAndStartsAgain",
                  "0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n50 {\"event\":\"end\"}\n"
                  "---\n0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n700 close\n",
@@ -121,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "0 newtarget\n300 {\"event\":\"start()\"}\n350 {\"event\":\"end\"}\n"
                  "---\n400 close\n",
                  {"reload end", "restarted end"}}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
 
 TEST(KeeperSession, AHungPageHasItsRendererEndedAndIsBroughtBack) {
   // A reload cannot reach a stuck page: its renderer is ended first, and the crash reloads it.
@@ -146,7 +146,7 @@ TEST(KeeperSession, EndsWhenTheBrowserQuitsWithoutAWord) {
   // outright ends the pipe the same way, without Target.targetDestroyed.
   const SessionRun run = RunAgainstFakeBrowser("0 close\n");
   EXPECT_THAT(run.commands, Contains("closed"));
-  EXPECT_THAT(run.notes, Not(Contains(testing::StartsWith("reload"))));
+  EXPECT_THAT(run.notes, Not(Contains(::testing::StartsWith("reload"))));
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
       ++status.restarts;
       return;
     case KeeperNote::Kind::Dialog:
+    case KeeperNote::Kind::NotWatched:
       return;
     case KeeperNote::Kind::Problem:
       status.state = KeeperStatus::State::Stopped;
@@ -116,6 +117,9 @@ std::string KeeperNoteText(const KeeperNote& note) {
     case KeeperNote::Kind::EndingRenderer:
       return "ending the page's renderer: " + note.text + " (a reload cannot reach a stuck page)";
     case KeeperNote::Kind::Dialog: return "answered the page's " + note.text + " dialog";
+    case KeeperNote::Kind::NotWatched:
+      return "not watching caption window " + note.text +
+             ": a start with \"Restart recognition when it stops\" off opened it in this browser";
     case KeeperNote::Kind::Problem:
       return "stopped: " + note.text + " (a reload cannot mend it: no reload)";
   }

@@ -15,6 +15,8 @@ namespace rvx {
 inline constexpr std::string_view kKeeperStatusFile = "RVX-captions.status";
 inline constexpr std::string_view kKeeperLogFile = "RVX-captions.log";
 inline constexpr std::string_view kKeeperLockFile = "RVX-captions.lock";
+// Written by a start that hands a caption window to a running keeper's browser.
+inline constexpr std::string_view kKeeperHandOffFile = "RVX-captions.handoff";
 
 // The log keeps about this many bytes: once past it, it is cut to its newer half.
 inline constexpr std::size_t kKeeperLogLimit = 256 * 1024;
