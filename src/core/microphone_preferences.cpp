@@ -106,6 +106,11 @@ std::string PreferencesWithMicrophone(std::string_view preferences, const Microp
   return root.dump(-1, ' ', false, Json::error_handler_t::strict);
 }
 
+bool SamePreferences(std::string_view one, std::string_view other) {
+  const nlohmann::json first = nlohmann::json::parse(one, nullptr, false);
+  return !first.is_discarded() && first == nlohmann::json::parse(other, nullptr, false);
+}
+
 std::string PreferencesFilePath(std::string_view dataFolder) {
   const char separator = !dataFolder.empty() && dataFolder.back() == '\\' ? '\\' : '/';
   std::string path(dataFolder);

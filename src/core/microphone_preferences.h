@@ -52,6 +52,10 @@ class PreferencesRefused : public std::runtime_error {
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
                                       std::string_view pageUrl);
 
+// Whether two Preferences texts hold the same values, whatever their order and spacing (the
+// browser writes the file in its own order): a choice already in the file needs no write.
+bool SamePreferences(std::string_view one, std::string_view other);
+
 // The Preferences file of the profile in dataFolder (which ends in its path
 // separator): <dataFolder>Profile<sep>Default<sep>Preferences.
 std::string PreferencesFilePath(std::string_view dataFolder);

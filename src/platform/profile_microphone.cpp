@@ -27,7 +27,11 @@ std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, 
     const std::optional<std::string> old = ReadFileIfExists(path);
     if (old && old->size() > kPreferencesSizeLimit)
       return NotWritten(path, "it is larger than " + std::to_string(kPreferencesSizeLimit >> 20) + " MB");
-    ReplaceFileAtomically(path, PreferencesWithMicrophone(old.value_or(""), choice, pageUrl));
+    const std::string chosen = PreferencesWithMicrophone(old.value_or(""), choice, pageUrl);
+    // The same choice as at the last start: the file is left as it is, and the start is not held
+    // up by a flush to disk.
+    if (old && SamePreferences(*old, chosen)) return std::nullopt;
+    ReplaceFileAtomically(path, chosen);
   } catch (const PreferencesRefused& refused) {
     return NotWritten(path, refused.what());
   } catch (const std::runtime_error& error) {

@@ -1,5 +1,7 @@
 #include "platform/profile_microphone.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -87,6 +89,18 @@ TEST(WriteMicrophoneChoice, WritesANewProfileAndRewritesAnExistingOne) {
   EXPECT_EQ(ReadBytes(folder.preferences), PreferencesWithMicrophone(browsers, other, kPage));
   // No temporary file stays beside it.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.preferences.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST(WriteMicrophoneChoice, TheSameChoiceAsInTheFileLeavesItUntouched) {
+  DataFolder folder;
+  // The browser wrote the choice back in its own spacing: the values are the same, so no write.
+  const std::string asTheBrowserWroteIt =
+      nlohmann::json::parse(PreferencesWithMicrophone("", kChosen, kPage)).dump(2);
+  folder.Put(asTheBrowserWroteIt);
+  EXPECT_EQ(WriteMicrophoneChoice(folder.data, kPage, kChosen), std::nullopt);
+  EXPECT_EQ(ReadBytes(folder.preferences), asTheBrowserWroteIt);
+  EXPECT_EQ(WriteMicrophoneChoice(folder.data, kPage, {"default", ""}), std::nullopt);
+  EXPECT_NE(ReadBytes(folder.preferences), asTheBrowserWroteIt);
 }
 
 TEST(WriteMicrophoneChoice, AnEmptyChoiceTouchesNothing) {
