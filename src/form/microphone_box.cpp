@@ -8,7 +8,7 @@ MicrophoneBox MicrophoneBoxOf(const std::optional<std::vector<Microphone>>& devi
                               const std::string& storedName, UiLanguage language) {
   MicrophoneBox box;
   box.entries.push_back({"", "", std::string(UiText(TextId::MicrophoneLeftToBrowser, language))});
-  box.entries.push_back({kDefaultMicrophone, "", std::string(UiText(TextId::MicrophoneSystemDefault, language))});
+  box.entries.push_back({std::string(kDefaultMicrophone), "", std::string(UiText(TextId::MicrophoneSystemDefault, language))});
   if (devices)
     for (const Microphone& device : *devices) box.entries.push_back({device.id, device.label, device.label});
   if (storedId.empty()) return box;

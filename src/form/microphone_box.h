@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/microphone_preferences.h"
 #include "form/ui_text.h"
 #include "platform/microphones.h"
 
 namespace rvx {
-
-// The value of "Microphone" that stands for the system's default microphone.
-inline constexpr const char* kDefaultMicrophone = "default";
 
 struct MicrophoneEntry {
   std::string id;    // what a pick stores in "Microphone"
