@@ -19,9 +19,13 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RvxSettingsWindow";
 // A style box was left for another control of the window; wParam: the box's ControlId.
 constexpr UINT kBoxLeft = WM_APP + 1;
-// The timer that fills the font list and the microphone box. A timer's message
-// comes only once no window of the thread waits to be painted.
+// The timer that fills the font list. A timer's message comes only once no
+// window of the thread waits to be painted.
 constexpr UINT_PTR kFontListTimer = 1;
+// The timer that fills the microphone box, set once the font list is in: the
+// first listing loads the system's audio drivers, and the window answers
+// whatever came meanwhile before it does.
+constexpr UINT_PTR kMicrophoneListTimer = 3;
 // The timer that brings the caption keeper's status line up to date every second.
 constexpr UINT_PTR kKeeperStatusTimer = 2;
 
@@ -216,10 +220,15 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         ShowKeeperStatus();
         return 0;
       }
+      if (wParam == kMicrophoneListTimer) {
+        KillTimer(window_, kMicrophoneListTimer);
+        form_->MicrophoneListWanted();
+        return 0;
+      }
       if (wParam != kFontListTimer) break;
       KillTimer(window_, kFontListTimer);
       form_->FontListWanted();
-      form_->MicrophoneListWanted();
+      SetTimer(window_, kMicrophoneListTimer, USER_TIMER_MINIMUM, nullptr);
       return 0;
     case WM_CLOSE:
       if (form_->Close()) DestroyWindow(window_);
