@@ -169,7 +169,7 @@ check "a relaunch that changes the device" \
   $'Microphone=mic_gamma\r\nMicrophoneName=Gamma\r\n' mic_gamma Gamma
 check "the system default" $'Microphone=default\r\nMicrophoneName=\r\n' mic_alpha Default
 check "a device that is gone falls back to the default" \
-  $'Microphone=mic_gone\r\nMicrophoneName=Gone Microphone\r\n' mic_alpha Alpha
+  $'Microphone=mic_gone\r\nMicrophoneName=Gone Microphone\r\n' mic_alpha Default
 
 # A profile whose own ranking (as the browser's settings page leaves it) names another device.
 stop_browser

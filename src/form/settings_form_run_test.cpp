@@ -418,13 +418,14 @@ TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
 
 // The microphone goes into the profile after the earlier captions have closed
 // and before the browser (or the keeper that starts it) starts, for the page
-// it opens; a close keeps both keys in both sections.
+// it opens; a close keeps both keys in both sections. (The label is ASCII: a
+// file without a mark reads in the ANSI code page on Windows.)
 TEST_F(FormRun, ShowWritesTheMicrophoneBetweenTheCloseAndTheStart) {
   for (const bool keeper : {false, true}) {
     SCOPED_TRACE(keeper ? "through the keeper" : "plain");
     platform.microphoneWrites.clear();
     WriteBytes(settingsPath, std::string("[Settings]\r\nFirst=1\r\nKeepRunning=") + (keeper ? "1" : "0") +
-                                 "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\r\n");
+                                 "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB Mic\r\n");
     Open();
     platform.captionWindows.open = {7};
     form->ShowCaptions();
@@ -435,7 +436,7 @@ TEST_F(FormRun, ShowWritesTheMicrophoneBetweenTheCloseAndTheStart) {
     EXPECT_EQ(write.dataFolder, dataFolder);
     EXPECT_EQ(write.pageUrl, started[0].arguments.front());
     EXPECT_EQ(write.choice.microphone, "alsa_input.usb");
-    EXPECT_EQ(write.choice.microphoneName, "USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF");
+    EXPECT_EQ(write.choice.microphoneName, "USB Mic");
     EXPECT_EQ(write.windowsOpen, 0u);
     EXPECT_EQ(write.starts, 0u);
     platform.programs.starts.clear();
@@ -443,7 +444,7 @@ TEST_F(FormRun, ShowWritesTheMicrophoneBetweenTheCloseAndTheStart) {
   }
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(Count(ReadBytes(settingsPath), "Microphone=alsa_input.usb\r\n"), 2u);
-  EXPECT_EQ(Count(ReadBytes(settingsPath), "MicrophoneName=USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "MicrophoneName=USB Mic\r\n"), 2u);
 }
 
 // A choice that could not be written is said once the browser has started.
