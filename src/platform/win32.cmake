@@ -14,11 +14,12 @@ add_library(rvx_platform STATIC
   browser_build_win32.cpp
   platform_services.cpp
   browser_search_win32.cpp
+  microphones_win32.cpp
   profile_microphone.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32 advapi32)
+target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32 advapi32 ole32)
 
 if(NOT BUILD_TESTING)
   return()
@@ -30,6 +31,7 @@ add_executable(rvx_platform_tests
   code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
+  microphones_win32_test.cpp
   program_start_win32_test.cpp
   web_page_win32_test.cpp
   profile_microphone_test.cpp
