@@ -36,7 +36,7 @@ add_executable(rvx_platform_tests
   web_page_win32_test.cpp
   profile_microphone_test.cpp
 )
-target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
+target_link_libraries(rvx_platform_tests PRIVATE rvx_testing nlohmann_json::nlohmann_json GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE
   RVX_FAKE_BROWSER_WINDOW="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-browser-window>"
   RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")
