@@ -4,6 +4,8 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "keeper/devtools_inbox.h"
@@ -14,19 +16,72 @@
 
 namespace rvx {
 
-void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const KeeperSession::Notify& notify) {
-  DevToolsInbox inbox([&] { return browser.Read(); });
-  KeeperSession session(
-      timings, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); }, notify);
-  session.Begin();
-  for (;;) {
-    const DevToolsInbox::Delivery delivery = inbox.Wait(session.NextDeadline());
-    for (const std::string& message : delivery.messages) session.OnMessage(message, KeeperClock::now());
-    session.OnTime(KeeperClock::now());
-    if (delivery.ended) break;
+std::string_view KeeperSessionEndText(KeeperSessionEnd end) {
+  switch (end) {
+    case KeeperSessionEnd::BrowserEnded: return "browser ended";
+    case KeeperSessionEnd::BrowserClosedItsOutput:
+      return "browser closed its end of the pipe to the keeper and runs on; the keeper ends, "
+             "the captions are no longer kept";
+    case KeeperSessionEnd::BrowserClosedItsInput:
+      return "browser no longer reads its pipe (closed) and runs on; the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserStoppedReading:
+      return "browser stopped reading its pipe (a write waited too long); the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserNeverAnswered:
+      return "browser never answered on its pipe; the keeper ends, the captions are not kept";
   }
-  browser.Wait();
+  return "browser ended";
+}
+
+KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+                                  const KeeperSession::Notify& notify,
+                                  const std::function<void(std::string_view)>& log,
+                                  const KeeperPipeLimits& limits) {
+  std::optional<KeeperSessionEnd> failed;
+  {
+    DevToolsInbox inbox([&] { return browser.Read(); });
+    // However the session ends, the reading thread is stopped before the inbox waits for it,
+    // even when the browser still holds its end of the pipe.
+    struct StopReading {
+      PipedProgram& browser;
+      ~StopReading() { browser.StopReading(); }
+    } stopReading{browser};
+    KeeperSession session(
+        timings,
+        [&](const std::string& json) {
+          if (failed) return;
+          switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
+            case PipeWrite::Written: return;
+            case PipeWrite::Closed: failed = KeeperSessionEnd::BrowserClosedItsInput; return;
+            case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
+          }
+        },
+        notify);
+    session.Begin();
+    const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
+    bool answered = false;
+    while (!failed) {
+      std::optional<KeeperClock::time_point> deadline = session.NextDeadline();
+      if (!answered && (!deadline || *deadline > answerBy)) deadline = answerBy;
+      const DevToolsInbox::Delivery delivery = inbox.Wait(deadline);
+      if (delivery.dropped > 0 && log)
+        log("page reports dropped in a flood: " + std::to_string(delivery.dropped));
+      answered = answered || !delivery.messages.empty();
+      for (const std::string& message : delivery.messages) {
+        session.OnMessage(message, KeeperClock::now());
+        if (failed) break;
+      }
+      if (!failed) session.OnTime(KeeperClock::now());
+      if (delivery.ended) break;
+      if (!answered && KeeperClock::now() >= answerBy)
+        failed = KeeperSessionEnd::BrowserNeverAnswered;
+    }
+  }
+  // A browser that quits closes both ends of its pipe: a write may find the end first.
+  if (failed && *failed != KeeperSessionEnd::BrowserClosedItsInput) return *failed;
+  if (browser.Wait(limits.exit)) return KeeperSessionEnd::BrowserEnded;
+  return failed.value_or(KeeperSessionEnd::BrowserClosedItsOutput);
 }
 
 namespace {
@@ -141,8 +196,10 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.WriteStatus();
     KeeperSessionTimings timings;
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
-    RunKeeperSession(*browser, timings, [&](const KeeperNote& note) { report.Note(note); });
-    report.Log("browser ended");
+    const KeeperSessionEnd end = RunKeeperSession(
+        *browser, timings, [&](const KeeperNote& note) { report.Note(note); },
+        [&](std::string_view line) { report.Log(line); });
+    report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;
   } catch (const std::exception& error) {

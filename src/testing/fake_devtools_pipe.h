@@ -12,5 +12,7 @@ bool FindDevToolsPipe();
 std::string ReadDevToolsPipe();
 // Writes all bytes to descriptor 4; false when nobody reads.
 bool WriteDevToolsPipe(std::string_view bytes);
+// Closes descriptor 3 or 4, as a browser that lets go of one end of its pipe.
+void CloseDevToolsPipeEnd(int descriptor);
 
 }  // namespace rvx

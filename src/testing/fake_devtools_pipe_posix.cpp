@@ -37,4 +37,6 @@ bool WriteDevToolsPipe(std::string_view bytes) {
   return true;
 }
 
+void CloseDevToolsPipeEnd(int descriptor) { close(descriptor); }
+
 }  // namespace rvx

@@ -37,4 +37,9 @@ bool WriteDevToolsPipe(std::string_view bytes) {
   return true;
 }
 
+void CloseDevToolsPipeEnd(int descriptor) {
+  _close(descriptor);
+  (descriptor == 3 ? input : output) = INVALID_HANDLE_VALUE;
+}
+
 }  // namespace rvx
