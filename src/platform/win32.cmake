@@ -29,6 +29,7 @@ add_executable(rvx_platform_tests
   code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
+  keeper_lock_test.cpp
   program_start_win32_test.cpp
   web_page_win32_test.cpp
 )
