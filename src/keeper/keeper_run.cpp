@@ -4,6 +4,8 @@
 #include <charconv>
 #include <ctime>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,6 +15,7 @@
 #include "keeper/keeper_status.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/termination_request.h"
 
 namespace rvx {
 
@@ -188,17 +191,44 @@ int RunKeeper(const std::vector<std::string>& arguments) {
       ReportToKeeperStarter("");
       return 0;
     }
-    KeeperReport report(dataFolder);
+    // The report is written from the watching thread and from the one that hears a request to
+    // end, one at a time; that thread lives to the process's end, and shares the report.
+    struct SharedReport {
+      explicit SharedReport(const std::string& dataFolder) : report(dataFolder) {}
+      KeeperReport report;
+      std::mutex inUse;
+    };
+    const auto shared = std::make_shared<SharedReport>(dataFolder);
+    KeeperReport& report = shared->report;
+    // Asked to end, the keeper says so; the browser ends with its pipe, as it does when the
+    // keeper is killed.
+    OnTerminationRequest([shared](std::string_view signal) {
+      std::lock_guard lock(shared->inUse);
+      shared->report.Log("keeper asked to end (" + std::string(signal) +
+                         "); the browser ends with it");
+      shared->report.Ended();
+    });
     std::unique_ptr<PipedProgram> browser =
         StartPipedProgram(program, WithPipeSwitch(browserArguments), workingFolder);
     ReportToKeeperStarter("");
-    report.Log("browser started: " + program);
-    report.WriteStatus();
+    {
+      std::lock_guard lock(shared->inUse);
+      report.Log("browser started: " + program);
+      report.WriteStatus();
+    }
     KeeperSessionTimings timings;
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
     const KeeperSessionEnd end = RunKeeperSession(
-        *browser, timings, [&](const KeeperNote& note) { report.Note(note); },
-        [&](std::string_view line) { report.Log(line); });
+        *browser, timings,
+        [&](const KeeperNote& note) {
+          std::lock_guard lock(shared->inUse);
+          report.Note(note);
+        },
+        [&](std::string_view line) {
+          std::lock_guard lock(shared->inUse);
+          report.Log(line);
+        });
+    std::lock_guard lock(shared->inUse);
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;
