@@ -13,7 +13,8 @@
 // hands a new caption window to this browser; later reports come from it),
 // "flood <count> <payload>" (the page sends that binding payload count times at
 // once), "targets <count>" (count new caption windows are announced at once).
-// A browser that breaks its side of the pipe, which then runs on for 20 s:
+// A browser that breaks its side of the pipe, which then runs on for 20 s, or
+// until its keeper has let go of the pipe:
 // "close-input" (it closes descriptor 3 once the read under way returns),
 // "close-output" (it closes descriptor 4), "deaf" (it stops reading, once the read
 // under way returns). A line "mute" without a time makes a browser that reads
@@ -260,8 +261,10 @@ int main(int argc, char** argv) {
         browser.OnCommand(command, Clock::now());
     }
     if (browser.runsOnUntil && (delivery.ended || Clock::now() >= *browser.runsOnUntil)) {
-      // A browser that broke its pipe runs on without it for a while, then quits.
-      std::this_thread::sleep_until(*browser.runsOnUntil);
+      // A browser that broke its pipe runs on without it for a while, then quits; it does not
+      // outlive whoever held the other ends by long.
+      while (Clock::now() < *browser.runsOnUntil && !rvx::DevToolsPipeBroken())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
       browser.Log("ran on");
       std::_Exit(0);
     }

@@ -14,5 +14,7 @@ std::string ReadDevToolsPipe();
 bool WriteDevToolsPipe(std::string_view bytes);
 // Closes descriptor 3 or 4, as a browser that lets go of one end of its pipe.
 void CloseDevToolsPipeEnd(int descriptor);
+// Whether whoever held the other ends has let go of them, asked without reading or writing.
+bool DevToolsPipeBroken();
 
 }  // namespace rvx
