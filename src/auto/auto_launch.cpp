@@ -13,6 +13,7 @@
 #include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
+#include "platform/profile_microphone.h"
 #include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
@@ -38,6 +39,11 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   if (ChosenBrowserIsChromium(browser.path))
     warn(browser.path + ": " + std::string(kChromiumSpeechHintEnglish));
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
+  // After the earlier browser has let go of the profile, before the new one reads it. The captions
+  // start without the choice when it cannot be written: the warning says so.
+  if (const std::optional<std::string> warning =
+          WriteMicrophoneChoice(places.dataFolder, url, {settings.microphone, settings.microphoneName}))
+    warn(*warning);
   const std::unique_ptr<ProgramStarter> keeper =
       settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes) : nullptr;
   StartChrome(keeper ? *keeper : starter, browser.path, url, settings.appMode, switches);

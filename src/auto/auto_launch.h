@@ -30,7 +30,10 @@ using KeeperStarterFactory =
 // the stored browser is missing, the one FindBrowser finds is started. A
 // Chromium build is started too, after a warning that its speech recognition
 // does not work. With "KeepRunning" on, the browser is started through
-// keeperStarter instead of starter. Throws std::runtime_error when the file
+// keeperStarter instead of starter. With "Microphone" set, the choice is
+// written into the profile between the close and the start
+// (WriteMicrophoneChoice); when it cannot be, `warn` says why and the browser
+// starts all the same. Throws std::runtime_error when the file
 // exists but cannot be read (then no caption window is closed and no browser
 // started) or the browser cannot be started.
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,

@@ -1,6 +1,8 @@
 #!/bin/sh
 # Times `RVX -auto` starting /bin/true against spawn_baseline starting it with
-# the same arguments, and prints both and their ratio (goal: at most 1.5).
+# the same arguments, and prints both and their ratio (goal: at most 1.5); then
+# `RVX -auto` with a microphone chosen (the profile's Preferences rewritten
+# before each start) against without (goal: at most 1.1).
 # Usage: [RUNS=n] auto_launch_bench.sh RVX SPAWN_BASELINE [TEXT_PAGE_HOST]
 set -eu
 rvx=$1
@@ -8,7 +10,8 @@ baseline=$2
 host=${3:-captions.example}
 
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+micFolder=$(mktemp -d)
+trap 'rm -rf "$folder" "$micFolder"' EXIT
 cp "$rvx" "$folder/RVX"
 printf '[Auto]\r\nGoogleChrome=/bin/true\r\n' >"$folder/RVX.ini"
 
@@ -34,3 +37,25 @@ awk -F, 'function show(what, a, b) {
     show("mean wall time:", r[0], b[0])
     show("mean CPU time:", r[3] + r[4], b[3] + b[4])
   }' "$folder/times.csv"
+
+# The microphone choice: the same start, once with a Microphone, whose write
+# reads and replaces a Preferences file of a fresh browser profile's size
+# (about 20 KB), once without.
+cp "$rvx" "$micFolder/RVX"
+printf '[Auto]\r\nGoogleChrome=/bin/true\r\nMicrophone=alsa_input.usb-mic\r\nMicrophoneName=USB Mic\r\n' \
+  >"$micFolder/RVX.ini"
+mkdir -p "$micFolder/Profile/Default"
+printf '{"browser":{"padding":"%s"}}' "$(head -c 20000 /dev/zero | tr '\0' x)" \
+  >"$micFolder/Profile/Default/Preferences"
+hyperfine --shell=none --warmup 5 --runs ${MIC_RUNS:-100} --export-csv "$micFolder/times.csv" \
+  "$micFolder/RVX -auto" \
+  "$folder/RVX -auto"
+awk -F, 'function show(what, a, b) {
+           printf "%-19s with a microphone %6.2f ms, without %6.2f ms, ratio %.2f\n", what, a * 1000, b * 1000, a / b
+         }
+  NR == 2 { for (i = 0; i < 7; i++) r[i] = $(NF - 6 + i) }
+  NR == 3 { for (i = 0; i < 7; i++) b[i] = $(NF - 6 + i) }
+  END {
+    show("median wall time:", r[2], b[2])
+    show("mean CPU time:", r[3] + r[4], b[3] + b[4])
+  }' "$micFolder/times.csv"

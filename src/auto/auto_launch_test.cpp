@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/microphone_preferences.h"
 #include "platform/file_io.h"
 #include "testing/temporary_folder.h"
 
@@ -44,8 +45,10 @@ class FakeWindows : public CaptionWindowSystem {
 class FakeStarter : public ProgramStarter {
  public:
   std::vector<std::string> started;  // program, then its arguments
+  std::function<void()> onStart;
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string&) override {
+    if (onStart) onStart();
     started = {program};
     started.insert(started.end(), arguments.begin(), arguments.end());
   }
@@ -178,6 +181,45 @@ TEST_F(RunAutoLaunchTest, KeepRunningStartsTheBrowserThroughTheKeeper) {
       EXPECT_EQ(keeperStarter.started.front(), places.defaultChromePath);
     }
   }
+}
+
+// The profile gets the microphone after the earlier captions have closed and
+// before the browser, or the keeper that starts it, starts on the page.
+TEST_F(RunAutoLaunchTest, TheMicrophoneIsWrittenBetweenTheCloseAndTheStart) {
+  const std::string preferences = PreferencesFilePath(places.dataFolder);
+  for (const char* keeper : {"0", "1"}) {
+    SCOPED_TRACE(std::string("KeepRunning=") + keeper);
+    fs::remove_all(folder / "Profile");
+    windows.open = true;
+    windows.onFirstSearch = [&] { EXPECT_FALSE(fs::exists(preferences)); };
+    std::string atStart;
+    FakeStarter& used = *keeper == '1' ? keeperStarter : starter;
+    used.onStart = [&] { atStart = ReadFileIfExists(preferences).value_or("(none)"); };
+    WriteSettings(std::string("[Auto]\r\nKeepRunning=") + keeper +
+                  "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB Mic\r\n");
+    Run();
+    ASSERT_GE(used.started.size(), 2u);
+    EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, used.started[1]));
+    EXPECT_THAT(warnings, ::testing::IsEmpty());
+  }
+}
+
+TEST_F(RunAutoLaunchTest, WithoutAMicrophoneTheProfileIsNotTouched) {
+  WriteSettings("[Auto]\r\nMicrophone=\r\nMicrophoneName=USB Mic\r\n");
+  Run();
+  EXPECT_FALSE(starter.started.empty());
+  EXPECT_FALSE(fs::exists(folder / "Profile"));
+}
+
+TEST_F(RunAutoLaunchTest, AMicrophoneThatCannotBeWrittenWarnsAndTheBrowserStarts) {
+  const std::string preferences = PreferencesFilePath(places.dataFolder);
+  fs::create_directories(fs::path(preferences).parent_path());
+  std::ofstream(preferences, std::ios::binary) << "[]";
+  WriteSettings("[Auto]\r\nMicrophone=default\r\n");
+  Run();
+  EXPECT_FALSE(starter.started.empty());
+  EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("no JSON object"))));
+  EXPECT_EQ(ReadFileIfExists(preferences), "[]");
 }
 
 // The running captions stay when there is nothing to start in their place.

@@ -1,5 +1,5 @@
 // What the unattended launch takes from the settings file: texts exactly as
-// stored, four flags and the caption keeper's quiet limit.
+// stored, four flags, the caption keeper's quiet limit and the microphone.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,8 @@ struct AutoLaunchSettings {
   bool appMode = false;
   bool keepRunning = false;  // start the browser under the caption keeper
   std::int32_t keepRunningQuietMinutes = 10;
+  std::string microphone;      // empty: the profile's microphone is left alone
+  std::string microphoneName;  // the microphone's label as the browser shows it
 };
 
 }  // namespace rvx

@@ -61,6 +61,11 @@ struct CaptionSettings {
   std::string sentencePause = "750";     // milliseconds of silence that end a sentence
   bool keepRunning = false;              // start the browser through the caption keeper
   std::int32_t keepRunningQuietMinutes = 10;  // the keeper's quiet limit; 0: none
+  // The caption page's microphone. Empty: the browser's profile decides, as
+  // without the setting; "default": the system's default microphone;
+  // otherwise the device's id as the sound system names it.
+  std::string microphone;
+  std::string microphoneName;  // the device's label as the browser shows it
 
   // Line 1..3 by number.
   LineStyle& line(int number) { return lines.at(number - 1); }

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/browser_launch.h"
 #include "core/browser_search.h"
+#include "core/microphone_preferences.h"
 
 namespace rvx {
 
@@ -36,6 +38,12 @@ class PlatformServices {
   virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
   // The browser that starts for this stored path (platform/browser_search.h).
   virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
+  // Writes the microphone choice into the browser profile in dataFolder for
+  // the page about to open (platform/profile_microphone.h); an empty choice
+  // touches nothing. The answer is a warning when it could not be written.
+  virtual std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder,
+                                                           const std::string& pageUrl,
+                                                           const MicrophoneChoice& choice) = 0;
 };
 
 }  // namespace rvx

@@ -195,6 +195,22 @@ constexpr SettingRow kSettings[] = {
      .settings = {.stored = Stored::Number, .keys = {"KeepRunningQuietMinutes"}},
      .autoCopy = {.stored = Stored::Number, .place = 28},
      .autoReads = {{{.into = &A::keepRunningQuietMinutes}}}},
+    // The microphone the browser gives the caption page, written into the
+    // browser profile before each start: empty leaves the profile alone,
+    // "default" is the system's default microphone, anything else the
+    // device's id (a PulseAudio/PipeWire source name, a Windows endpoint id).
+    // The window's microphone box shows it; until then it is kept in the file.
+    {.field = &S::microphone,
+     .settings = {.stored = Stored::Text, .keys = {"Microphone"}},
+     .autoCopy = {.stored = Stored::Text, .place = 29},
+     .autoReads = {{{.into = &A::microphone}}}},
+    // The microphone's label as the browser lists it (the source's
+    // description, the endpoint's friendly name): the browser picks the
+    // device by it.
+    {.field = &S::microphoneName,
+     .settings = {.stored = Stored::Text, .keys = {"MicrophoneName"}},
+     .autoCopy = {.stored = Stored::Text, .place = 30},
+     .autoReads = {{{.into = &A::microphoneName}}}},
 };
 
 }  // namespace

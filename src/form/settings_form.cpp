@@ -414,12 +414,18 @@ void SettingsForm::ShowCaptions() {
     const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
     if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
     CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
+    // The browser reads its profile's microphone at its start, and one still
+    // running would write its own over it: so after the close, before the start.
+    const std::optional<std::string> microphoneWarning = platform_.WriteMicrophoneChoice(
+        dataFolder, url, {settings.microphone, settings.microphoneName});
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
     StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 platform_.SessionBrowserSwitches()));
+    // The captions start without the choice; the message waits until they have.
+    if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
   });
 }
 

@@ -416,6 +416,47 @@ TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
 }
 
+// The microphone goes into the profile after the earlier captions have closed
+// and before the browser (or the keeper that starts it) starts, for the page
+// it opens; a close keeps both keys in both sections. (The label is ASCII: a
+// file without a mark reads in the ANSI code page on Windows.)
+TEST_F(FormRun, ShowWritesTheMicrophoneBetweenTheCloseAndTheStart) {
+  for (const bool keeper : {false, true}) {
+    SCOPED_TRACE(keeper ? "through the keeper" : "plain");
+    platform.microphoneWrites.clear();
+    WriteBytes(settingsPath, std::string("[Settings]\r\nFirst=1\r\nKeepRunning=") + (keeper ? "1" : "0") +
+                                 "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB Mic\r\n");
+    Open();
+    platform.captionWindows.open = {7};
+    form->ShowCaptions();
+    const auto& started = keeper ? platform.keeperPrograms.starts : platform.programs.starts;
+    ASSERT_EQ(started.size(), 1u);
+    ASSERT_EQ(platform.microphoneWrites.size(), 1u);
+    const auto& write = platform.microphoneWrites[0];
+    EXPECT_EQ(write.dataFolder, dataFolder);
+    EXPECT_EQ(write.pageUrl, started[0].arguments.front());
+    EXPECT_EQ(write.choice.microphone, "alsa_input.usb");
+    EXPECT_EQ(write.choice.microphoneName, "USB Mic");
+    EXPECT_EQ(write.windowsOpen, 0u);
+    EXPECT_EQ(write.starts, 0u);
+    platform.programs.starts.clear();
+    platform.keeperPrograms.starts.clear();
+  }
+  ASSERT_TRUE(form->Close());
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "Microphone=alsa_input.usb\r\n"), 2u);
+  EXPECT_EQ(Count(ReadBytes(settingsPath), "MicrophoneName=USB Mic\r\n"), 2u);
+}
+
+// A choice that could not be written is said once the browser has started.
+TEST_F(FormRun, AMicrophoneWarningComesAfterTheStartAndDoesNotStopIt) {
+  Open();
+  platform.microphoneWarning = "The microphone choice was not written into /p/Preferences: it holds no JSON object.";
+  platform.programs.onStart = [&] { EXPECT_TRUE(dialogs.errors.empty()); };
+  form->ShowCaptions();
+  EXPECT_EQ(platform.programs.starts.size(), 1u);
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{*platform.microphoneWarning});
+}
+
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {
   const std::string blocker = folder.File("settings");
   Open(blocker + "/RVX.ini");

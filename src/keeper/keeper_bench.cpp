@@ -92,14 +92,15 @@ int RestartFigure(const fs::path& scratch, int ends) {
   std::optional<Clock::time_point> ended;
   const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
       rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
-  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, [&](const rvx::KeeperNote& note) {
+  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, "https://captions.test/",
+                        [&](const rvx::KeeperNote& note) {
     if (note.kind != rvx::KeeperNote::Kind::Event) return;
     if (note.text == "end") ended = Clock::now();
     if (note.text == "start()" && ended) {
       gaps.push_back(std::chrono::duration<double>(Clock::now() - *ended).count());
       ended.reset();
     }
-  });
+  }, [] { return true; });
   std::printf("end without a new start() to the next start(), median of %zu: %.3f s (grace 3 s)\n",
               gaps.size(), Median(gaps));
   return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;

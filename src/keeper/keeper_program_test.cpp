@@ -23,6 +23,7 @@
 #include "form/keeper_status_line.h"
 #include "platform/caption_windows.h"
 #include "platform/keeper_lock.h"
+#include "testing/child_process.h"
 #include "testing/environment.h"
 #include "testing/temporary_folder.h"
 
@@ -31,7 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::HasSubstr;
+using ::testing::HasSubstr;
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -76,7 +77,7 @@ struct Outcome {
   std::string errors;
 };
 
-class KeeperProgramTest : public testing::Test {
+class KeeperProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     app = scratch.path() / "my app";
@@ -140,7 +141,7 @@ TEST_F(KeeperProgramTest, AutoLeavesAKeeperThatHoldsThePipeUntilTheBrowserQuits)
   EXPECT_THAT(log, HasSubstr("--remote-debugging-pipe"));
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
   EXPECT_THAT(ReadText(app / "RVX-captions.log"),
-              testing::AllOf(HasSubstr("browser started"), HasSubstr("page: start()"),
+              ::testing::AllOf(HasSubstr("browser started"), HasSubstr("page: start()"),
                              HasSubstr("browser ended")));
 }
 
@@ -155,6 +156,22 @@ TEST_F(KeeperProgramTest, AFailedStartSaysWhatTheStartWithoutTheKeeperSays) {
   EXPECT_EQ(runs[1].errors, runs[0].errors);
   EXPECT_THAT(runs[1].errors, HasSubstr("/nowhere/chrome"));
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+}
+
+// A window of the profile's browser that RVX did not start (opened from the caption window, say)
+// takes the start over: the captions show, but nothing can keep them, and RVX says so.
+TEST_F(KeeperProgramTest, ABrowserOfTheProfileAlreadyRunningIsToldNotKept) {
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n");
+  fs::create_directories(app / "Profile");
+  rvx::testing::ChildProcess holder(
+      {rvx::testing::HelperFolder() + "rvx-fake-profile-holder", "--lock", (app / "Profile").string()});
+  ASSERT_EQ(holder.ReadLine(10s), "ready");
+  const Outcome run = RunAuto();
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, ::testing::AllOf(HasSubstr("cannot keep them running"), HasSubstr("Profile")));
+  EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_THAT(ReadText(app / "RVX-captions.log"), HasSubstr("not kept running"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
 }
 
 TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
@@ -243,6 +260,7 @@ class CaptionPageServer {
 
   int port() const { return port_; }
   int loads() const { return loads_; }
+  int tabLoads() const { return tabLoads_; }
   void SetPage(std::string script) {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
@@ -259,11 +277,17 @@ class CaptionPageServer {
       // The request line alone: a request for the icon names the page as its referrer.
       const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
       if (got > 0 && line.find("text.html") != std::string_view::npos) {
-        ++loads_;
+        const int load = ++loads_;
         std::lock_guard lock(mutex_);
         body = "<!doctype html><title>pikorukaText</title><script>\n"
+               "const load = " + std::to_string(load) + ";\n"
                "const recognition = new webkitSpeechRecognition();\n" + script_ +
                "\nrecognition.start();\n</script>";
+      } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
+        // A plain tab with a recognizer that it starts once and never again.
+        ++tabLoads_;
+        body = "<!doctype html><title>a tab</title><script>\n"
+               "new webkitSpeechRecognition().start();\n</script>";
       }
       const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
@@ -275,6 +299,7 @@ class CaptionPageServer {
   int listener_ = -1;
   int port_ = 0;
   std::atomic<int> loads_{0};
+  std::atomic<int> tabLoads_{0};
   std::mutex mutex_;
   std::string script_;
   std::thread server_;
@@ -334,6 +359,8 @@ class KeeperChromiumTest : public KeeperProgramTest {
                               "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
                            << (scratch.path() / "chromium.log").string() << "'\n";
     fs::permissions(wrapper, fs::perms::owner_all);
+    browser = wrapper.string();
+    origin_ = origin;
     // The microphone granted to the page, as "allow while visiting the site" leaves it.
     fs::create_directories(app / "Profile" / "Default");
     std::ofstream(app / "Profile" / "Default" / "Preferences")
@@ -370,6 +397,8 @@ class KeeperChromiumTest : public KeeperProgramTest {
 
   std::unique_ptr<CaptionPageServer> server;
   std::string settings;
+  std::string browser;  // Chromium with the test's switches
+  std::string origin_;  // the local page server's
 };
 
 TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
@@ -387,7 +416,7 @@ TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
       << CaptionsLog();
   std::this_thread::sleep_for(3000ms);
-  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
   EXPECT_EQ(server->loads(), 1);
 }
 
@@ -396,7 +425,7 @@ TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
       << CaptionsLog();
   std::this_thread::sleep_for(5000ms);
-  EXPECT_THAT(CaptionsLog(), testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
   EXPECT_EQ(server->loads(), 1);
 }
 
@@ -417,6 +446,45 @@ TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
   EXPECT_TRUE(Within(30000ms, [&] {
     return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
   })) << CaptionsLog();
+}
+
+TEST_F(KeeperChromiumTest, AHungPageHasItsRendererEndedAndComesBack) {
+  // The first load's script gets stuck for good; a reload cannot reach it.
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);\n"
+                "if (load === 1) setTimeout(() => { for (;;) {} }, 1500);");
+  ASSERT_TRUE(Within(60000ms, [&] { return server->loads() >= 2; })) << CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return CaptionsLog().find("page back after the reload") != std::string::npos;
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, ::testing::AllOf(HasSubstr("ending the page's renderer: hang"), HasSubstr("reload: hang")));
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+  })) << CaptionsLog();
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=1"));
+}
+
+// Another tab of the caption profile is the user's: its recognizer ends for good and nothing
+// reloads it.
+TEST_F(KeeperChromiumTest, APlainTabOfTheProfileIsNeverReloaded) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  // A start of the same profile is handed to the running browser, which opens a tab.
+  const pid_t opener = fork();
+  if (opener == 0) {
+    execl(browser.c_str(), browser.c_str(), ("--user-data-dir=" + (app / "Profile").string()).c_str(),
+          (origin_ + "/tab.html").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(opener, 0);
+  waitpid(opener, nullptr, 0);
+  ASSERT_TRUE(Within(30000ms, [&] { return server->tabLoads() >= 1; }));
+  // Grace, back-off and more.
+  std::this_thread::sleep_for(8000ms);
+  EXPECT_EQ(server->tabLoads(), 1);
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=0"));
 }
 
 TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds) {

@@ -64,11 +64,12 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       return {};
     }
     case PageEventKind::Crashed:
-    case PageEventKind::Hung: {
-      const char* reason = event.kind == PageEventKind::Crashed ? "crash" : "hang";
       due_.reset();
-      return {{KeeperAction::Kind::Reload, reason}};
-    }
+      return {{KeeperAction::Kind::Reload, "crash"}};
+    case PageEventKind::Hung:
+      // A reload waits for the page's main thread, which a hung page never frees.
+      due_.reset();
+      return {{KeeperAction::Kind::EndRenderer, "hang"}};
     case PageEventKind::Loaded:
       // A new document: whatever the old one did is gone with it.
       recognizing_ = false;

@@ -32,7 +32,11 @@ struct PageEvent {
 
 // What the keeper does about a page.
 struct KeeperAction {
-  enum class Kind { Reload, Report };
+  enum class Kind {
+    Reload,       // reload the page
+    Report,       // tell of an error; nothing to do about it
+    EndRenderer,  // end the page's renderer: a page whose main thread is stuck cannot be reloaded
+  };
   Kind kind;
   std::string reason;  // why: "end", an error code, "crash", "hang", "quiet"
 };
@@ -58,7 +62,8 @@ class KeeperRules {
  public:
   explicit KeeperRules(KeeperTimings timings = {}) : timings_(timings) {}
 
-  // The actions an event calls for at once (a report, or a reload for a crash).
+  // The actions an event calls for at once (a report, a reload for a crash, the end of a hung
+  // renderer, whose crash then brings the reload).
   std::vector<KeeperAction> OnEvent(const PageEvent& event, KeeperClock::time_point now);
   // The reload that has fallen due by now, if any. Call it at NextDeadline() or later.
   std::optional<KeeperAction> OnTime(KeeperClock::time_point now);

@@ -27,7 +27,10 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
   auto record = [&](const KeeperAction& action, KeeperClock::time_point now) {
     const auto at = std::chrono::duration_cast<milliseconds>(now - start).count();
     const bool reload = action.kind == KeeperAction::Kind::Reload;
-    actions.push_back(std::to_string(at) + (reload ? " reload " : " report ") + action.reason);
+    const char* kind = reload ? " reload "
+                       : action.kind == KeeperAction::Kind::EndRenderer ? " end-renderer "
+                                                                        : " report ";
+    actions.push_back(std::to_string(at) + kind + action.reason);
     if (reload) rules.Reloaded(now);
   };
   // Runs every deadline that falls before `until`, at its own time.
@@ -114,9 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CrashReloadsAtOnce",
              {At(0, kStartCalled), At(2000, Event(PageEventKind::Crashed))},
              {"2000 reload crash"}},
-        Case{"HangReloadsAtOnce",
-             {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung))},
-             {"2000 reload hang"}},
+        // A hung page's renderer is ended at once; its crash then reloads the page.
+        Case{"HangEndsTheRendererAndItsCrashReloads",
+             {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung)),
+              At(2100, Event(PageEventKind::Crashed))},
+             {"2000 end-renderer hang", "2100 reload crash"}},
         Case{"QuietRecognizerIsReloadedAfterTenMinutes",
              {At(0, kStartCalled), At(60000, kResult), Look(700000)},
              {"660000 reload quiet"}},
@@ -130,6 +135,39 @@ INSTANTIATE_TEST_SUITE_P(
              {At(0, kStartCalled), At(1000, kEnded), At(1500, kLoaded), Look(10000)},
              {}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Every error code a page's recognizer can report, and whether a reload can mend it: after the
+// error and the end, a mendable error is reloaded after the grace and the first back-off.
+struct ErrorCase {
+  const char* code;
+  bool reloadMendsIt;
+};
+
+class KeeperRulesErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(KeeperRulesErrors, AreReloadedOnlyWhenAReloadCanMendThem) {
+  const std::string code = GetParam().code;
+  std::vector<std::string> expected{"500 report " + code};
+  if (GetParam().reloadMendsIt) expected.push_back("4600 reload " + code);
+  EXPECT_THAT(Play({At(0, kStartCalled), At(500, Error(code)), At(600, kEnded), Look(600000)}),
+              testing::ElementsAreArray(expected));
+  EXPECT_EQ(ErrorNeedsThePerson(code), !GetParam().reloadMendsIt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, KeeperRulesErrors,
+    testing::Values(ErrorCase{"no-speech", true}, ErrorCase{"aborted", true},
+                    ErrorCase{"network", true}, ErrorCase{"audio-capture", false},
+                    ErrorCase{"not-allowed", false}, ErrorCase{"service-not-allowed", false},
+                    ErrorCase{"bad-grammar", false}, ErrorCase{"language-not-supported", false},
+                    // A code this version of RVX does not know yet is tried again like a network error.
+                    ErrorCase{"some-new-error", true}),
+    [](const testing::TestParamInfo<ErrorCase>& info) {
+      std::string name;
+      for (const char* c = info.param.code; *c; ++c)
+        if (*c != '-') name += *c;
+      return name;
+    });
 
 TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
   KeeperRules rules;

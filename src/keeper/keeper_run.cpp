@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <ctime>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -12,9 +11,11 @@
 
 #include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_launch.h"
+#include "keeper/keeper_report.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/profile_lock.h"
 #include "platform/termination_request.h"
 
 namespace rvx {
@@ -38,7 +39,9 @@ std::string_view KeeperSessionEndText(KeeperSessionEnd end) {
 }
 
 KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+                                  const std::string& captionPage,
                                   const KeeperSession::Notify& notify,
+                                  const KeeperSession::HandedOver& handedOver,
                                   const std::function<void(std::string_view)>& log,
                                   const KeeperPipeLimits& limits) {
   std::optional<KeeperSessionEnd> failed;
@@ -51,7 +54,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimi
       ~StopReading() { browser.StopReading(); }
     } stopReading{browser};
     KeeperSession session(
-        timings,
+        timings, captionPage,
         [&](const std::string& json) {
           if (failed) return;
           switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
@@ -60,7 +63,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimi
             case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
           }
         },
-        notify);
+        notify, handedOver);
     session.Begin();
     const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
     bool answered = false;
@@ -87,86 +90,6 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimi
   return failed.value_or(KeeperSessionEnd::BrowserClosedItsOutput);
 }
 
-namespace {
-
-// The local time as the log and the status show it.
-std::string LocalTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  // The keeper's one thread that writes is the only caller.
-  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
-  return text;
-}
-
-// The status file and the log in the data folder. A failure to write them must not stop the
-// captions, so it is left at that.
-class KeeperReport {
- public:
-  explicit KeeperReport(const std::string& dataFolder)
-      : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
-        logPath_(dataFolder + std::string(kKeeperLogFile)) {
-    try {
-      log_ = ReadFileIfExists(logPath_).value_or("");
-    } catch (const std::exception&) {
-    }
-  }
-
-  void Note(const KeeperNote& note) {
-    ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
-    Log(KeeperNoteText(note));
-    // Most events leave the status as it was; the file is written only when it changes.
-    WriteStatus();
-  }
-
-  void Log(std::string_view what) {
-    if (what == "page: result") return;
-    log_ = AppendKeeperLog(std::move(log_), LocalTime("%Y-%m-%d %H:%M:%S"), what);
-    Write(logPath_, log_);
-  }
-
-  void Ended() {
-    status_.state = KeeperStatus::State::Ended;
-    WriteStatus();
-  }
-
-  void WriteStatus() {
-    std::string text = FormatKeeperStatus(status_);
-    if (text == written_) return;
-    Write(statusPath_, text);
-    written_ = std::move(text);
-  }
-
- private:
-  static void Write(const std::string& path, std::string_view bytes) {
-    // On Windows a reader that has the file open for a moment (the settings window, once a
-    // second) makes the replacement fail; it is tried again a little later.
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      try {
-        ReplaceFileAtomically(path, bytes);
-        return;
-      } catch (const std::exception&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-  }
-
-  std::string statusPath_;
-  std::string logPath_;
-  std::string log_;
-  KeeperStatus status_;
-  std::string written_;  // the status file's text as last written
-};
-
-// The browser's arguments with the pipe's switch, before a "--" that ends the switches.
-std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
-  auto end = arguments.begin();
-  while (end != arguments.end() && *end != "--") ++end;
-  arguments.insert(end, "--remote-debugging-pipe");
-  return arguments;
-}
-
-}  // namespace
-
 int RunKeeper(const std::vector<std::string>& arguments) {
   SetAsideKeeperReportChannel();
   if (arguments.size() < 4) {
@@ -179,6 +102,21 @@ int RunKeeper(const std::vector<std::string>& arguments) {
   const std::string& workingFolder = arguments[2];
   const std::string& program = arguments[3];
   const std::vector<std::string> browserArguments(arguments.begin() + 4, arguments.end());
+  // Asked to end, the keeper says so in its log and status; the browser ends with its pipe, as
+  // it does when the keeper is killed. Heard from now on, before any thread starts, so that no
+  // other thread takes the request; the report is handed over once there is one, and outlives
+  // RunKeeper for that thread.
+  struct Ending {
+    std::mutex inUse;
+    std::shared_ptr<KeeperReport> report;
+  };
+  const auto ending = std::make_shared<Ending>();
+  OnTerminationRequest([ending](std::string_view signal) {
+    std::lock_guard lock(ending->inUse);
+    if (!ending->report) return;
+    ending->report->Log("keeper asked to end (" + std::string(signal) + "); the browser ends with it");
+    ending->report->Ended();
+  });
 
   try {
     // A keeper whose browser is closing lets go as soon as its pipe ends.
@@ -187,48 +125,45 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!locked) {
+      // The running keeper's browser takes the start over: its keeper is asked to watch the window.
+      NoteHandOff(dataFolder);
       MakeProgramStarter()->Start(program, browserArguments, workingFolder);
       ReportToKeeperStarter("");
       return 0;
     }
-    // The report is written from the watching thread and from the one that hears a request to
-    // end, one at a time; that thread lives to the process's end, and shares the report.
-    struct SharedReport {
-      explicit SharedReport(const std::string& dataFolder) : report(dataFolder) {}
-      KeeperReport report;
-      std::mutex inUse;
-    };
-    const auto shared = std::make_shared<SharedReport>(dataFolder);
-    KeeperReport& report = shared->report;
-    // Asked to end, the keeper says so; the browser ends with its pipe, as it does when the
-    // keeper is killed.
-    OnTerminationRequest([shared](std::string_view signal) {
-      std::lock_guard lock(shared->inUse);
-      shared->report.Log("keeper asked to end (" + std::string(signal) +
-                         "); the browser ends with it");
-      shared->report.Ended();
-    });
+    const auto shared = std::make_shared<KeeperReport>(dataFolder);
+    KeeperReport& report = *shared;
+    {
+      std::lock_guard lock(ending->inUse);
+      ending->report = shared;
+    }
+    const std::string profile = ProfileFolder(dataFolder);
+    // A browser that RVX asked to close may still be on its way out.
+    for (int attempt = 0; attempt < 60 && BrowserHoldsProfile(profile); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (BrowserHoldsProfile(profile)) {
+      // A browser of the profile that RVX did not start (a window of it still open) takes the
+      // start over and quits the new one at once: the captions show, but no pipe reaches them.
+      MakeProgramStarter()->Start(program, browserArguments, workingFolder);
+      report.Log("not kept running: a browser of the profile was already running and took the start");
+      report.Ended();
+      ReportToKeeperStarter(
+          "The captions were started, but RVX cannot keep them running: a browser window of the "
+          "profile " + profile + " is still open and took the start over. Close every window of "
+          "that browser, then start the captions again.");
+      return 1;
+    }
     std::unique_ptr<PipedProgram> browser =
         StartPipedProgram(program, WithPipeSwitch(browserArguments), workingFolder);
     ReportToKeeperStarter("");
-    {
-      std::lock_guard lock(shared->inUse);
-      report.Log("browser started: " + program);
-      report.WriteStatus();
-    }
+    report.Log("browser started: " + program);
+    report.WriteStatus();
     KeeperSessionTimings timings;
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
     const KeeperSessionEnd end = RunKeeperSession(
-        *browser, timings,
-        [&](const KeeperNote& note) {
-          std::lock_guard lock(shared->inUse);
-          report.Note(note);
-        },
-        [&](std::string_view line) {
-          std::lock_guard lock(shared->inUse);
-          report.Log(line);
-        });
-    std::lock_guard lock(shared->inUse);
+        *browser, timings, CaptionPageInArguments(browserArguments),
+        [&](const KeeperNote& note) { report.Note(note); }, [&] { return TakeHandOff(dataFolder); },
+        [&](std::string_view line) { report.Log(line); });
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

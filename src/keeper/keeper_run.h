@@ -34,12 +34,15 @@ enum class KeeperSessionEnd {
 // The keeper's log line for the end: "browser ended", "browser stopped reading its pipe ...".
 std::string_view KeeperSessionEndText(KeeperSessionEnd end);
 
-// Speaks the session over the browser's pipe until the pipe ends or fails, calling notify for
-// each note and log for each line of the keeper's own (page reports dropped in a flood), and
-// says why it ended. Returns within the limits of a browser that stops talking, reading or
-// ending, and never ends the browser.
+// Speaks the session over the browser's pipe until the pipe ends or fails, watching the pages
+// at captionPage (a later one when handedOver says so), calling notify for each note and log for
+// each line of the keeper's own (page reports dropped in a flood), and says why it ended.
+// Returns within the limits of a browser that stops talking, reading or ending, and never ends
+// the browser.
 KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+                                  const std::string& captionPage,
                                   const KeeperSession::Notify& notify,
+                                  const KeeperSession::HandedOver& handedOver,
                                   const std::function<void(std::string_view)>& log = {},
                                   const KeeperPipeLimits& limits = {});
 

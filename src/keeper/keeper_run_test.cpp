@@ -44,7 +44,8 @@ TEST_P(KeeperSessionPipeEnds, EndWithinTheLimitsAndSayWhy) {
       StartPipedProgram(RVX_FAKE_DEVTOOLS_BROWSER, {"--app=https://captions.test/"}, "");
   const auto start = std::chrono::steady_clock::now();
   const KeeperSessionEnd end = RunKeeperSession(
-      *browser, timings, [](const KeeperNote&) {}, {}, limits);
+      *browser, timings, "https://captions.test/", [](const KeeperNote&) {}, [] { return true; },
+      {}, limits);
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(KeeperSessionEndText(end), KeeperSessionEndText(GetParam().end));
   // Far below the 20 s for which a broken fake browser runs on: the session did not wait for it.

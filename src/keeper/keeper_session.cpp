@@ -8,8 +8,22 @@ namespace rvx {
 
 using nlohmann::json;
 
-KeeperSession::KeeperSession(KeeperSessionTimings timings, Send send, Notify notify)
-    : timings_(timings), send_(std::move(send)), notify_(std::move(notify)) {}
+KeeperSession::KeeperSession(KeeperSessionTimings timings, std::string captionPage, Send send,
+                             Notify notify, HandedOver handedOver)
+    : timings_(timings),
+      captionPage_(std::move(captionPage)),
+      send_(std::move(send)),
+      notify_(std::move(notify)),
+      handedOver_(std::move(handedOver)) {}
+
+// The address without its query and fragment.
+static std::string_view PageAddress(std::string_view address) {
+  return address.substr(0, address.find_first_of("?#"));
+}
+
+bool IsCaptionPage(std::string_view address, std::string_view captionPage) {
+  return !captionPage.empty() && PageAddress(address) == PageAddress(captionPage);
+}
 
 void KeeperSession::Command(std::string_view method, json params, const std::string& sessionId,
                             Pending pending) {
@@ -26,10 +40,27 @@ void KeeperSession::Begin() {
   Command("Target.getTargets", json::object(), "", {Waiting::Targets, ""});
 }
 
-void KeeperSession::Watch(const std::string& targetId, const std::string& type) {
-  // Only pages hold captions: an app window and a tab are both "page" targets.
-  if (type != "page" || targetId.empty() || pages_.count(targetId)) return;
-  pages_.emplace(targetId, Page{"", KeeperRules(timings_.rules), false, std::nullopt, {}});
+void KeeperSession::Watch(const std::string& targetId, const std::string& type,
+                          const std::string& url) {
+  // An app window and a tab are both "page" targets; only the caption page's are watched, so
+  // another tab of the profile is never reloaded and never counted. A window whose address is
+  // not known yet is looked at again when its address comes (Target.targetInfoChanged).
+  if (type != "page" || !IsCaptionPage(url, captionPage_) || targetId.empty() ||
+      pages_.count(targetId) || ignored_.count(targetId))
+    return;
+  // Another caption window in this browser came from a later start, handed over to it: watched
+  // only when that start asked for it.
+  if (!pages_.empty() && !handedOver_()) {
+    ignored_.insert(targetId);
+    notify_({KeeperNote::Kind::NotWatched, targetId});
+    return;
+  }
+  Attach(targetId);
+}
+
+void KeeperSession::Attach(const std::string& targetId) {
+  if (targetId.empty() || pages_.count(targetId)) return;
+  pages_.emplace(targetId, Page{"", KeeperRules(timings_.rules), false, std::nullopt, {}, {}, false});
   Command("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, "",
           {Waiting::Attach, targetId});
 }
@@ -79,8 +110,15 @@ void KeeperSession::OnReply(std::int64_t id, const json& message, KeeperClock::t
   const json& result = Member(message, "result");
   if (pending.what == Waiting::Targets) {
     const json& infos = Member(result, "targetInfos");
-    if (infos.is_array())
-      for (const json& info : infos) Watch(Text(info, "targetId"), Text(info, "type"));
+    if (!infos.is_array()) return;
+    std::vector<std::string> startPages;
+    for (const json& info : infos) {
+      Watch(Text(info, "targetId"), Text(info, "type"), Text(info, "url"));
+      if (Text(info, "type") == "page") startPages.push_back(Text(info, "targetId"));
+    }
+    // The browser was started on the caption page alone: its one page is the caption page, even
+    // where its address reads otherwise (a redirect, a stand-in for the page's server).
+    if (pages_.empty() && startPages.size() == 1) Attach(startPages.front());
     return;
   }
   const auto page = pages_.find(pending.targetId);
@@ -166,13 +204,14 @@ static const char* EventText(const PageEvent& event) {
 void KeeperSession::OnEvent(const std::string& method, const json& message,
                             KeeperClock::time_point now) {
   const json& params = Member(message, "params");
-  if (method == "Target.targetCreated") {
+  if (method == "Target.targetCreated" || method == "Target.targetInfoChanged") {
     const json& info = Member(params, "targetInfo");
-    Watch(Text(info, "targetId"), Text(info, "type"));
+    Watch(Text(info, "targetId"), Text(info, "type"), Text(info, "url"));
     return;
   }
   if (method == "Target.targetDestroyed") {
     pages_.erase(Text(params, "targetId"));
+    ignored_.erase(Text(params, "targetId"));
     return;
   }
   if (method == "Target.detachedFromTarget") {
@@ -197,8 +236,23 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
       const json& id = Member(context, "id");
       const json& isDefault = Member(Member(context, "auxData"), "isDefault");
       // Only once the binding is there (the attach has gone through), in the page's main world.
-      if (id.is_number_integer() && isDefault == true && page->bound)
+      if (id.is_number_integer() && isDefault == true && page->bound) {
         ObserveLiveDocument(targetId, page->sessionId, id.get<std::int64_t>());
+        // A new document runs: the page RVX reloaded is back, and only now is it a restart.
+        if (page->reloading) {
+          notify_({KeeperNote::Kind::Restarted, *page->reloading});
+          page->reloading.reset();
+        }
+      }
+      return;
+    }
+    if (method == "Page.javascriptDialogOpening") {
+      // A dialog over the caption window would be on stream, and a leave dialog would hold up
+      // every reload: RVX answers each at once, letting the page go where it asks to leave.
+      const std::string type = Text(params, "type");
+      Command("Page.handleJavaScriptDialog", {{"accept", type == "beforeunload"}},
+              page->sessionId, {Waiting::Nothing, ""});
+      notify_({KeeperNote::Kind::Dialog, type});
       return;
     }
     if (method == "Runtime.executionContextsCleared") {
@@ -220,15 +274,34 @@ void KeeperSession::Take(Page& page, const PageEvent& event, KeeperClock::time_p
 }
 
 void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::time_point now) {
-  if (action.kind == KeeperAction::Kind::Report) {
-    if (ErrorNeedsThePerson(action.reason)) notify_({KeeperNote::Kind::Problem, action.reason});
-    return;
+  if (action.kind != KeeperAction::Kind::Report) {
+    // The page starts over: it has the whole hang limit again to answer.
+    page.pingSent.reset();
+    page.nextPing = now + timings_.pingEvery;
   }
-  Command("Page.reload", json::object(), page.sessionId, {Waiting::Nothing, ""});
-  page.rules.Reloaded(now);
-  page.pingSent.reset();
-  page.nextPing = now + timings_.pingEvery;
-  notify_({KeeperNote::Kind::Reloaded, action.reason});
+  switch (action.kind) {
+    case KeeperAction::Kind::Report:
+      if (ErrorNeedsThePerson(action.reason)) notify_({KeeperNote::Kind::Problem, action.reason});
+      return;
+    case KeeperAction::Kind::EndRenderer:
+      // The browser ends the renderer from outside its stuck main thread; the crash it reports
+      // then brings the reload. It refuses while a navigation is pending (a reload sent before
+      // the hang was seen never gets through), so that is stopped first.
+      Command("Page.stopLoading", json::object(), page.sessionId, {Waiting::Nothing, ""});
+      Command("Page.crash", json::object(), page.sessionId, {Waiting::Nothing, ""});
+      page.endingRenderer = true;
+      notify_({KeeperNote::Kind::EndingRenderer, action.reason});
+      return;
+    case KeeperAction::Kind::Reload: {
+      const std::string reason = page.endingRenderer ? "hang" : action.reason;
+      page.endingRenderer = false;
+      Command("Page.reload", json::object(), page.sessionId, {Waiting::Nothing, ""});
+      page.rules.Reloaded(now);
+      page.reloading = reason;
+      notify_({KeeperNote::Kind::Reloaded, reason});
+      return;
+    }
+  }
 }
 
 void KeeperSession::OnTime(KeeperClock::time_point now) {

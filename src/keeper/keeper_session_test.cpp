@@ -11,14 +11,15 @@
 #include "keeper/keeper_run.h"
 #include "platform/program_start.h"
 #include "testing/environment.h"
+#include "testing/keeper_note_name.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
 
-using testing::Contains;
-using testing::ElementsAre;
-using testing::Not;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
 
 struct SessionRun {
   std::vector<std::string> commands;  // what the fake browser received, in order
@@ -27,7 +28,8 @@ struct SessionRun {
 };
 
 // Runs the keeper's session against the fake browser playing the script, until it quits.
-SessionRun RunAgainstFakeBrowser(const std::string& script) {
+SessionRun RunAgainstFakeBrowser(const std::string& script,
+                                 std::chrono::milliseconds pingEvery = std::chrono::seconds(10)) {
   TemporaryFolderForTests folder;
   EnvironmentForTests environment;
   const std::string scriptPath = folder.File("page.script");
@@ -39,13 +41,15 @@ SessionRun RunAgainstFakeBrowser(const std::string& script) {
   KeeperSessionTimings timings;
   timings.rules.restartGrace = std::chrono::milliseconds(300);
   timings.rules.firstBackOff = std::chrono::milliseconds(100);
+  timings.pingEvery = pingEvery;
+  timings.hangLimit = 3 * pingEvery;
   SessionRun run;
   std::unique_ptr<PipedProgram> browser =
       StartPipedProgram(RVX_FAKE_DEVTOOLS_BROWSER, {"--app=https://captions.test/"}, "");
-  run.end = RunKeeperSession(*browser, timings, [&](const KeeperNote& note) {
-    static const char* const kinds[] = {"attached", "event", "reload", "problem"};
-    run.notes.push_back(std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text);
-  });
+  run.end = RunKeeperSession(
+      *browser, timings, "https://captions.test/",
+      [&](const KeeperNote& note) { run.notes.push_back(rvx::testing::KeeperNoteName(note)); },
+      [] { return true; });
   std::ifstream log(logPath);
   std::string line;
   while (std::getline(log, line))
@@ -56,7 +60,9 @@ SessionRun RunAgainstFakeBrowser(const std::string& script) {
 std::vector<std::string> Reloads(const SessionRun& run) {
   std::vector<std::string> reloads;
   for (const std::string& note : run.notes)
-    if (note.rfind("reload ", 0) == 0 || note.rfind("problem ", 0) == 0) reloads.push_back(note);
+    if (note.rfind("reload ", 0) == 0 || note.rfind("problem ", 0) == 0 ||
+        note.rfind("ending ", 0) == 0 || note.rfind("restarted ", 0) == 0)
+      reloads.push_back(note);
   return reloads;
 }
 
@@ -77,20 +83,20 @@ struct PageCase {
   std::vector<std::string> actions;  // the reloads and problems, in order
 };
 
-class KeeperSessionPages : public testing::TestWithParam<PageCase> {};
+class KeeperSessionPages : public ::testing::TestWithParam<PageCase> {};
 
 TEST_P(KeeperSessionPages, ActsOnThePage) {
   const SessionRun run = RunAgainstFakeBrowser(GetParam().script);
-  EXPECT_THAT(Reloads(run), testing::ElementsAreArray(GetParam().actions));
+  EXPECT_THAT(Reloads(run), ::testing::ElementsAreArray(GetParam().actions));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, KeeperSessionPages,
-    testing::Values(
+    ::testing::Values(
         PageCase{"NeverRestartsIsReloadedAndStartsAgain",
                  "0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n50 {\"event\":\"end\"}\n"
                  "---\n0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n700 close\n",
-                 {"reload end"}},
+                 {"reload end", "restarted end"}},
         PageCase{"RestartsByItselfIsLeftAlone",
                  "0 {\"event\":\"start()\"}\n50 {\"event\":\"end\"}\n100 {\"event\":\"start()\"}\n"
                  "800 close\n",
@@ -101,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}},
         PageCase{"CrashIsReloaded",
                  "0 {\"event\":\"start()\"}\n50 crash\n---\n300 close\n",
-                 {"reload crash"}},
+                 {"reload crash", "restarted crash"}},
         PageCase{"RefusedMicrophoneIsReportedNotReloaded",
                  "0 {\"event\":\"start()\"}\n10 {\"event\":\"error\",\"error\":\"not-allowed\"}\n"
                  "20 {\"event\":\"end\"}\n800 close\n",
@@ -115,8 +121,18 @@ INSTANTIATE_TEST_SUITE_P(
         PageCase{"NewCaptionWindowIsWatched",
                  "0 newtarget\n300 {\"event\":\"start()\"}\n350 {\"event\":\"end\"}\n"
                  "---\n400 close\n",
-                 {"reload end"}}),
-    [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+                 {"reload end", "restarted end"}}),
+    [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+TEST(KeeperSession, AHungPageHasItsRendererEndedAndIsBroughtBack) {
+  // A reload cannot reach a stuck page: its renderer is ended first, and the crash reloads it.
+  // The page ends before it hangs, so a reload is already pending when the hang is seen.
+  const SessionRun run = RunAgainstFakeBrowser(
+      "0 {\"event\":\"start()\"}\n40 {\"event\":\"end\"}\n50 hang\n---\n"
+      "0 {\"event\":\"start()\"}\n1000 close\n",
+      std::chrono::milliseconds(200));
+  EXPECT_THAT(Reloads(run), ElementsAre("reload end", "ending hang", "reload hang", "restarted hang"));
+}
 
 TEST(KeeperSession, NewCaptionWindowGetsItsOwnObserver) {
   const SessionRun run = RunAgainstFakeBrowser("0 newtarget\n300 close\n");
@@ -134,7 +150,7 @@ TEST(KeeperSession, EndsWhenTheBrowserQuitsWithoutAWord) {
   const SessionRun run = RunAgainstFakeBrowser("0 close\n");
   EXPECT_EQ(run.end, KeeperSessionEnd::BrowserEnded);
   EXPECT_THAT(run.commands, Contains("closed"));
-  EXPECT_THAT(run.notes, Not(Contains(testing::StartsWith("reload"))));
+  EXPECT_THAT(run.notes, Not(Contains(::testing::StartsWith("reload"))));
 }
 
 }  // namespace

@@ -17,9 +17,16 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
       }
       return;
     case KeeperNote::Kind::Reloaded:
-      ++status.restarts;
+    case KeeperNote::Kind::EndingRenderer:
       status.lastStopTime = clockText;
       status.lastStopReason = note.text;
+      return;
+    case KeeperNote::Kind::Restarted:
+      // Counted once the page is back: a reload that never comes back is no restart.
+      ++status.restarts;
+      return;
+    case KeeperNote::Kind::Dialog:
+    case KeeperNote::Kind::NotWatched:
       return;
     case KeeperNote::Kind::Problem:
       status.state = KeeperStatus::State::Stopped;
@@ -93,18 +100,12 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
   return status;
 }
 
-std::string AppendKeeperLog(std::string log, std::string_view timeText, std::string_view what,
-                            std::size_t limit) {
-  std::string line = std::string(timeText) + " " + std::string(what) + "\n";
-  if (line.size() > limit) line = line.substr(0, limit - 1) + "\n";
-  if (log.size() + line.size() > limit) {
-    // Cut at a line's start, so the log never begins mid-line.
-    size_t cut = log.size() + line.size() - limit;
-    const size_t nextLine = log.find('\n', cut == 0 ? 0 : cut - 1);
-    cut = nextLine == std::string::npos ? log.size() : nextLine + 1;
-    log.erase(0, cut);
-  }
-  return log + line;
+std::string KeepNewestLines(std::string log, std::size_t size) {
+  if (log.size() <= size) return log;
+  // Cut at a line's start, so the log never begins mid-line.
+  const size_t nextLine = log.find('\n', log.size() - size - 1);
+  log.erase(0, nextLine == std::string::npos ? log.size() : nextLine + 1);
+  return log;
 }
 
 std::string KeeperNoteText(const KeeperNote& note) {
@@ -112,6 +113,13 @@ std::string KeeperNoteText(const KeeperNote& note) {
     case KeeperNote::Kind::Attached: return "watching page " + note.text;
     case KeeperNote::Kind::Event: return "page: " + note.text;
     case KeeperNote::Kind::Reloaded: return "reload: " + note.text;
+    case KeeperNote::Kind::Restarted: return "page back after the reload";
+    case KeeperNote::Kind::EndingRenderer:
+      return "ending the page's renderer: " + note.text + " (a reload cannot reach a stuck page)";
+    case KeeperNote::Kind::Dialog: return "answered the page's " + note.text + " dialog";
+    case KeeperNote::Kind::NotWatched:
+      return "not watching caption window " + note.text +
+             ": a start with \"Restart recognition when it stops\" off opened it in this browser";
     case KeeperNote::Kind::Problem:
       return "stopped: " + note.text + " (a reload cannot mend it: no reload)";
   }

@@ -15,8 +15,10 @@ namespace rvx {
 inline constexpr std::string_view kKeeperStatusFile = "RVX-captions.status";
 inline constexpr std::string_view kKeeperLogFile = "RVX-captions.log";
 inline constexpr std::string_view kKeeperLockFile = "RVX-captions.lock";
+// Written by a start that hands a caption window to a running keeper's browser.
+inline constexpr std::string_view kKeeperHandOffFile = "RVX-captions.handoff";
 
-// The log keeps at most this many bytes: when a line would pass it, the oldest lines go.
+// The log keeps about this many bytes: once past it, it is cut to its newer half.
 inline constexpr std::size_t kKeeperLogLimit = 256 * 1024;
 
 struct KeeperStatus {
@@ -43,9 +45,8 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
 std::string FormatKeeperStatus(const KeeperStatus& status);
 std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text);
 
-// The log after one more line "<timeText> <what>", cut at the oldest whole lines to the limit.
-std::string AppendKeeperLog(std::string log, std::string_view timeText, std::string_view what,
-                            std::size_t limit = kKeeperLogLimit);
+// The newest whole lines of the log that fit in size bytes.
+std::string KeepNewestLines(std::string log, std::size_t size);
 
 // A log line's text for the note: "attached page <id>", "event end", "reload network", ...
 std::string KeeperNoteText(const KeeperNote& note);

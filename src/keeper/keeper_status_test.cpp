@@ -10,7 +10,13 @@ TEST(KeeperStatus, FollowsTheNotes) {
   ApplyKeeperNote(status, {KeeperNote::Kind::Attached, "page-1"}, "14:00");
   EXPECT_EQ(status.state, KeeperStatus::State::Running);
   ApplyKeeperNote(status, {KeeperNote::Kind::Reloaded, "network"}, "15:02");
+  ApplyKeeperNote(status, {KeeperNote::Kind::Restarted, "network"}, "15:02");
+  // A reload whose page never comes back is no restart.
+  ApplyKeeperNote(status, {KeeperNote::Kind::EndingRenderer, "hang"}, "15:03");
+  ApplyKeeperNote(status, {KeeperNote::Kind::Reloaded, "hang"}, "15:03");
+  EXPECT_EQ(status.restarts, 1);
   ApplyKeeperNote(status, {KeeperNote::Kind::Reloaded, "end"}, "15:03");
+  ApplyKeeperNote(status, {KeeperNote::Kind::Restarted, "end"}, "15:03");
   EXPECT_EQ(status.restarts, 2);
   EXPECT_EQ(status.lastStopTime, "15:03");
   EXPECT_EQ(status.lastStopReason, "end");
@@ -42,13 +48,11 @@ TEST(KeeperStatus, FileReadsBackAndIgnoresWhatItDoesNotKnow) {
   EXPECT_FALSE(ParseKeeperStatus("state=running\n" + std::string(5000, '#')));
 }
 
-TEST(KeeperLog, StaysWithinItsBoundCuttingWholeLines) {
-  std::string log;
-  for (int i = 0; i < 100; ++i) log = AppendKeeperLog(std::move(log), "15:02:03", "page: end", 100);
-  EXPECT_LE(log.size(), 100u);
-  EXPECT_EQ(log.rfind("15:02:03 page: end\n", 0), 0u) << log;
-  EXPECT_EQ(log.back(), '\n');
-  EXPECT_EQ(AppendKeeperLog("", "t", std::string(200, 'x'), 100).size(), 100u);
+TEST(KeeperLog, KeepsTheNewestWholeLines) {
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 100), "a\nbb\nccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 7), "bb\nccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 6), "ccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 3), "");
 }
 
 }  // namespace

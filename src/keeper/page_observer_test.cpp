@@ -39,5 +39,20 @@ TEST(ParseObserverReport, IgnoresWhatTheObserverNeverSends) {
     EXPECT_FALSE(ParseObserverReport(payload)) << payload;
 }
 
+TEST(ParseObserverReport, BoundsAreExact) {
+  const auto error = [](const std::string& code) {
+    return R"x({"event":"error","error":")x" + code + "\"}";
+  };
+  EXPECT_TRUE(ParseObserverReport(error(std::string(32, 'a'))));
+  EXPECT_FALSE(ParseObserverReport(error(std::string(33, 'a'))));
+  EXPECT_FALSE(ParseObserverReport(error("Network")));
+  // The whole report: kObserverReportLimit bytes are read, one more is not.
+  const std::string head = R"x({"event":"end","pad":")x";
+  const std::string atLimit = head + std::string(kObserverReportLimit - head.size() - 2, 'x') + "\"}";
+  ASSERT_EQ(atLimit.size(), kObserverReportLimit);
+  EXPECT_TRUE(ParseObserverReport(atLimit));
+  EXPECT_FALSE(ParseObserverReport(head + std::string(kObserverReportLimit - head.size() - 1, 'x') + "\"}"));
+}
+
 }  // namespace
 }  // namespace rvx

@@ -34,4 +34,10 @@ bool IsExistingFolder(const std::string& path);
 // once they are ten minutes old.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// Adds the bytes at the end of the file, creating it (readable by its owner only) when it is
+// missing; other programs may read, write and remove the file meanwhile. Not flushed to disk:
+// for logs, whose last lines may be lost with the machine. Throws std::runtime_error with the
+// path and the system's reason.
+void AppendToFile(const std::string& path, std::string_view bytes);
+
 }  // namespace rvx

@@ -232,6 +232,20 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   }
 }
 
+void AppendToFile(const std::string& path, std::string_view bytes) {
+  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) Fail("Cannot write to", path, errno);
+  Descriptor file(fd);
+  while (!bytes.empty()) {
+    const ssize_t put = write(file.fd(), bytes.data(), bytes.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write to", path, errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+}
+
 bool IsExistingFile(const std::string& path) {
   std::error_code error;
   return fs::is_regular_file(path, error);

@@ -4,6 +4,7 @@
 #include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/file_io.h"
+#include "platform/profile_microphone.h"
 #include "platform/program_start.h"
 
 namespace rvx {
@@ -30,6 +31,10 @@ class SystemPlatformServices : public PlatformServices {
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
+  std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+                                                   const MicrophoneChoice& choice) override {
+    return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+  }
 
  private:
   DisplaySession session_;

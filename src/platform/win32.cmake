@@ -15,6 +15,7 @@ add_library(rvx_platform STATIC
   browser_build_win32.cpp
   platform_services.cpp
   browser_search_win32.cpp
+  profile_microphone.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -33,6 +34,7 @@ add_executable(rvx_platform_tests
   keeper_lock_test.cpp
   program_start_win32_test.cpp
   web_page_win32_test.cpp
+  profile_microphone_test.cpp
 )
 target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE

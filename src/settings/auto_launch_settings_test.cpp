@@ -33,6 +33,8 @@ TEST(ReadAutoLaunchSettings, MissingKeysGiveTheDefaults) {
     EXPECT_FALSE(s.translate);
     EXPECT_FALSE(s.translateTwice);
     EXPECT_FALSE(s.appMode);
+    EXPECT_EQ(s.microphone, "");
+    EXPECT_EQ(s.microphoneName, "");
   }
 }
 
@@ -42,7 +44,8 @@ TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
       "Fonts3=f3\r\nSourceLang=sl\r\nDestLang=dl\r\nDestLang2=unused\r\nGoogleChrome=/opt/b c\r\n"
       "FontSize=fs\r\nFontWidth=fw\r\nBorderWidth=bw\r\nGASKey=key\r\nChromeWidth=cw\r\n"
       "ChromeHeight=ch\r\nChromeTop=ct\r\nChromeLeft=cl\r\nWordPos=wp\r\nTranslate=1\r\n"
-      "Translate2=1\r\nUseAppMode=1\r\n");
+      "Translate2=1\r\nUseAppMode=1\r\nMicrophone=alsa_input.usb-1\r\n"
+      "MicrophoneName=USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\r\n");
   EXPECT_EQ(s.backgroundColor, "#010203");
   EXPECT_EQ(s.textColor, "fc");
   EXPECT_EQ(s.outlineColor, "bc");
@@ -64,6 +67,8 @@ TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
   EXPECT_TRUE(s.translate);
   EXPECT_TRUE(s.translateTwice);
   EXPECT_TRUE(s.appMode);
+  EXPECT_EQ(s.microphone, "alsa_input.usb-1");
+  EXPECT_EQ(s.microphoneName, "USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF");
 }
 
 TEST(ReadAutoLaunchSettings, EmptyValuesStayEmptyAndFlagsParseAsIntegers) {

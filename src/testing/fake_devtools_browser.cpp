@@ -8,11 +8,12 @@
 // the first played once the observer is in place, the n-th after the n-th reload
 // (the last one again for later reloads). Each line is "<ms> <what>": after that
 // many milliseconds from the block's start, <what> is a binding payload the
-// observer would send ({"event":"end"}), "crash" (the renderer crashes), "close"
-// (the user closes the window: the browser quits) or "newtarget" (a second start
+// observer would send ({"event":"end"}), "crash" (the renderer crashes), "hang" (the page's
+// main thread is stuck: nothing it would run answers until its renderer ends), "close"
+// (the user closes the window: the browser quits), "newtarget" (a second start
 // hands a new caption window to this browser; later reports come from it),
 // "flood <count> <payload>" (the page sends that binding payload count times at
-// once), "targets <count>" (count new caption windows are announced at once).
+// once) or "targets <count>" (count new caption windows are announced at once).
 // A browser that breaks its side of the pipe, which then runs on for 20 s, or
 // until its keeper has let go of the pipe:
 // "close-input" (it closes descriptor 3 once the read under way returns),
@@ -128,11 +129,30 @@ class FakeBrowser {
       result["result"] = {{"type", "object"}, {"objectId", "prototype-1"}};
     } else if (method == "Runtime.queryObjects") {
       result["objects"] = {{"type", "object"}, {"objectId", "recognizers-1"}};
+    } else if (method == "Page.reload" && hung_) {
+      navigating_ = true;  // a stuck page never unloads: the reload stays pending
+    } else if (method == "Page.stopLoading") {
+      navigating_ = false;
+    } else if (method == "Page.crash" && navigating_) {
+      Send({{"id", command.value("id", 0)}, {"sessionId", session},
+            {"error", {{"code", -32000}, {"message", "Page has pending navigations, not killing"}}}});
+      return;
     } else if (method == "Page.reload") {
       Send({{"method", "Runtime.executionContextsCleared"}, {"params", json::object()},
             {"sessionId", session}});
+      Send({{"method", "Runtime.executionContextCreated"},
+            {"params", {{"context", {{"id", 100 + reloads_}, {"auxData", {{"isDefault", true}}}}}}},
+            {"sessionId", session}});
       Play(++reloads_, now);
+    } else if (method == "Page.crash") {
+      // The browser ends the renderer from outside it, hung or not.
+      hung_ = false;
+      Send({{"method", "Target.targetCrashed"},
+            {"params", {{"targetId", session.substr(std::string("session-").size())},
+                        {"status", "killed"}, {"errorCode", 9}}}});
     }
+    // A hung page's renderer answers nothing that runs in the page.
+    if (hung_ && method == "Runtime.evaluate") return;
     json reply = {{"id", command.value("id", 0)}, {"result", result}};
     if (!session.empty()) reply["sessionId"] = session;
     Send(reply);
@@ -183,6 +203,8 @@ class FakeBrowser {
           Send({{"method", "Target.targetCreated"},
                 {"params", {{"targetInfo", {{"targetId", "page-new-" + std::to_string(i)},
                                             {"type", "page"}, {"url", url_}}}}}});
+      } else if (what == "hang") {
+        hung_ = true;
       } else if (what == "crash") {
         Send({{"method", "Target.targetCrashed"},
               {"params", {{"targetId", observed_.substr(std::string("session-").size())},
@@ -222,6 +244,8 @@ class FakeBrowser {
   std::vector<std::string> bound_;
   std::string observed_;
   bool playing_ = false;
+  bool hung_ = false;
+  bool navigating_ = false;  // a reload of the stuck page is pending
   std::size_t reloads_ = 0;
   std::deque<std::pair<Clock::time_point, std::string>> due_;
   bool outputClosed_ = false;
@@ -240,7 +264,9 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     arguments += std::string(" ") + argv[i];
     const std::string argument = argv[i];
+    // The page's address, as Chrome reads it: "--app=" and the address, or an argument that is no switch.
     if (argument.rfind("--app=", 0) == 0) url = argument.substr(6);
+    else if (url.empty() && argument.rfind("-", 0) != 0) url = argument;
   }
   bool mute = false;
   auto script = ReadScript(std::getenv("RVX_FAKE_DEVTOOLS_SCRIPT"), mute);

@@ -198,6 +198,12 @@ struct FakePlatformServices : PlatformServices {
     const auto found = foundBrowsers.find(storedPath);
     return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
   }
+  std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+                                                   const MicrophoneChoice& choice) override {
+    microphoneWrites.push_back({dataFolder, pageUrl, choice, captionWindows.open.size(),
+                                programs.starts.size() + keeperPrograms.starts.size()});
+    return microphoneWarning;
+  }
 
   std::vector<std::string> files;
   std::vector<std::string> folders;
@@ -208,6 +214,15 @@ struct FakePlatformServices : PlatformServices {
   std::vector<std::string> sessionSwitches;
   std::vector<std::string> chromiumBrowsers;  // the paths that start a Chromium build
   std::map<std::string, BrowserChoice> foundBrowsers;  // stored path -> what a search finds; else the path
+  struct MicrophoneWrite {
+    std::string dataFolder;
+    std::string pageUrl;
+    MicrophoneChoice choice;
+    std::size_t windowsOpen;  // caption windows still open when it was written
+    std::size_t starts;       // browser starts before it was written
+  };
+  std::vector<MicrophoneWrite> microphoneWrites;
+  std::optional<std::string> microphoneWarning;  // what each write answers
 };
 
 }  // namespace rvx

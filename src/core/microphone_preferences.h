@@ -1,0 +1,59 @@
+// The microphone choice as the browser profile's "Preferences" file holds it.
+// The browser reads the file at its start: the ranking of microphone labels
+// picks the device for getUserMedia and for the page's speech recognition, the
+// default capture device is its fallback while no ranking is stored, and a
+// content-setting exception lets the caption page use the microphone without a
+// prompt nobody would see. Everything else in the file is the browser's own
+// and is kept as it is.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace rvx {
+
+// The settings "Microphone" and "MicrophoneName".
+struct MicrophoneChoice {
+  std::string microphone;      // empty: leave the profile alone; "default": the system's default; else a device id
+  std::string microphoneName;  // the device's label as the browser lists it
+};
+
+// The "Microphone" value that stands for the system's default microphone.
+inline constexpr std::string_view kDefaultMicrophone = "default";
+
+// The largest Preferences file RVX rewrites. A browser's own stays well
+// below 1 MB; a larger one is not the browser's and is left alone.
+inline constexpr std::size_t kPreferencesSizeLimit = std::size_t{4} << 20;
+
+// The content-setting pattern that grants the microphone to the page's origin
+// and to no other: "https://host:port,*", the port spelled out (443 when the
+// URL names none). Only https pages and http pages on localhost or 127.0.0.1
+// get one (a browser gives no other http page the microphone); any other URL,
+// or one whose host is not a plain name or address, gets none.
+std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl);
+
+// Why a Preferences file is not rewritten: its text says why, without the path.
+class PreferencesRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The Preferences text with the choice written in: the ranking [microphoneName]
+// (["default"] for the default microphone; none when the device has no label,
+// so the browser falls back to the device id), the default capture device
+// (removed for the default microphone) and the page's microphone exception
+// (MicrophonePermissionPattern; none where it gives none). Every other key and
+// value stays, in its order. `preferences` empty stands for a file that does
+// not exist yet. Throws PreferencesRefused when the text is no JSON object or
+// one of the keys on the way is held by something that is not an object.
+std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
+                                      std::string_view pageUrl);
+
+// The Preferences file of the profile in dataFolder (which ends in its path
+// separator): <dataFolder>Profile<sep>Default<sep>Preferences.
+std::string PreferencesFilePath(std::string_view dataFolder);
+
+}  // namespace rvx

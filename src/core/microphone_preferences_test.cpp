@@ -1,0 +1,146 @@
+#include "core/microphone_preferences.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+namespace rvx {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+TEST(MicrophonePermissionPattern, GrantsTheOriginWithItsPortAndNothingWider) {
+  const struct {
+    const char* url;
+    std::optional<std::string> pattern;
+  } cases[] = {
+      {"https://captions.example/main/main.html?a=1", "https://captions.example:443,*"},
+      {"https://Captions.Example:8443/p", "https://captions.example:8443,*"},
+      {"HTTPS://captions.example", "https://captions.example:443,*"},
+      {"https://captions.example?x=https://evil.example:1/", "https://captions.example:443,*"},
+      {"https://captions.example#frag", "https://captions.example:443,*"},
+      {"https://user:pw@captions.example:444/", "https://captions.example:444,*"},
+      {"https://captions.example:/p", "https://captions.example:443,*"},
+      {"http://localhost/page.html", "http://localhost:80,*"},
+      {"http://127.0.0.1:8080/page.html", "http://127.0.0.1:8080,*"},
+      {"http://LOCALHOST:3000", "http://localhost:3000,*"},
+      // A browser gives no other plain http page the microphone.
+      {"http://captions.example/main.html", std::nullopt},
+      {"http://192.168.1.2/", std::nullopt},
+      {"file:///home/user/page.html", std::nullopt},
+      {"captions.example/main.html", std::nullopt},
+      {"", std::nullopt},
+      // Nothing that would make the pattern wider or another origin's.
+      {"https://*.example/", std::nullopt},
+      {"https://[*.]captions.example/", std::nullopt},
+      {"https://a,b.example/", std::nullopt},
+      {"https:///path", std::nullopt},
+      {"https://captions.example:0/", std::nullopt},
+      {"https://captions.example:65536/", std::nullopt},
+      {"https://captions.example:44x/", std::nullopt},
+      {"https://[::1]:443/", std::nullopt},
+      {"https://\xE5\xAD\x97\xE5\xB9\x95.example/", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MicrophonePermissionPattern(c.url), c.pattern) << c.url;
+}
+
+// A Preferences file as a browser leaves it, with keys RVX never touches
+// beside and below the ones it writes.
+constexpr std::string_view kBrowserPreferences = R"({
+  "zeta": {"nested": [1, 2.5, -3e+300, {"deep": null}], "big": 18446744073709551615, "neg": -9223372036854775808},
+  "media": {"audio_output": {"x": true}, "default_audio_capture_device": "old-id",
+            "audio_input": {"user_preference_ranking": ["Built-in Audio", "default"], "other": "kept"}},
+  "profile": {"name": "\u4eba", "content_settings": {"exceptions": {
+      "media_stream_mic": {"https://other.example:443,*": {"setting": 2},
+                           "https://captions.example:443,*": {"last_modified": "1334", "setting": 2}},
+      "media_stream_camera": {"https://captions.example:443,*": {"setting": 2}}}}},
+  "alpha": "\ud83c\udfa4 text \" with \\ escapes"
+})";
+
+constexpr const char* kPage = "https://captions.example/main.html?lang=ja";
+
+// The written text, with RVX's own keys taken out again, is the browser's
+// text value for value and in the same key order.
+Json WithoutRvxKeys(Json written) {
+  written["media"].erase("default_audio_capture_device");
+  written["media"]["audio_input"].erase("user_preference_ranking");
+  written["profile"]["content_settings"]["exceptions"]["media_stream_mic"]["https://captions.example:443,*"].erase(
+      "setting");
+  return written;
+}
+
+TEST(PreferencesWithMicrophone, WritesTheChoiceAndKeepsEveryOtherValueInItsOrder) {
+  const struct {
+    MicrophoneChoice choice;
+    Json ranking;  // null: none stored
+    Json device;   // null: none stored
+  } cases[] = {
+      {{"alsa_input.usb-mic", "USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF"},
+       Json::array({"USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF"}), "alsa_input.usb-mic"},
+      {{"default", "ignored"}, Json::array({"default"}), nullptr},
+      // Without a label the browser goes by the device id, which it reads only while it has no ranking.
+      {{"alsa_input.usb-mic", ""}, nullptr, "alsa_input.usb-mic"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice.microphone + " / " + c.choice.microphoneName);
+    const Json written = Json::parse(PreferencesWithMicrophone(kBrowserPreferences, c.choice, kPage));
+    const Json& media = written["media"];
+    EXPECT_EQ(media["audio_input"].value("user_preference_ranking", Json()), c.ranking);
+    EXPECT_EQ(media.value("default_audio_capture_device", Json()), c.device);
+    const Json& mic = written["profile"]["content_settings"]["exceptions"]["media_stream_mic"];
+    EXPECT_EQ(mic["https://captions.example:443,*"]["setting"], 1);
+    EXPECT_EQ(mic["https://other.example:443,*"]["setting"], 2);  // another origin's stays as it was
+
+    Json original = Json::parse(kBrowserPreferences);
+    original["media"].erase("default_audio_capture_device");
+    original["media"]["audio_input"].erase("user_preference_ranking");
+    original["profile"]["content_settings"]["exceptions"]["media_stream_mic"]["https://captions.example:443,*"]
+        .erase("setting");
+    EXPECT_EQ(WithoutRvxKeys(written).dump(), original.dump());
+  }
+}
+
+TEST(PreferencesWithMicrophone, AMissingFileGetsOnlyTheChoice) {
+  EXPECT_EQ(PreferencesWithMicrophone("", {"mic-1", "Mic"}, "http://localhost:8000/"),
+            R"({"media":{"audio_input":{"user_preference_ranking":["Mic"]},"default_audio_capture_device":"mic-1"},)"
+            R"("profile":{"content_settings":{"exceptions":{"media_stream_mic":{"http://localhost:8000,*":{"setting":1}}}}}})");
+  // A page that gets no permission leaves the permissions alone.
+  EXPECT_EQ(PreferencesWithMicrophone(R"({"a":1})", {"default", ""}, "http://captions.example/"),
+            R"({"a":1,"media":{"audio_input":{"user_preference_ranking":["default"]}}})");
+}
+
+TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"{\"media\": ", "not valid JSON"},
+      {"\xEF\xBB\xBF{}x", "not valid JSON"},
+      {"{\"a\": \"\xFF\"}", "not valid JSON"},
+      {"[1, 2]", "no JSON object"},
+      {"\"text\"", "no JSON object"},
+      {"{\"media\": 5}", "\"media\" is not a JSON object"},
+      {"{\"media\": {\"audio_input\": []}}", "\"media.audio_input\" is not a JSON object"},
+      {R"({"profile": {"content_settings": {"exceptions": {"media_stream_mic": "x"}}}})",
+       "\"profile.content_settings.exceptions.media_stream_mic\" is not a JSON object"},
+      {R"({"profile": {"content_settings": {"exceptions": {"media_stream_mic": {"https://captions.example:443,*": 1}}}}})",
+       "media_stream_mic.https://captions.example:443,*\" is not a JSON object"},
+  };
+  for (const auto& c : cases) {
+    try {
+      PreferencesWithMicrophone(c.text, {"default", ""}, kPage);
+      ADD_FAILURE() << "no refusal of " << c.text;
+    } catch (const PreferencesRefused& refused) {
+      EXPECT_THAT(refused.what(), ::testing::HasSubstr(c.reason)) << c.text;
+    }
+  }
+}
+
+TEST(PreferencesFilePath, FollowsTheDataFoldersSeparator) {
+  EXPECT_EQ(PreferencesFilePath("/home/u/.config/RVX/"), "/home/u/.config/RVX/Profile/Default/Preferences");
+  EXPECT_EQ(PreferencesFilePath("C:\\RVX\\"), "C:\\RVX\\Profile\\Default\\Preferences");
+}
+
+}  // namespace
+}  // namespace rvx

@@ -1,0 +1,54 @@
+#include "keeper/keeper_launch.h"
+
+#include <algorithm>
+#include <charconv>
+#include <ctime>
+#include <exception>
+
+#include "keeper/keeper_status.h"
+#include "platform/file_io.h"
+
+namespace rvx {
+
+std::string CaptionPageInArguments(const std::vector<std::string>& arguments) {
+  constexpr std::string_view kApp = "--app=";
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  if (end != arguments.end()) return end + 1 != arguments.end() ? *(end + 1) : std::string();
+  for (const std::string& argument : arguments)
+    if (argument.rfind(kApp, 0) == 0) return argument.substr(kApp.size());
+  if (!arguments.empty() && arguments.front().rfind("-", 0) != 0) return arguments.front();
+  return {};
+}
+
+std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
+  const auto end = std::find(arguments.begin(), arguments.end(), "--");
+  arguments.insert(end, "--remote-debugging-pipe");
+  return arguments;
+}
+
+// How long a noted hand-off waits for its window.
+constexpr std::time_t kHandOffLife = 60;
+
+void NoteHandOff(const std::string& dataFolder) {
+  try {
+    ReplaceFileAtomically(dataFolder + std::string(kKeeperHandOffFile), std::to_string(std::time(nullptr)));
+  } catch (const std::exception&) {
+  }
+}
+
+bool TakeHandOff(const std::string& dataFolder) {
+  const std::string path = dataFolder + std::string(kKeeperHandOffFile);
+  try {
+    const std::optional<std::string> note = ReadFileIfExists(path);
+    if (!note || note->empty()) return false;
+    ReplaceFileAtomically(path, "");
+    std::time_t noted = 0;
+    const auto [end, error] = std::from_chars(note->data(), note->data() + note->size(), noted);
+    const std::time_t now = std::time(nullptr);
+    return error == std::errc() && noted <= now && now - noted <= kHandOffLife;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace rvx

@@ -1,0 +1,191 @@
+#include "keeper/keeper_report.h"
+
+#include <algorithm>
+#include <ctime>
+#include <exception>
+
+#include "platform/file_io.h"
+
+namespace rvx {
+namespace {
+
+// Lines waiting for the writer beyond this are dropped, and their number told: a page that
+// floods reports must not grow the keeper.
+constexpr std::size_t kQueuedLinesLimit = 2000;
+// A status file that could not be replaced (a reader holds it on Windows) is tried again this often.
+constexpr std::chrono::milliseconds kStatusRetry{100};
+// How long Ended and the end of the writer wait for the disk.
+constexpr std::chrono::seconds kFinalWriteBound{3};
+
+// The local time as the log and the status show it. Called with the report's mutex held only,
+// so the one static result of std::localtime is never shared.
+std::string LocalTime(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  char text[32] = "";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
+  return text;
+}
+
+}  // namespace
+
+KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)
+    : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
+      logPath_(dataFolder + std::string(kKeeperLogFile)),
+      logLimit_(logLimit),
+      writer_([this] { Writer(); }) {}
+
+KeeperReport::~KeeperReport() {
+  {
+    std::lock_guard lock(mutex_);
+    QueueRepeats();
+    stopping_ = true;
+  }
+  work_.notify_one();
+  writer_.join();
+}
+
+void KeeperReport::Note(const KeeperNote& note) {
+  std::lock_guard lock(mutex_);
+  ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
+  // Results come every second while the captions run; they would fill the log with nothing.
+  if (!(note.kind == KeeperNote::Kind::Event && note.text == "result"))
+    QueueLine(KeeperNoteText(note));
+  QueueStatus();
+}
+
+void KeeperReport::Log(std::string_view what) {
+  std::lock_guard lock(mutex_);
+  QueueLine(what);
+}
+
+void KeeperReport::WriteStatus() {
+  std::lock_guard lock(mutex_);
+  QueueStatus();
+}
+
+void KeeperReport::Ended() {
+  std::unique_lock lock(mutex_);
+  QueueRepeats();
+  status_.state = KeeperStatus::State::Ended;
+  QueueStatus();
+  const std::string text = FormatKeeperStatus(status_);
+  written_.wait_for(lock, kFinalWriteBound, [&] { return statusOnDisk_ == text; });
+}
+
+void KeeperReport::QueueLine(std::string_view what) {
+  // A page that floods one report is told once, with the count, when something else comes.
+  if (what == lastLine_) {
+    ++repeats_;
+    return;
+  }
+  QueueRepeats();
+  lastLine_ = what;
+  if (lines_.size() >= kQueuedLinesLimit) {
+    ++droppedLines_;
+    return;
+  }
+  lines_.push_back(LocalTime("%Y-%m-%d %H:%M:%S ") + std::string(what) + "\n");
+  work_.notify_one();
+}
+
+void KeeperReport::QueueRepeats() {
+  if (repeats_ == 0) return;
+  const std::size_t repeats = repeats_;
+  repeats_ = 0;
+  QueueLine("(the line before came " + std::to_string(repeats) + " more time" + (repeats == 1 ? "" : "s") +
+            " in a row)");
+}
+
+void KeeperReport::QueueStatus() {
+  std::string text = FormatKeeperStatus(status_);
+  // Most notes leave the status as it was; the file is written only when it changes.
+  if (text == (statusText_ ? *statusText_ : statusOnDisk_)) return;
+  statusText_ = std::move(text);
+  work_.notify_one();
+}
+
+void KeeperReport::Writer() {
+  std::unique_lock lock(mutex_);
+  std::optional<std::chrono::steady_clock::time_point> statusRetry;
+  for (;;) {
+    const auto hasWork = [&] {
+      return stopping_ || !lines_.empty() || droppedLines_ > 0 || (statusText_ && !statusRetry);
+    };
+    if (statusRetry)
+      work_.wait_until(lock, *statusRetry, hasWork);
+    else
+      work_.wait(lock, hasWork);
+    if (statusRetry && std::chrono::steady_clock::now() >= *statusRetry) statusRetry.reset();
+
+    std::string lines;
+    const std::size_t dropped = droppedLines_;
+    droppedLines_ = 0;
+    if (dropped > 0)
+      lines = LocalTime("%Y-%m-%d %H:%M:%S ") + std::to_string(dropped) +
+              " log lines were lost: too many at once, or the log could not be written\n";
+    for (const std::string& line : lines_) lines += line;
+    lines_.clear();
+    const std::optional<std::string> status = statusRetry ? std::nullopt : statusText_;
+    const bool stopping = stopping_;
+    lock.unlock();
+
+    const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    const bool logWritten = lines.empty() || WriteLog(lines);
+    bool statusWritten = false;
+    if (status) {
+      try {
+        ReplaceFileAtomically(statusPath_, *status);
+        statusWritten = true;
+      } catch (const std::exception&) {
+        // Nowhere to tell of it: the next change or the retry writes it.
+      }
+    }
+
+    lock.lock();
+    if (!logWritten) droppedLines_ += dropped + count - (dropped > 0 ? 1 : 0);
+    if (status) {
+      if (statusWritten) {
+        statusOnDisk_ = *status;
+        if (statusText_ == status) statusText_.reset();
+        written_.notify_all();
+      } else {
+        statusRetry = std::chrono::steady_clock::now() + kStatusRetry;
+      }
+    }
+    if (stopping) return;
+  }
+}
+
+bool KeeperReport::WriteLog(const std::string& lines) {
+  try {
+    if (!logSize_) {
+      try {
+        logSize_ = ReadFileIfExists(logPath_).value_or("").size();
+      } catch (const std::exception&) {
+        logSize_ = 0;  // not a file RVX reads (a pipe a log reader made): only appended to
+      }
+    }
+    // Past the bound the log is cut to its newer half; when that fails (a reader holds the file on
+    // Windows) it is tried again only after another eighth of the bound, and lines are appended.
+    if (*logSize_ + lines.size() > logLimit_ && (!cutFailedAt_ || *logSize_ >= *cutFailedAt_ + logLimit_ / 8)) {
+      try {
+        std::string log = ReadFileIfExists(logPath_).value_or("") + lines;
+        log = KeepNewestLines(std::move(log), logLimit_ / 2);
+        ReplaceFileAtomically(logPath_, log);
+        logSize_ = log.size();
+        cutFailedAt_.reset();
+        return true;
+      } catch (const std::exception&) {
+        cutFailedAt_ = *logSize_;
+      }
+    }
+    AppendToFile(logPath_, lines);
+    *logSize_ += lines.size();
+    return true;
+  } catch (const std::exception&) {
+    logSize_.reset();
+    return false;
+  }
+}
+
+}  // namespace rvx

@@ -1,0 +1,74 @@
+// What the keeper writes for the person: the status file that the settings
+// window shows and the log, both in the data folder. A writer thread of its own
+// does the writing, so a slow, full or held disk never holds up the watch; the
+// log grows by appended lines, is cut to its newer half when it passes its
+// bound, and a line that comes again and again in a row is written once, with
+// its count.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "keeper/keeper_status.h"
+
+namespace rvx {
+
+class KeeperReport {
+ public:
+  explicit KeeperReport(const std::string& dataFolder, std::size_t logLimit = kKeeperLogLimit);
+  // Writes what still waits (for a moment at most) and ends the writer.
+  ~KeeperReport();
+  KeeperReport(const KeeperReport&) = delete;
+  KeeperReport& operator=(const KeeperReport&) = delete;
+
+  // The note's log line and the status it leads to.
+  void Note(const KeeperNote& note);
+  // One log line.
+  void Log(std::string_view what);
+  // The status as it stands, written when it changed.
+  void WriteStatus();
+  // The status "ended", written before this returns (for a few seconds at most).
+  void Ended();
+
+ private:
+  // With the mutex held.
+  void QueueLine(std::string_view what);
+  void QueueRepeats();
+  void QueueStatus();
+  // The writer thread.
+  void Writer();
+  // Appends the lines, or cuts the log to its newer half with them when it has passed its bound;
+  // false when the log could not be written.
+  bool WriteLog(const std::string& lines);
+
+  const std::string statusPath_;
+  const std::string logPath_;
+  const std::size_t logLimit_;
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable written_;
+  KeeperStatus status_;
+  std::string lastLine_;                   // the last line queued, without its time
+  std::size_t repeats_ = 0;                // how often it came again since
+  std::deque<std::string> lines_;          // log lines waiting for the writer
+  std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
+  std::optional<std::string> statusText_;  // the newest status waiting for the writer
+  std::string statusOnDisk_;               // the status file's text as last written
+  bool stopping_ = false;
+
+  // The writer's own.
+  std::optional<std::size_t> logSize_;  // the log file's size as far as the writer knows
+  std::optional<std::size_t> cutFailedAt_;  // the size at which cutting the log last failed
+
+  std::thread writer_;  // last: it starts once everything above is in place
+};
+
+}  // namespace rvx

@@ -1,0 +1,228 @@
+// The keeper's session in this process: protocol messages and a clock in, the commands it sends
+// and the notes it makes out; no pipe and no browser.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "keeper/keeper_session.h"
+#include "testing/keeper_note_name.h"
+
+namespace rvx {
+namespace {
+
+using nlohmann::json;
+using std::chrono::milliseconds;
+using ::testing::ElementsAre;
+
+constexpr const char* kCaptionPage = "https://captions.test/page?line=ja";
+
+class Browser {
+ public:
+  explicit Browser(KeeperSessionTimings timings = {})
+      : session_(
+            timings, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
+            [this](const KeeperNote& note) { notes_.push_back(rvx::testing::KeeperNoteName(note)); },
+            [this] { return handedOver_; }) {
+    session_.Begin();
+  }
+
+  // Answers the newest command of that method that has no answer yet.
+  void Answer(const std::string& method, json result) {
+    for (auto command = sent_.rbegin(); command != sent_.rend(); ++command)
+      if ((*command)["method"] == method && !answered_.count((*command)["id"].get<int>())) {
+        answered_.insert((*command)["id"].get<int>());
+        json reply = {{"id", (*command)["id"]}, {"result", std::move(result)}};
+        if (command->contains("sessionId")) reply["sessionId"] = (*command)["sessionId"];
+        session_.OnMessage(reply.dump(), now_);
+        return;
+      }
+    ADD_FAILURE() << "no " << method << " to answer";
+  }
+
+  void Event(const std::string& method, json params, const std::string& sessionId = "") {
+    json message = {{"method", method}, {"params", std::move(params)}};
+    if (!sessionId.empty()) message["sessionId"] = sessionId;
+    session_.OnMessage(message.dump(), now_);
+  }
+
+  // The browser has these pages; each caption page RVX attaches to is set up the way the browser
+  // answers, its session named "session-<target>".
+  void HasPages(const std::vector<std::pair<std::string, std::string>>& targetsAndUrls) {
+    json infos = json::array();
+    for (const auto& [target, url] : targetsAndUrls)
+      infos.push_back({{"targetId", target}, {"type", "page"}, {"url", url}});
+    Answer("Target.getTargets", {{"targetInfos", infos}});
+    AnswerAttaches();
+  }
+
+  void AnswerAttaches() {
+    for (std::size_t i = 0; i < sent_.size(); ++i) {
+      const json command = sent_[i];
+      if (command["method"] != "Target.attachToTarget" || answered_.count(command["id"].get<int>()))
+        continue;
+      answered_.insert(command["id"].get<int>());
+      const std::string target = command["params"]["targetId"];
+      session_.OnMessage(json{{"id", command["id"]}, {"result", {{"sessionId", "session-" + target}}}}.dump(),
+                         now_);
+      Answer("Runtime.addBinding", json::object());
+    }
+  }
+
+  void Advance(milliseconds by) {
+    const KeeperClock::time_point until = now_ + by;
+    while (auto deadline = session_.NextDeadline()) {
+      if (*deadline > until) break;
+      now_ = *deadline;
+      session_.OnTime(now_);
+    }
+    now_ = until;
+    session_.OnTime(now_);
+  }
+
+  // The targets RVX attached to, in order.
+  std::vector<std::string> Attached() const {
+    std::vector<std::string> targets;
+    for (const json& command : sent_)
+      if (command["method"] == "Target.attachToTarget") targets.push_back(command["params"]["targetId"]);
+    return targets;
+  }
+
+  // The commands sent since the last call, as "<method> <params>" for those that act on the page.
+  std::vector<std::string> PageActions() {
+    std::vector<std::string> actions;
+    for (; seen_ < sent_.size(); ++seen_) {
+      const json& command = sent_[seen_];
+      const std::string method = command["method"];
+      if (method == "Page.reload" || method == "Page.stopLoading" || method == "Page.crash" ||
+          method == "Page.handleJavaScriptDialog")
+        actions.push_back(method + " " + command["params"].dump());
+    }
+    return actions;
+  }
+
+  const std::vector<std::string>& notes() const { return notes_; }
+  // Whether a start asked for the next caption window to be kept.
+  bool handedOver_ = true;
+
+ private:
+  KeeperSession session_;
+  KeeperClock::time_point now_{};
+  std::vector<json> sent_;
+  std::set<int> answered_;
+  std::size_t seen_ = 0;
+  std::vector<std::string> notes_;
+};
+
+TEST(KeeperSessionMessages, WatchesTheCaptionPagesAndNoOtherTab) {
+  Browser browser;
+  browser.HasPages({{"caption", "https://captions.test/page?line=en"},
+                    {"tab", "https://mail.test/"},
+                    {"other-path", "https://captions.test/other"},
+                    {"blank", "about:blank"}});
+  // A later start hands a caption window to the browser; its address may come only afterwards.
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "later"}, {"type", "page"}, {"url", ""}}}});
+  browser.Event("Target.targetInfoChanged",
+                {{"targetInfo", {{"targetId", "later"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "worker"}, {"type", "service_worker"}, {"url", kCaptionPage}}}});
+  browser.AnswerAttaches();
+  EXPECT_THAT(browser.Attached(), ElementsAre("caption", "later"));
+
+  // A report from a tab RVX never attached to reaches nothing.
+  browser.Event("Runtime.bindingCalled", {{"name", "rvxKeeperReport"}, {"payload", R"({"event":"end"})"}},
+                "session-tab");
+  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "attached later"));
+}
+
+// A start with the keeper off whose caption window goes to this browser asked nobody to keep it.
+TEST(KeeperSessionMessages, ALaterCaptionWindowIsWatchedOnlyWhenItsStartAskedForIt) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.handedOver_ = false;
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "plain"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.Event("Target.targetInfoChanged",
+                {{"targetInfo", {{"targetId", "plain"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.handedOver_ = true;
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "kept"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.AnswerAttaches();
+  EXPECT_THAT(browser.Attached(), ElementsAre("caption", "kept"));
+  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "not-watched plain", "attached kept"));
+}
+
+TEST(KeeperSessionMessages, TheOnePageTheBrowserStartedWithIsTheCaptionPageWhateverItsAddress) {
+  // A redirect, or a stand-in for the page's server, shows another address.
+  Browser one;
+  one.HasPages({{"only", "http://127.0.0.1:8080/page?line=ja"}});
+  EXPECT_THAT(one.Attached(), ElementsAre("only"));
+  // Two pages, neither at the caption page's address: neither is known to be it.
+  Browser two;
+  two.HasPages({{"first", "http://127.0.0.1:8080/page"}, {"welcome", "chrome://welcome/"}});
+  EXPECT_THAT(two.Attached(), ::testing::IsEmpty());
+}
+
+TEST(KeeperSessionMessages, AHungPageHasItsRendererEndedAndCountsAsRestartedOnlyWhenBack) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.PageActions();
+  // The page stops answering the keeper's question whether it is alive.
+  browser.Advance(milliseconds(10000 + 20000));
+  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.stopLoading {}", "Page.crash {}"));
+  browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "killed"}});
+  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.reload {}"));
+  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "event hang", "ending hang", "event crash",
+                                           "reload hang"));
+  browser.Event("Runtime.executionContextsCleared", json::object(), "session-caption");
+  browser.Event("Runtime.executionContextCreated",
+                {{"context", {{"id", 7}, {"auxData", {{"isDefault", true}, {"frameId", "f"}}}}}},
+                "session-caption");
+  EXPECT_EQ(browser.notes().back(), "restarted hang");
+}
+
+TEST(KeeperSessionMessages, AReloadWhosePageNeverComesBackIsNoRestart) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
+  browser.Advance(milliseconds(5000));
+  EXPECT_THAT(browser.notes(), ::testing::Contains("reload crash"));
+  EXPECT_THAT(browser.notes(), ::testing::Not(::testing::Contains(::testing::StartsWith("restarted"))));
+}
+
+TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.PageActions();
+  for (const char* type : {"beforeunload", "alert", "confirm", "prompt"})
+    browser.Event("Page.javascriptDialogOpening",
+                  {{"url", kCaptionPage}, {"message", "Leave?"}, {"type", type}}, "session-caption");
+  EXPECT_THAT(browser.PageActions(),
+              ElementsAre("Page.handleJavaScriptDialog {\"accept\":true}",
+                          "Page.handleJavaScriptDialog {\"accept\":false}",
+                          "Page.handleJavaScriptDialog {\"accept\":false}",
+                          "Page.handleJavaScriptDialog {\"accept\":false}"));
+}
+
+TEST(KeeperSessionMessages, CaptionPageAddressesDifferOnlyInQueryAndFragment) {
+  struct Case {
+    const char* address;
+    bool isCaptionPage;
+  };
+  for (const Case& c : {Case{"https://captions.test/page?line=ja", true},
+                        Case{"https://captions.test/page", true},
+                        Case{"https://captions.test/page#top", true},
+                        Case{"https://captions.test/page/", false},
+                        Case{"https://captions.test/pages", false},
+                        Case{"http://captions.test/page", false},
+                        Case{"chrome-error://chromewebdata/", false},
+                        Case{"", false}})
+    EXPECT_EQ(IsCaptionPage(c.address, kCaptionPage), c.isCaptionPage) << c.address;
+  EXPECT_FALSE(IsCaptionPage("", ""));
+}
+
+}  // namespace
+}  // namespace rvx

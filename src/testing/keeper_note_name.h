@@ -1,0 +1,16 @@
+// A keeper note as tests compare it: "reload end", "problem not-allowed", "event start()".
+#pragma once
+
+#include <string>
+
+#include "keeper/keeper_session.h"
+
+namespace rvx::testing {
+
+inline std::string KeeperNoteName(const KeeperNote& note) {
+  static const char* const kinds[] = {"attached", "event",  "reload",      "restarted",
+                                      "ending",   "dialog", "not-watched", "problem"};
+  return std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text;
+}
+
+}  // namespace rvx::testing
