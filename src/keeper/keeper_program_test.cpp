@@ -196,6 +196,21 @@ TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
 }
 
+// A browser that closes its end of the pipe to the keeper and runs on: the keeper waits for it
+// no longer than its bound (10 s), says why in one line, writes its end and leaves the browser
+// running.
+TEST_F(KeeperProgramTest, ABrowserThatCannotBeTalkedToIsReportedAndLeftRunning) {
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n",
+                "0 {\"event\":\"start()\"}\n50 close-output\n");
+  ASSERT_EQ(RunAuto().status, 0);
+  EXPECT_TRUE(Within(30000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_THAT(ReadText(app / "RVX-captions.log"),
+              HasSubstr("browser closed its end of the pipe to the keeper and runs on"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+  // The browser ran on until its keeper let go of the pipe, and was never ended by it.
+  EXPECT_TRUE(Within(5000ms, [&] { return ReadText(browserLog()).find("ran on") != std::string::npos; }));
+}
+
 // Ended by a signal: asked (SIGTERM), the keeper writes its end; killed outright (SIGKILL), it
 // cannot, and the settings window's line reads the lock instead. Either way the browser ends
 // with its pipe.
