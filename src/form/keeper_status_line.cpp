@@ -4,9 +4,11 @@
 
 namespace rvx {
 
-std::string KeeperStatusLine(std::string_view statusFileText, UiLanguage language) {
-  const std::optional<KeeperStatus> status = ParseKeeperStatus(statusFileText);
+std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
+                             UiLanguage language) {
+  std::optional<KeeperStatus> status = ParseKeeperStatus(statusFileText);
   if (!status) return {};
+  if (!keeperAlive) status->state = KeeperStatus::State::Ended;
   std::string state;
   switch (status->state) {
     case KeeperStatus::State::Starting: state = UiText(TextId::KeeperStarting, language); break;

@@ -21,6 +21,7 @@
 #include "settings/settings_io.h"
 #include "keeper/keeper_status.h"
 #include "platform/file_io.h"
+#include "platform/keeper_lock.h"
 
 namespace rvx {
 
@@ -352,7 +353,11 @@ std::string SettingsForm::KeeperStatusText() const {
     text = ReadFileIfExists(files_->dataFolder + std::string(kKeeperStatusFile));
   } catch (const std::exception&) {
   }
-  return text ? KeeperStatusLine(*text, language_) : std::string();
+  if (!text) return {};
+  // Only a keeper that holds the lock can be starting or running; the file of a killed one
+  // still says what it last wrote.
+  const bool alive = KeeperHoldsLock(files_->dataFolder + std::string(kKeeperLockFile));
+  return KeeperStatusLine(*text, alive, language_);
 }
 
 void SettingsForm::KeyRefused() { dialogs_.Beep(); }

@@ -4,6 +4,8 @@
 //   on, and their ratio (the fake browser quits at once, so each keeper ends before the next run);
 // - from a recognition that ends without a new start() to the page's next start(): the median
 //   over 20 ends, the keeper's own part (a real page starts again about 0.1 s after a reload);
+// - under a flood of 425,000 page reports at once: the keeper's peak memory (VmHWM), goal
+//   below 10 MB, and how many reports it dropped;
 // - a caption page that floods 200,000 reports and then ends: how much later than the grace
 //   the reload comes, with the status and the log written as the keeper writes them (another
 //   tab's flood never reaches the keeper: it watches the caption page alone);
@@ -130,7 +132,7 @@ void RunSessionWithReport(const fs::path& scratch, const std::string& script,
       [] { return true; });
 }
 
-int FloodFigure(const fs::path& scratch) {
+int CaptionPageFloodFigure(const fs::path& scratch) {
   constexpr int kReports = 200000;
   std::string script = "0 {\"event\":\"start()\"}\n";
   for (int i = 0; i < kReports; ++i) script += "1 {\"event\":\"start\"}\n";
@@ -234,6 +236,37 @@ int SoakFigure(const fs::path& scratch, const fs::path& app, const std::string& 
   return 0;
 }
 
+// RVX -auto starts a keeper whose page floods reports at once, then closes 20 s later; the
+// keeper's peak RSS is read until it ends (at most a minute after the close, then it is asked
+// to end).
+int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string& browser) {
+  std::ofstream(scratch / "flood.script")
+      << "0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n100 flood 425000 {\"event\":\"start\"}\n"
+         "20000 close\n";
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "flood.script").c_str(), 1);
+  std::ofstream(app / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
+  if (RunAuto(app / "RVX") < 0) return 1;
+  const pid_t keeper = FindKeeper();
+  if (!keeper) return 1;
+  const auto deadline = Clock::now() + std::chrono::seconds(80);
+  long peak = 0;
+  for (long now; (now = StatusKilobytes(keeper, "VmHWM")) >= 0 && Clock::now() < deadline;) {
+    peak = std::max(peak, now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (StatusKilobytes(keeper, "VmHWM") >= 0) kill(keeper, SIGTERM);
+  std::ifstream log(app / "RVX-captions.log");
+  long dropped = 0;
+  const std::string said = "page reports dropped in a flood: ";
+  for (std::string line; std::getline(log, line);)
+    if (const auto at = line.find(said); at != std::string::npos)
+      dropped += std::atol(line.c_str() + at + said.size());
+  std::printf("flood of 425000 page reports: keeper peak RSS %ld kB (goal < 10240 kB), %ld dropped\n",
+              peak, dropped);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,6 +300,7 @@ int main(int argc, char** argv) {
   std::printf("RVX -auto, median of %d: KeepRunning off %.2f ms, on %.2f ms, ratio %.2f\n", runs,
               medians[0], medians[1], medians[1] / medians[0]);
   if (RestartFigure(scratch.path(), 20) != 0) return 1;
-  if (FloodFigure(scratch.path()) != 0) return 1;
+  if (FloodFigure(scratch.path(), app, browser) != 0) return 1;
+  if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
   return DiskFigure(scratch.path(), 30);
 }

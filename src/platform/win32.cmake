@@ -8,6 +8,7 @@ add_library(rvx_platform STATIC
   profile_lock_win32.cpp
   program_start_win32.cpp
   keeper_lock_win32.cpp
+  termination_request_win32.cpp
   web_page_win32.cpp
   desktop_session_win32.cpp
   display_connection_win32.cpp
@@ -31,6 +32,7 @@ add_executable(rvx_platform_tests
   code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
+  keeper_lock_test.cpp
   microphones_win32_test.cpp
   program_start_win32_test.cpp
   web_page_win32_test.cpp
