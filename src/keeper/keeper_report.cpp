@@ -106,16 +106,18 @@ void KeeperReport::QueueStatus() {
 
 void KeeperReport::Writer() {
   std::unique_lock lock(mutex_);
-  std::optional<std::chrono::steady_clock::time_point> statusRetry;
+  // A status that could not be written waits until retryAt before it is tried again.
+  bool retrying = false;
+  std::chrono::steady_clock::time_point retryAt{};
   for (;;) {
     const auto hasWork = [&] {
-      return stopping_ || !lines_.empty() || droppedLines_ > 0 || (statusText_ && !statusRetry);
+      return stopping_ || !lines_.empty() || droppedLines_ > 0 || (statusText_ && !retrying);
     };
-    if (statusRetry)
-      work_.wait_until(lock, *statusRetry, hasWork);
+    if (retrying)
+      work_.wait_until(lock, retryAt, hasWork);
     else
       work_.wait(lock, hasWork);
-    if (statusRetry && std::chrono::steady_clock::now() >= *statusRetry) statusRetry.reset();
+    if (retrying && std::chrono::steady_clock::now() >= retryAt) retrying = false;
 
     std::string lines;
     const std::size_t dropped = droppedLines_;
@@ -125,7 +127,7 @@ void KeeperReport::Writer() {
               " log lines were lost: too many at once, or the log could not be written\n";
     for (const std::string& line : lines_) lines += line;
     lines_.clear();
-    const std::optional<std::string> status = statusRetry ? std::nullopt : statusText_;
+    const std::optional<std::string> status = retrying ? std::nullopt : statusText_;
     const bool stopping = stopping_;
     lock.unlock();
 
@@ -149,7 +151,8 @@ void KeeperReport::Writer() {
         if (statusText_ == status) statusText_.reset();
         written_.notify_all();
       } else {
-        statusRetry = std::chrono::steady_clock::now() + kStatusRetry;
+        retrying = true;
+        retryAt = std::chrono::steady_clock::now() + kStatusRetry;
       }
     }
     if (stopping) return;
