@@ -18,6 +18,7 @@
 #include "testing/file_bytes.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
+#include "platform/keeper_lock.h"
 #include "window_win32/window_fixture_win32.h"
 
 namespace rvx {
@@ -77,6 +78,8 @@ TEST_F(WindowTest, TheKeepersStatusLineFollowsItsFile) {
   Sleep(1100);
   Pump();
   EXPECT_EQ(WindowText(line), "") << "no keeper ran";
+  // A keeper holds the data folder's lock while it runs: the status is believed only then.
+  ASSERT_TRUE(TakeKeeperLock((folder.path() / "RVX-captions.lock").string()));
   std::ofstream(folder.path() / "RVX-captions.status", std::ios::binary)
       << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
   const std::string expected = "Captions: running · restarted 3 times · last stop 15:02 network";
