@@ -24,6 +24,8 @@ class PipedProgram {
   virtual bool Write(std::string_view bytes) = 0;
   // Waits until the program has ended, once its pipe has ended.
   virtual void Wait() = 0;
+  // After Wait: whether the program ended by a crash or a signal rather than by exiting.
+  virtual bool EndedAbnormally() const { return false; }
 };
 
 // Starts the program as ProgramStarter::Start does, with the pipe; throws std::runtime_error with

@@ -161,8 +161,10 @@ class PosixPipedProgram : public PipedProgram {
     return true;
   }
 
+  bool EndedAbnormally() const override { return ended_ && WIFSIGNALED(status_); }
+
   void Wait() override {
-    while (waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    while (!(ended_ = waitpid(child_, &status_, 0) == child_) && errno == EINTR) {
     }
   }
 
@@ -170,6 +172,8 @@ class PosixPipedProgram : public PipedProgram {
   pid_t child_;
   int toChild_;
   int fromChild_;
+  bool ended_ = false;
+  int status_ = 0;  // waitpid's, once ended_
 };
 
 class PosixKeeperStarter : public ProgramStarter {

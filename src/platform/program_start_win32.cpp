@@ -168,6 +168,13 @@ class Win32PipedProgram : public PipedProgram {
 
   void Wait() override { WaitForSingleObject(process_.get(), INFINITE); }
 
+  // A crash ends a Windows program with its exception's status (0xC0000005 and the like).
+  bool EndedAbnormally() const override {
+    DWORD code = 0;
+    return GetExitCodeProcess(process_.get(), &code) && code != STILL_ACTIVE &&
+           code >= 0xC0000000u;
+  }
+
  private:
   OwnedHandle process_;
   OwnedHandle thread_;

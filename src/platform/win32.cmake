@@ -15,6 +15,8 @@ add_library(rvx_platform STATIC
   platform_services.cpp
   browser_search_win32.cpp
   profile_microphone.cpp
+  user_language_win32.cpp
+  desktop_notice_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -33,6 +35,7 @@ add_executable(rvx_platform_tests
   program_start_win32_test.cpp
   web_page_win32_test.cpp
   profile_microphone_test.cpp
+  desktop_notice_win32_test.cpp
 )
 target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE
