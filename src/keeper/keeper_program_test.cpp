@@ -326,7 +326,8 @@ class KeeperNoticeTest : public KeeperProgramTest {
     const fs::path config = scratch.path() / "bus.conf";
     std::ofstream(config) << "<busconfig><type>session</type><listen>" << address
                           << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+                             "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                             "</policy></busconfig>\n";
     bus = std::make_unique<rvx::testing::ChildProcess>(std::vector<std::string>{
         "/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
     ASSERT_THAT(bus->ReadLine(10000ms), HasSubstr("bus"));

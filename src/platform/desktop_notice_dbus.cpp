@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/desktop_notice.h"
+#include "platform/environment_variable.h"
 
 namespace rvx {
 namespace {
@@ -18,7 +19,11 @@ constexpr std::uint64_t kCallLimitMicroseconds = 200000;
 
 // The few sd-bus functions a notice needs, from libsystemd.so.0.
 struct SdBus {
-  decltype(&sd_bus_open_user) openUser = nullptr;
+  decltype(&sd_bus_new) newBus = nullptr;
+  decltype(&sd_bus_set_address) setAddress = nullptr;
+  decltype(&sd_bus_set_bus_client) setBusClient = nullptr;
+  decltype(&sd_bus_set_method_call_timeout) setCallTimeout = nullptr;
+  decltype(&sd_bus_start) start = nullptr;
   decltype(&sd_bus_message_new_method_call) newMethodCall = nullptr;
   decltype(&sd_bus_message_append) append = nullptr;
   decltype(&sd_bus_call) call = nullptr;
@@ -36,7 +41,9 @@ struct SdBus {
       function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
       return function != nullptr;
     };
-    return find(openUser, "sd_bus_open_user") &&
+    return find(newBus, "sd_bus_new") && find(setAddress, "sd_bus_set_address") &&
+           find(setBusClient, "sd_bus_set_bus_client") &&
+           find(setCallTimeout, "sd_bus_set_method_call_timeout") && find(start, "sd_bus_start") &&
            find(newMethodCall, "sd_bus_message_new_method_call") &&
            find(append, "sd_bus_message_append") && find(call, "sd_bus_call") &&
            find(read, "sd_bus_message_read") && find(unrefMessage, "sd_bus_message_unref") &&
@@ -92,8 +99,23 @@ class DbusDesktopNotice : public DesktopNotice {
       loaded_ = true;
       usable_ = sd_.Load();
     }
+    if (!usable_) return false;
+    // The session bus as sd_bus_open_user finds it, but with every call bounded, the bus's own
+    // greeting included: a bus that never answers must not hold the notices up for long.
+    std::string address = EnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (address.empty()) {
+      const std::string runtime = EnvironmentVariable("XDG_RUNTIME_DIR");
+      if (runtime.empty()) return false;
+      address = "unix:path=" + runtime + "/bus";
+    }
     // No session bus (a text console, a service manager's session): no notices, no error.
-    if (!usable_ || sd_.openUser(&bus_) < 0) {
+    if (sd_.newBus(&bus_) < 0) {
+      bus_ = nullptr;
+      return false;
+    }
+    if (sd_.setAddress(bus_, address.c_str()) < 0 || sd_.setBusClient(bus_, 1) < 0 ||
+        sd_.setCallTimeout(bus_, kCallLimitMicroseconds) < 0 || sd_.start(bus_) < 0) {
+      sd_.close(bus_);
       bus_ = nullptr;
       return false;
     }
