@@ -219,6 +219,31 @@ TEST_F(ProgramWin32, AutoWithKeepRunningHandsTheBrowserItsPipeOnDescriptorsThree
   SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", nullptr);
 }
 
+// A program that has the lock file open, shared for reading and writing (a viewer, a backup),
+// does not make the keeper think another keeper holds the data folder.
+TEST_F(ProgramWin32, AReaderOfTheLockFileDoesNotKeepTheKeeperAway) {
+  fs::copy_file(RVX_FAKE_DEVTOOLS_BROWSER, browserFolder / "devtools.exe");
+  const fs::path script = scratch.path() / "page.script";
+  const fs::path browserLog = scratch.path() / "browser.log";
+  std::ofstream(script) << "0 {\"event\":\"start()\"}\n1000 close\n";
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_SCRIPT", script.wstring().c_str());
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", browserLog.wstring().c_str());
+  WriteSettings("[Auto]\r\nKeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" +
+                Utf8(browserFolder / "devtools.exe") + "\r\n");
+  const HANDLE reader = CreateFileW((app / "RVX-captions.lock").wstring().c_str(),
+                                    GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 0);
+  EXPECT_EQ(errors, "");
+  EXPECT_TRUE(FileGetsText(browserLog, "Runtime.callFunctionOn", std::chrono::seconds(20)));
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "browser ended", std::chrono::seconds(20)));
+  CloseHandle(reader);
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_SCRIPT", nullptr);
+  SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", nullptr);
+}
+
 TEST_F(ProgramWin32, AFailedStartThroughTheKeeperSaysWhatThePlainStartSays) {
   const std::string missing = Utf8(browserFolder / "missing.exe");
   std::vector<std::string> said;

@@ -24,23 +24,28 @@ hyperfine --shell=none --warmup 30 --runs ${RUNS:-500} --export-csv "$folder/tim
   "$folder/RVX -auto" \
   "$baseline /bin /bin/true '$url' $switches"
 
-# Columns: command, mean, stddev, median, user, system, min, max (seconds); the
-# command may hold commas, so the figures are counted from the end. CPU time
-# (user + system) varies least on a busy machine.
-awk -F, 'function show(what, a, b) {
-           printf "%-19s RVX -auto %6.2f ms, spawn alone %6.2f ms, ratio %.2f\n", what, a * 1000, b * 1000, a / b
-         }
-  NR == 2 { for (i = 0; i < 7; i++) r[i] = $(NF - 6 + i) }
-  NR == 3 { for (i = 0; i < 7; i++) b[i] = $(NF - 6 + i) }
-  END {
-    show("median wall time:", r[2], b[2])
-    show("mean wall time:", r[0], b[0])
-    show("mean CPU time:", r[3] + r[4], b[3] + b[4])
-  }' "$folder/times.csv"
+# Prints the first command's figures against the second's from hyperfine's CSV. Columns:
+# command, mean, stddev, median, user, system, min, max (seconds); the command may hold
+# commas, so the figures are counted from the end. CPU time (user + system) varies least on a
+# busy machine.
+compare() {
+  awk -F, -v first="$1" -v second="$2" 'function show(what, a, b) {
+             printf "%-19s %s %6.2f ms, %s %6.2f ms, ratio %.2f\n", what, first, a * 1000, second, b * 1000, a / b
+           }
+    NR == 2 { for (i = 0; i < 7; i++) r[i] = $(NF - 6 + i) }
+    NR == 3 { for (i = 0; i < 7; i++) b[i] = $(NF - 6 + i) }
+    END {
+      show("median wall time:", r[2], b[2])
+      show("mean wall time:", r[0], b[0])
+      show("mean CPU time:", r[3] + r[4], b[3] + b[4])
+    }' "$3"
+}
+compare "RVX -auto" "spawn alone" "$folder/times.csv"
 
-# The microphone choice: the same start, once with a Microphone, whose write
-# reads and replaces a Preferences file of a fresh browser profile's size
-# (about 20 KB), once without.
+# The microphone choice: the same start, once with a Microphone, once without. The
+# Preferences file has a fresh browser profile's size (about 20 KB); after the first run it
+# holds the choice already, so each start reads and compares it and writes nothing, as every
+# start after the first does.
 cp "$rvx" "$micFolder/RVX"
 printf '[Auto]\r\nGoogleChrome=/bin/true\r\nMicrophone=alsa_input.usb-mic\r\nMicrophoneName=USB Mic\r\n' \
   >"$micFolder/RVX.ini"
@@ -50,12 +55,4 @@ printf '{"browser":{"padding":"%s"}}' "$(head -c 20000 /dev/zero | tr '\0' x)" \
 hyperfine --shell=none --warmup 5 --runs ${MIC_RUNS:-100} --export-csv "$micFolder/times.csv" \
   "$micFolder/RVX -auto" \
   "$folder/RVX -auto"
-awk -F, 'function show(what, a, b) {
-           printf "%-19s with a microphone %6.2f ms, without %6.2f ms, ratio %.2f\n", what, a * 1000, b * 1000, a / b
-         }
-  NR == 2 { for (i = 0; i < 7; i++) r[i] = $(NF - 6 + i) }
-  NR == 3 { for (i = 0; i < 7; i++) b[i] = $(NF - 6 + i) }
-  END {
-    show("median wall time:", r[2], b[2])
-    show("mean CPU time:", r[3] + r[4], b[3] + b[4])
-  }' "$micFolder/times.csv"
+compare "with a microphone" "without" "$micFolder/times.csv"

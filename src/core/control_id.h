@@ -24,6 +24,8 @@ enum class ControlId {
   SentencePauseEdit,
   KeepRunningCheck,
   KeeperStatusLabel,
+  MicrophoneLabel,
+  MicrophoneBox,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,

@@ -2,34 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
-
-#include "core/language_table.h"
 
 namespace rvx {
 namespace {
 
 using namespace std::string_literals;
-
-TEST(LanguageTable, HoldsTheRowsThePageKnows) {
-  ASSERT_EQ(LanguageTable.size(), 109u);
-  EXPECT_STREQ(LanguageTable[0].listText, "アフリカーンス語");
-  EXPECT_STREQ(LanguageTable[13].code, "zh-CN");
-  EXPECT_STREQ(LanguageTable[14].listText, "中国語（繁体）");
-  EXPECT_STREQ(LanguageTable[36].code, "hmn");
-  EXPECT_STREQ(LanguageTable[73].listText, "ポルトガル語（ポルトガル、ブラジル）");
-  EXPECT_STREQ(LanguageTable[78].listText, "スコットランド ゲール語");
-  EXPECT_STREQ(LanguageTable[108].listText, "ズールー語");
-}
-
-TEST(GetLangCode, MapsEveryIndex) {
-  const struct { std::int32_t index; const char* code; } cases[] = {
-      {INT_MIN, "ja"}, {-1, "ja"}, {0, "af"}, {14, "zh-TW"}, {20, "en"}, {43, "ja"},
-      {108, "zu"},     {109, ""},  {INT_MAX, ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(GetLangCode(c.index), c.code) << c.index;
-}
 
 TEST(ColorToWebHex, SwapsRedAndBlueAndDropsTheTopByte) {
   const struct { Color color; const char* hex; } cases[] = {

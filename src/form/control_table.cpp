@@ -143,6 +143,12 @@ const Control kControls[] = {
      .caption = TextId::KeepRunningCheck, .rect = {8, 422, 260, 17}, .tabOrder = 12},
     // Under the switches: what the caption keeper last said (SettingsForm::KeeperStatusText).
     {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 443, 0, 0}},
+    // Beside the switch, in the room the other controls leave free: the microphone the browser
+    // gives the caption page (SettingsForm::MicrophoneListWanted fills it).
+    {.id = C::MicrophoneBox, .objectName = "microphoneBox", .kind = K::DropDownList, .rect = {350, 420, 217, 20},
+     .tabOrder = 13},
+    {.id = C::MicrophoneLabel, .objectName = "microphoneLabel", .kind = K::Label,
+     .caption = TextId::MicrophoneCaption, .rect = {274, 424, 0, 0}, .captionOf = C::MicrophoneBox},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

@@ -26,7 +26,7 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
             "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
             "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
             "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
-            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck");
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox");
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {

@@ -60,6 +60,10 @@ class FormView {
   // outside the list selects nothing), and of the language list box.
   virtual void ShowFontList(const std::vector<std::string>& fonts, int selected) = 0;
   virtual void ShowLanguageList(const std::vector<std::string>& languages) = 0;
+  // The entries of the microphone box, entry `selected` selected, and the
+  // entry the user selected there.
+  virtual void ShowMicrophoneList(const std::vector<std::string>& entries, int selected) = 0;
+  virtual int ReadMicrophoneChoice() const = 0;
 
   virtual LineFields ReadLineFields() const = 0;
   // An index outside its list selects nothing.

@@ -4,11 +4,14 @@
 
 namespace rvx {
 
-std::string KeeperStatusLine(std::string_view statusFileText, UiLanguage language) {
-  const std::optional<KeeperStatus> status = ParseKeeperStatus(statusFileText);
+std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
+                             UiLanguage language) {
+  std::optional<KeeperStatus> status = ParseKeeperStatus(statusFileText);
   if (!status) return {};
-  // A "stopped" notice stands until "running again" replaces it; that one shows while the
-  // captions run. Both in the words of the desktop notification the keeper gave.
+  if (!keeperAlive) status->state = KeeperStatus::State::Ended;
+  // A "stopped" notice stands until "running again" replaces it, also once the keeper has
+  // ended (it tells why); "running again" shows while the captions run. Both in the words of
+  // the desktop notification the keeper gave.
   const bool showNotice =
       status->notice && (status->notice->kind == KeeperNotice::Kind::Stopped ||
                          status->state == KeeperStatus::State::Running);

@@ -51,8 +51,39 @@ TEST(KeeperStatusLine, SaysWhatTheStatusFileHoldsInTheWindowsLanguage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    EXPECT_EQ(KeeperStatusLine(c.file, UiLanguage::Japanese), c.japanese);
-    EXPECT_EQ(KeeperStatusLine(c.file, UiLanguage::English), c.english);
+    EXPECT_EQ(KeeperStatusLine(c.file, true, UiLanguage::Japanese), c.japanese);
+    EXPECT_EQ(KeeperStatusLine(c.file, true, UiLanguage::English), c.english);
+  }
+}
+
+TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {
+  const struct {
+    std::string_view file;
+    std::string_view withKeeper;
+    std::string_view without;
+  } cases[] = {
+      // A killed keeper left its last word: what it counted stays, the state is the truth.
+      {"state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\n",
+       "Captions: running · restarted 3 times · last stop 15:02 network",
+       "Captions: ended · restarted 3 times · last stop 15:02 network"},
+      {"state=starting\n", "Captions: starting", "Captions: ended"},
+      {"state=stopped\nrestarts=0\nproblem=not-allowed\n", "Captions: stopped (not-allowed)",
+       "Captions: ended"},
+      {"state=ended\nrestarts=1\nlast-stop-time=09:15\nlast-stop-reason=end\n",
+       "Captions: ended · restarted once · last stop 09:15 end",
+       "Captions: ended · restarted once · last stop 09:15 end"},
+      // A notice of a killed keeper: "running again" is past, a stop still tells why.
+      {"state=running\nrestarts=5\nnotice=running-again\nnotice-cause=no-speech-service\n",
+       "Captions running again · restarted 5 times", "Captions: ended · restarted 5 times"},
+      {"state=stopped\nnotice=stopped\nnotice-cause=browser-crashed\n",
+       "Captions stopped: The browser ended unexpectedly: show the captions again.",
+       "Captions stopped: The browser ended unexpectedly: show the captions again."},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    EXPECT_EQ(KeeperStatusLine(c.file, true, UiLanguage::English), c.withKeeper);
+    EXPECT_EQ(KeeperStatusLine(c.file, false, UiLanguage::English), c.without);
   }
 }
 

@@ -21,28 +21,33 @@
 #include "settings/settings_io.h"
 #include "keeper/keeper_status.h"
 #include "platform/file_io.h"
+#include "platform/keeper_lock.h"
 
 namespace rvx {
 
 SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
-                           std::vector<std::string> fontList, UiLanguage language)
+                           std::vector<std::string> fontList, UiLanguage language,
+                           MicrophoneListSource microphones)
     : view_(view),
       dialogs_(dialogs),
       desktop_(desktop),
       platform_(platform),
       fontList_(std::move(fontList)),
-      language_(language) {
+      language_(language),
+      microphoneSource_(std::move(microphones)) {
   ShowDefaults();
 }
 
 SettingsForm::SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
-                           FontListSource laterFontList, UiLanguage language)
+                           FontListSource laterFontList, UiLanguage language,
+                           MicrophoneListSource microphones)
     : view_(view),
       dialogs_(dialogs),
       desktop_(desktop),
       platform_(platform),
       laterFontList_(std::move(laterFontList)),
-      language_(language) {
+      language_(language),
+      microphoneSource_(std::move(microphones)) {
   ShowDefaults();
 }
 
@@ -58,6 +63,7 @@ void SettingsForm::ShowDefaults() {
   for (const SettingRow& row : SettingsTable())
     if (row.shown == Shown::Choice) view_.ShowChoice(row.control, -1);
   view_.ShowLineFields(FieldsOfLine(settings_.lines[0]));
+  ShowMicrophoneBox();
 }
 
 void SettingsForm::Guarded(const std::function<void()>& action) {
@@ -97,6 +103,7 @@ void SettingsForm::Create(const FormFiles& files) {
   if (const std::optional<Point> place = StoredPlacement(found.position, kWindowWidth, view_.ScreenRects()))
     view_.MoveWindow(*place);
   ShowSharedSettings();
+  ShowMicrophoneBox();
   Guarded([&] { ShowBrowserHint(settings_.browserPath); });
 }
 
@@ -183,6 +190,29 @@ void SettingsForm::FillFontList() {
 
 void SettingsForm::FontListWanted() {
   Guarded([&] { FillFontList(); });
+}
+
+void SettingsForm::ShowMicrophoneBox() {
+  MicrophoneBox box = MicrophoneBoxOf(microphones_, settings_.microphone, settings_.microphoneName, language_);
+  microphoneEntries_ = std::move(box.entries);
+  std::vector<std::string> texts;
+  for (const MicrophoneEntry& entry : microphoneEntries_) texts.push_back(entry.text);
+  view_.ShowMicrophoneList(texts, box.chosen);
+}
+
+void SettingsForm::MicrophoneListWanted() {
+  Guarded([&] {
+    microphones_ = microphoneSource_ ? microphoneSource_() : std::vector<Microphone>();
+    ShowMicrophoneBox();
+  });
+}
+
+// The entry's id and name together, so the stored name is always the one of the stored device.
+void SettingsForm::MicrophonePicked() {
+  const int picked = view_.ReadMicrophoneChoice();
+  if (picked < 0 || static_cast<std::size_t>(picked) >= microphoneEntries_.size()) return;
+  settings_.microphone = microphoneEntries_[picked].id;
+  settings_.microphoneName = microphoneEntries_[picked].name;
 }
 
 // An index outside its list selects nothing, in either window; it is stored as -1 once the line
@@ -323,7 +353,11 @@ std::string SettingsForm::KeeperStatusText() const {
     text = ReadFileIfExists(files_->dataFolder + std::string(kKeeperStatusFile));
   } catch (const std::exception&) {
   }
-  return text ? KeeperStatusLine(*text, language_) : std::string();
+  if (!text) return {};
+  // Only a keeper that holds the lock can be starting or running; the file of a killed one
+  // still says what it last wrote.
+  const bool alive = KeeperHoldsLock(files_->dataFolder + std::string(kKeeperLockFile));
+  return KeeperStatusLine(*text, alive, language_);
 }
 
 void SettingsForm::KeyRefused() { dialogs_.Beep(); }

@@ -21,6 +21,7 @@
 #include "core/page_addresses.h"
 #include "core/platform_services.h"
 #include "form/form_view.h"
+#include "form/microphone_box.h"
 #include "settings/settings_io.h"
 
 namespace rvx {
@@ -35,6 +36,10 @@ struct FormFiles {
 // so that a window can show before the installed fonts are listed.
 using FontListSource = std::function<std::vector<std::string>()>;
 
+// Gives the computer's microphones (ListMicrophones) each time the form asks;
+// an empty source lists none.
+using MicrophoneListSource = std::function<std::vector<Microphone>()>;
+
 class SettingsForm {
  public:
   // A form on the controls' defaults that reads and writes no settings file.
@@ -42,14 +47,18 @@ class SettingsForm {
   // view's font and language lists and shows the shared defaults. `language`
   // is the one the front end built its controls in; the form's lists and
   // messages follow it.
+  // `microphones` lists the devices of the microphone box, only once the
+  // window asks (MicrophoneListWanted).
   SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
-               std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese);
+               std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese,
+               MicrophoneListSource microphones = {});
   // The same, for a window that shows before the installed fonts are listed:
   // until the list is wanted (FontListWanted, or an action that needs it), the
   // font box holds only the lines' stored font names, each line's selected,
   // and the sample shows them. The stored font indexes stay as loaded.
   SettingsForm(FormView& view, FormDialogs& dialogs, FormDesktop& desktop, PlatformServices& platform,
-               FontListSource laterFontList, UiLanguage language = UiLanguage::Japanese);
+               FontListSource laterFontList, UiLanguage language = UiLanguage::Japanese,
+               MicrophoneListSource microphones = {});
 
   // Creation, before the window is visible: reads the settings file, shows the
   // first-run message while the file has not yet been written by a close,
@@ -96,6 +105,13 @@ class SettingsForm {
   // user reaches the font box. Fills the box once; the selection and the
   // sample stay, unless the stored names were not those of the stored indexes.
   void FontListWanted();
+  // The microphones are wanted: the window has been painted, or the user
+  // opens the microphone box. Lists them anew each time, since devices come
+  // and go; the choice stays. Until the first time the box holds the two
+  // fixed entries and the stored device.
+  void MicrophoneListWanted();
+  // The user picked an entry of the microphone box: it is the choice a close stores.
+  void MicrophonePicked();
 
   // The caption keeper's status line (KeeperStatusLine) from the status file in the data
   // folder as it reads now; a front end shows it and asks again every second.
@@ -133,6 +149,7 @@ class SettingsForm {
   void ChooseLineColor(Color LineStyle::*field);
   void ShowBrowserHint(const std::string& browserPath);
   std::string Text(TextId id) const;
+  void ShowMicrophoneBox();
 
   FormView& view_;
   FormDialogs& dialogs_;
@@ -144,6 +161,11 @@ class SettingsForm {
   FontListSource laterFontList_;
   std::array<std::string, 3> savedFontNames_;
   UiLanguage language_;
+  MicrophoneListSource microphoneSource_;
+  // The devices as last listed; nothing before the first list.
+  std::optional<std::vector<Microphone>> microphones_;
+  // What the microphone box holds now.
+  std::vector<MicrophoneEntry> microphoneEntries_;
   std::optional<FormFiles> files_;
   // Creation could not read the settings file.
   bool fileUnread_ = false;

@@ -738,5 +738,75 @@ TEST_F(FormRun, TheSameCloseInEitherLanguageWritesTheSameFile) {
   EXPECT_TRUE(Contains(urls[0], "?recog=en&")) << urls[0];
 }
 
+// The microphone box as the window runs it: the stored device before the list,
+// marked "not connected" once the list lacks it, found again when it is back,
+// and a new list at each ask. The source is asked only when the window asks.
+TEST_F(FormRun, TheMicrophoneBoxFollowsTheDevicesAndKeepsAStoredDeviceThatIsGone) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nMicrophone=usb_headset\r\nMicrophoneName=Headset\r\n");
+  std::vector<Microphone> devices{{"builtin", "Built-in"}};
+  int listsGiven = 0;
+  form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, kFontList, UiLanguage::English, [&] {
+    ++listsGiven;
+    return devices;
+  });
+  form->Create({settingsPath, dataFolder});
+  form->Shown();
+  EXPECT_EQ(listsGiven, 0);
+  EXPECT_EQ(view.microphones, (std::vector<std::string>{"Leave it to the browser", "System default", "Headset"}));
+  EXPECT_EQ(view.microphone, 2);
+
+  form->MicrophoneListWanted();
+  EXPECT_EQ(view.microphones, (std::vector<std::string>{"Leave it to the browser", "System default", "Built-in",
+                                                        "Headset (not connected)"}));
+  EXPECT_EQ(view.microphone, 3);
+
+  devices.push_back({"usb_headset", "Headset"});
+  form->MicrophoneListWanted();
+  EXPECT_EQ(view.microphones,
+            (std::vector<std::string>{"Leave it to the browser", "System default", "Built-in", "Headset"}));
+  EXPECT_EQ(view.microphone, 3);
+  EXPECT_EQ(listsGiven, 2);
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
+// Whatever the user picks, a close writes both keys in [Settings] and in [Auto]; without a pick the
+// stored choice stays, a device that is gone included.
+TEST_F(FormRun, ACloseWritesThePickedMicrophoneInBothSections) {
+  const std::vector<Microphone> devices{{"alsa_input.usb-mic", "USB マイク"}, {"builtin", "Built-in"}};
+  const struct {
+    const char* what;
+    int pick;  // -1: none
+    const char* microphone;
+    const char* microphoneName;
+  } cases[] = {
+      {"left to the browser", 0, "", ""},
+      {"the system's default", 1, "default", ""},
+      {"a device", 2, "alsa_input.usb-mic", "USB マイク"},
+      {"no pick keeps a device that is gone", -1, "gone", "Old headset"},
+      {"the gone device picked again", 4, "gone", "Old headset"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nMicrophone=gone\r\nMicrophoneName=Old headset\r\n"
+                             "[Auto]\r\nMicrophone=gone\r\nMicrophoneName=Old headset\r\n");
+    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, kFontList, UiLanguage::Japanese,
+                                          [&] { return devices; });
+    form->Create({settingsPath, dataFolder});
+    form->Shown();
+    form->MicrophoneListWanted();
+    ASSERT_EQ(view.microphones.size(), 5u);
+    if (c.pick >= 0) {
+      view.microphone = c.pick;
+      form->MicrophonePicked();
+    }
+    ASSERT_TRUE(form->Close());
+    const SettingsFile saved = SettingsFile::FromBytes(ReadBytes(settingsPath));
+    for (const char* section : {"Settings", "Auto"}) {
+      EXPECT_EQ(saved.ReadString(section, "Microphone", "(none)"), c.microphone) << section;
+      EXPECT_EQ(saved.ReadString(section, "MicrophoneName", "(none)"), c.microphoneName) << section;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rvx

@@ -30,6 +30,11 @@ enum class TextId {
   RemoveDelayCaption,
   SentencePauseCaption,
   KeepRunningCheck,
+  // The microphone box and its entries.
+  MicrophoneCaption,
+  MicrophoneLeftToBrowser,
+  MicrophoneSystemDefault,
+  MicrophoneNotConnected,  // "{name}": a stored device the sound system does not list now
   BackgroundColorCaption,
   ChooseColorButton,
   TextColorCaption,

@@ -4,6 +4,13 @@
 //   on, and their ratio (the fake browser quits at once, so each keeper ends before the next run);
 // - from a recognition that ends without a new start() to the page's next start(): the median
 //   over 20 ends, the keeper's own part (a real page starts again about 0.1 s after a reload);
+// - under a flood of 425,000 page reports at once: the keeper's peak memory (VmHWM), goal
+//   below 10 MB, and how many reports it dropped;
+// - a caption page that floods 200,000 reports and then ends: how much later than the grace
+//   the reload comes, with the status and the log written as the keeper writes them (another
+//   tab's flood never reaches the keeper: it watches the caption page alone);
+// - a page that restarts itself after "network" errors four times a second (as Chromium's do):
+//   the bytes the keeper writes to disk per minute;
 // - with "soak MINUTES": the keeper's memory (RSS) and CPU time while a page ends recognition
 //   every few seconds for that long.
 //   build/bin/rvx-keeper-bench [runs]
@@ -19,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -26,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "keeper/keeper_report.h"
 #include "keeper/keeper_run.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
@@ -104,6 +113,72 @@ int RestartFigure(const fs::path& scratch, int ends) {
   return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;
 }
 
+// The keeper's session and report in this process against the fake browser playing `script`;
+// calls `seen` with each note and the time it came.
+void RunSessionWithReport(const fs::path& scratch, const std::string& script,
+                          const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen) {
+  std::ofstream(scratch / "session.script") << script;
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "session.script").c_str(), 1);
+  fs::create_directories(scratch / "data");
+  rvx::KeeperReport report((scratch / "data").string() + "/");
+  const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
+      rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
+  rvx::RunKeeperSession(
+      *browser, rvx::KeeperSessionTimings{}, "https://captions.test/",
+      [&](const rvx::KeeperNote& note) {
+        report.Note(note);
+        seen(note, Clock::now());
+      },
+      [] { return true; });
+}
+
+int CaptionPageFloodFigure(const fs::path& scratch) {
+  constexpr int kReports = 200000;
+  std::string script = "0 {\"event\":\"start()\"}\n";
+  for (int i = 0; i < kReports; ++i) script += "1 {\"event\":\"start\"}\n";
+  script += "2 {\"event\":\"end\"}\n---\n0 close\n";
+  // The page's script starts as the keeper attaches; its end is due 2 ms later.
+  std::optional<Clock::time_point> attached;
+  std::optional<double> late;
+  RunSessionWithReport(scratch, script, [&](const rvx::KeeperNote& note, Clock::time_point at) {
+    if (note.kind == rvx::KeeperNote::Kind::Attached) attached = at;
+    if (note.kind == rvx::KeeperNote::Kind::Reloaded && attached)
+      late = std::chrono::duration<double>(at - *attached).count() - 3.0;
+  });
+  if (!late) return 1;
+  std::printf("a flood of %d reports from the caption page itself, then an end: the reload came %.3f s "
+              "after the grace (the flood is worked through first)\n", kReports, *late);
+  return 0;
+}
+
+// The bytes this process has written with write calls so far (/proc/self/io).
+long long BytesWritten() {
+  std::ifstream in("/proc/self/io");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("wchar:", 0) == 0) return std::atoll(line.c_str() + 6);
+  return -1;
+}
+
+int DiskFigure(const fs::path& scratch, int seconds) {
+  std::string script;
+  for (int at = 0; at < seconds * 1000; at += 250)
+    for (const char* event : {"{\"event\":\"start()\"}", "{\"event\":\"start\"}",
+                              "{\"event\":\"error\",\"error\":\"network\"}", "{\"event\":\"end\"}"})
+      script += std::to_string(at) + " " + event + "\n";
+  script += std::to_string(seconds * 1000) + " close\n";
+  const long long before = BytesWritten();
+  const auto start = Clock::now();
+  RunSessionWithReport(scratch, script, [](const rvx::KeeperNote&, Clock::time_point) {});
+  const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60;
+  const double perMinute = static_cast<double>(BytesWritten() - before) / minutes;
+  const double logPerMinute =
+      static_cast<double>(fs::file_size(scratch / "data" / "RVX-captions.log")) / minutes;
+  std::printf("a page restarting after \"network\" 4 times a second: the log grows %.0f kB a minute; "
+              "everything the keeper writes, the pipe included: %.0f kB a minute (goal < 1 MB)\n",
+              logPerMinute / 1024, perMinute / 1024);
+  return 0;
+}
+
 // A field of /proc/PID/status in kB, or of /proc/PID/stat's CPU times in clock ticks.
 long StatusKilobytes(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -161,6 +236,37 @@ int SoakFigure(const fs::path& scratch, const fs::path& app, const std::string& 
   return 0;
 }
 
+// RVX -auto starts a keeper whose page floods reports at once, then closes 20 s later; the
+// keeper's peak RSS is read until it ends (at most a minute after the close, then it is asked
+// to end).
+int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string& browser) {
+  std::ofstream(scratch / "flood.script")
+      << "0 {\"event\":\"start()\"}\n10 {\"event\":\"start\"}\n100 flood 425000 {\"event\":\"start\"}\n"
+         "20000 close\n";
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "flood.script").c_str(), 1);
+  std::ofstream(app / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
+  if (RunAuto(app / "RVX") < 0) return 1;
+  const pid_t keeper = FindKeeper();
+  if (!keeper) return 1;
+  const auto deadline = Clock::now() + std::chrono::seconds(80);
+  long peak = 0;
+  for (long now; (now = StatusKilobytes(keeper, "VmHWM")) >= 0 && Clock::now() < deadline;) {
+    peak = std::max(peak, now);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (StatusKilobytes(keeper, "VmHWM") >= 0) kill(keeper, SIGTERM);
+  std::ifstream log(app / "RVX-captions.log");
+  long dropped = 0;
+  const std::string said = "page reports dropped in a flood: ";
+  for (std::string line; std::getline(log, line);)
+    if (const auto at = line.find(said); at != std::string::npos)
+      dropped += std::atol(line.c_str() + at + said.size());
+  std::printf("flood of 425000 page reports: keeper peak RSS %ld kB (goal < 10240 kB), %ld dropped\n",
+              peak, dropped);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,5 +299,8 @@ int main(int argc, char** argv) {
   }
   std::printf("RVX -auto, median of %d: KeepRunning off %.2f ms, on %.2f ms, ratio %.2f\n", runs,
               medians[0], medians[1], medians[1] / medians[0]);
-  return RestartFigure(scratch.path(), 20);
+  if (RestartFigure(scratch.path(), 20) != 0) return 1;
+  if (FloodFigure(scratch.path(), app, browser) != 0) return 1;
+  if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
+  return DiskFigure(scratch.path(), 30);
 }

@@ -22,7 +22,9 @@
 #include <mutex>
 #include <thread>
 
+#include "form/keeper_status_line.h"
 #include "platform/caption_windows.h"
+#include "platform/keeper_lock.h"
 #include "testing/child_process.h"
 #include "testing/environment.h"
 #include "testing/temporary_folder.h"
@@ -194,6 +196,58 @@ TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {
   ASSERT_FALSE(children.empty());
   kill(std::stoi(children), SIGKILL);
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+}
+
+// A browser that closes its end of the pipe to the keeper and runs on: the keeper waits for it
+// no longer than its bound (10 s), says why in one line, writes its end and leaves the browser
+// running.
+TEST_F(KeeperProgramTest, ABrowserThatCannotBeTalkedToIsReportedAndLeftRunning) {
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n",
+                "0 {\"event\":\"start()\"}\n50 close-output\n");
+  ASSERT_EQ(RunAuto().status, 0);
+  EXPECT_TRUE(Within(30000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_THAT(ReadText(app / "RVX-captions.log"),
+              HasSubstr("browser closed its end of the pipe to the keeper and runs on"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+  // The browser ran on until its keeper let go of the pipe, and was never ended by it.
+  EXPECT_TRUE(Within(5000ms, [&] { return ReadText(browserLog()).find("ran on") != std::string::npos; }));
+}
+
+// Ended by a signal: asked (SIGTERM), the keeper writes its end; killed outright (SIGKILL), it
+// cannot, and the settings window's line reads the lock instead. Either way the browser ends
+// with its pipe.
+TEST_F(KeeperProgramTest, AKeeperEndedByASignalShowsAsEnded) {
+  const struct {
+    int signal;
+    const char* statusFileSays;
+    const char* logSays;
+  } cases[] = {
+      {SIGTERM, "state=ended", "keeper asked to end (SIGTERM)"},
+      {SIGKILL, "state=running", "browser started"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.signal);
+    fs::remove(browserLog());
+    WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n",
+                  "0 {\"event\":\"start()\"}\n");
+    ASSERT_EQ(RunAuto().status, 0);
+    ASSERT_TRUE(Within(5000ms, [&] {
+      return ReadText(app / "RVX-captions.status").find("state=running") != std::string::npos;
+    }));
+    const std::vector<pid_t> keepers = KeepersOf(dataFolder);
+    ASSERT_EQ(keepers.size(), 1u);
+    kill(keepers[0], c.signal);
+    EXPECT_TRUE(Within(5000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+    EXPECT_TRUE(Within(5000ms, [&] {
+      return ReadText(browserLog()).find("pipe ended") != std::string::npos;
+    }));
+    EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr(c.statusFileSays));
+    EXPECT_THAT(ReadText(app / "RVX-captions.log"), HasSubstr(c.logSays));
+    const bool alive = KeeperHoldsLock(dataFolder + "RVX-captions.lock");
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(KeeperStatusLine(ReadText(app / "RVX-captions.status"), alive, UiLanguage::English),
+              "Captions: ended");
+  }
 }
 
 // ---- With Debian's Chromium under Xvfb, a local caption page and no sound device.

@@ -171,8 +171,8 @@ bool KeeperReport::WriteLog(const std::string& lines) {
       }
     }
     // Past the bound the log is cut to its newer half; when that fails (a reader holds the file on
-    // Windows) it is tried again only after another eighth of the bound, and lines are appended.
-    if (*logSize_ + lines.size() > logLimit_ && (!cutFailedAt_ || *logSize_ >= *cutFailedAt_ + logLimit_ / 8)) {
+    // Windows) it is tried again only after another quarter of the bound, and lines are appended.
+    if (*logSize_ + lines.size() > logLimit_ && (!cutFailedAt_ || *logSize_ >= *cutFailedAt_ + logLimit_ / 4)) {
       try {
         std::string log = ReadFileIfExists(logPath_).value_or("") + lines;
         log = KeepNewestLines(std::move(log), logLimit_ / 2);

@@ -7,7 +7,9 @@
 #include <regex>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -120,6 +122,27 @@ TEST(KeeperReport, ALogThatCannotBeWrittenHoldsUpNothingAndLosesNoLineUntold) {
   }
   EXPECT_GT(lost, 0);
   EXPECT_EQ(written + lost, kNotes);
+}
+#endif
+
+#ifdef _WIN32
+// A log viewer holds the log open, sharing it for reading and writing but not for deleting: the
+// log cannot be replaced (cut), yet every line is still appended.
+TEST(KeeperReport, ALogAViewerHoldsOpenStillGetsEveryLine) {
+  TemporaryFolderForTests folder;
+  const std::string logPath = folder.File("RVX-captions.log");
+  WriteBytes(logPath, "");
+  const HANDLE viewer = CreateFileA(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+  {
+    KeeperReport report(folder.File(""), 1000);
+    for (int i = 0; i < 40; ++i) report.Log("reload: line " + std::to_string(i));
+  }
+  CloseHandle(viewer);
+  const std::vector<std::string> lines = LogLines(ReadBytes(logPath));
+  ASSERT_EQ(lines.size(), 40u);
+  EXPECT_EQ(lines.back(), "reload: line 39");
 }
 #endif
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "keeper/devtools_inbox.h"
@@ -14,25 +18,79 @@
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/profile_lock.h"
+#include "platform/termination_request.h"
 #include "platform/user_language.h"
 
 namespace rvx {
 
-void RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
-                      const std::string& captionPage, const KeeperSession::Notify& notify,
-                      const KeeperSession::HandedOver& handedOver) {
-  DevToolsInbox inbox([&] { return browser.Read(); });
-  KeeperSession session(
-      timings, captionPage, [&](const std::string& json) { browser.Write(FrameDevToolsMessage(json)); },
-      notify, handedOver);
-  session.Begin();
-  for (;;) {
-    const DevToolsInbox::Delivery delivery = inbox.Wait(session.NextDeadline());
-    for (const std::string& message : delivery.messages) session.OnMessage(message, KeeperClock::now());
-    session.OnTime(KeeperClock::now());
-    if (delivery.ended) break;
+std::string_view KeeperSessionEndText(KeeperSessionEnd end) {
+  switch (end) {
+    case KeeperSessionEnd::BrowserEnded: return "browser ended";
+    case KeeperSessionEnd::BrowserClosedItsOutput:
+      return "browser closed its end of the pipe to the keeper and runs on; the keeper ends, "
+             "the captions are no longer kept";
+    case KeeperSessionEnd::BrowserClosedItsInput:
+      return "browser no longer reads its pipe (closed) and runs on; the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserStoppedReading:
+      return "browser stopped reading its pipe (a write waited too long); the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserNeverAnswered:
+      return "browser never answered on its pipe; the keeper ends, the captions are not kept";
   }
-  browser.Wait();
+  return "browser ended";
+}
+
+KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+                                  const std::string& captionPage,
+                                  const KeeperSession::Notify& notify,
+                                  const KeeperSession::HandedOver& handedOver,
+                                  const std::function<void(std::string_view)>& log,
+                                  const KeeperPipeLimits& limits) {
+  std::optional<KeeperSessionEnd> failed;
+  {
+    DevToolsInbox inbox([&] { return browser.Read(); });
+    // However the session ends, the reading thread is stopped before the inbox waits for it,
+    // even when the browser still holds its end of the pipe.
+    struct StopReading {
+      PipedProgram& browser;
+      ~StopReading() { browser.StopReading(); }
+    } stopReading{browser};
+    KeeperSession session(
+        timings, captionPage,
+        [&](const std::string& json) {
+          if (failed) return;
+          switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
+            case PipeWrite::Written: return;
+            case PipeWrite::Closed: failed = KeeperSessionEnd::BrowserClosedItsInput; return;
+            case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
+          }
+        },
+        notify, handedOver);
+    session.Begin();
+    const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
+    bool answered = false;
+    while (!failed) {
+      std::optional<KeeperClock::time_point> deadline = session.NextDeadline();
+      if (!answered && (!deadline || *deadline > answerBy)) deadline = answerBy;
+      const DevToolsInbox::Delivery delivery = inbox.Wait(deadline);
+      if (delivery.dropped > 0 && log)
+        log("page reports dropped in a flood: " + std::to_string(delivery.dropped));
+      answered = answered || !delivery.messages.empty();
+      for (const std::string& message : delivery.messages) {
+        session.OnMessage(message, KeeperClock::now());
+        if (failed) break;
+      }
+      if (!failed) session.OnTime(KeeperClock::now());
+      if (delivery.ended) break;
+      if (!answered && KeeperClock::now() >= answerBy)
+        failed = KeeperSessionEnd::BrowserNeverAnswered;
+    }
+  }
+  // A browser that quits closes both ends of its pipe: a write may find the end first.
+  if (failed && *failed != KeeperSessionEnd::BrowserClosedItsInput) return *failed;
+  if (browser.Wait(limits.exit)) return KeeperSessionEnd::BrowserEnded;
+  return failed.value_or(KeeperSessionEnd::BrowserClosedItsOutput);
 }
 
 int RunKeeper(const std::vector<std::string>& arguments) {
@@ -47,6 +105,21 @@ int RunKeeper(const std::vector<std::string>& arguments) {
   const std::string& workingFolder = arguments[2];
   const std::string& program = arguments[3];
   const std::vector<std::string> browserArguments(arguments.begin() + 4, arguments.end());
+  // Asked to end, the keeper says so in its log and status; the browser ends with its pipe, as
+  // it does when the keeper is killed. Heard from now on, before any thread starts, so that no
+  // other thread takes the request; the report is handed over once there is one, and outlives
+  // RunKeeper for that thread.
+  struct Ending {
+    std::mutex inUse;
+    std::shared_ptr<KeeperReport> report;
+  };
+  const auto ending = std::make_shared<Ending>();
+  OnTerminationRequest([ending](std::string_view signal) {
+    std::lock_guard lock(ending->inUse);
+    if (!ending->report) return;
+    ending->report->Log("keeper asked to end (" + std::string(signal) + "); the browser ends with it");
+    ending->report->Ended();
+  });
 
   try {
     // A keeper whose browser is closing lets go as soon as its pipe ends.
@@ -61,7 +134,12 @@ int RunKeeper(const std::vector<std::string>& arguments) {
       ReportToKeeperStarter("");
       return 0;
     }
-    KeeperReport report(dataFolder);
+    const auto shared = std::make_shared<KeeperReport>(dataFolder);
+    KeeperReport& report = *shared;
+    {
+      std::lock_guard lock(ending->inUse);
+      ending->report = shared;
+    }
     const std::string profile = ProfileFolder(dataFolder);
     // A browser that RVX asked to close may still be on its way out.
     for (int attempt = 0; attempt < 60 && BrowserHoldsProfile(profile); ++attempt)
@@ -93,12 +171,18 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     };
     KeeperSessionTimings timings = KeeperSessionTimingsForTests();
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
-    RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments), note,
-                     [&] { return TakeHandOff(dataFolder); });
-    if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
-                                                                     : BrowserEnd::Closed))
-      note({KeeperNote::Kind::Notice, "", *notice});
-    report.Log("browser ended");
+    const KeeperSessionEnd end =
+        RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments), note,
+                         [&] { return TakeHandOff(dataFolder); },
+                         [&](std::string_view line) { report.Log(line); });
+    // Only a browser that has ended has an exit status; one left running unkept is not told of
+    // as a crash.
+    if (end == KeeperSessionEnd::BrowserEnded) {
+      if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
+                                                                       : BrowserEnd::Closed))
+        note({KeeperNote::Kind::Notice, "", *notice});
+    }
+    report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;
   } catch (const std::exception& error) {

@@ -24,6 +24,7 @@ using ::testing::Not;
 struct SessionRun {
   std::vector<std::string> commands;  // what the fake browser received, in order
   std::vector<std::string> notes;     // "reload end", "problem not-allowed", "event end", ...
+  KeeperSessionEnd end = KeeperSessionEnd::BrowserEnded;
 };
 
 // Runs the keeper's session against the fake browser playing the script, until it quits.
@@ -45,7 +46,7 @@ SessionRun RunAgainstFakeBrowser(const std::string& script,
   SessionRun run;
   std::unique_ptr<PipedProgram> browser =
       StartPipedProgram(RVX_FAKE_DEVTOOLS_BROWSER, {"--app=https://captions.test/"}, "");
-  RunKeeperSession(
+  run.end = RunKeeperSession(
       *browser, timings, "https://captions.test/",
       [&](const KeeperNote& note) { run.notes.push_back(rvx::testing::KeeperNoteName(note)); },
       [] { return true; });
@@ -143,8 +144,11 @@ TEST(KeeperSession, NewCaptionWindowGetsItsOwnObserver) {
 
 TEST(KeeperSession, EndsWhenTheBrowserQuitsWithoutAWord) {
   // The fake browser quits once the first block is played through "close"; a browser killed
-  // outright ends the pipe the same way, without Target.targetDestroyed.
+  // outright ends the pipe the same way, without Target.targetDestroyed. The keeper's next
+  // command may find the pipe closed before its end is read: a write to a browser that has gone
+  // fails and never ends the writer (this test program does not ignore SIGPIPE).
   const SessionRun run = RunAgainstFakeBrowser("0 close\n");
+  EXPECT_EQ(run.end, KeeperSessionEnd::BrowserEnded);
   EXPECT_THAT(run.commands, Contains("closed"));
   EXPECT_THAT(run.notes, Not(Contains(::testing::StartsWith("reload"))));
 }

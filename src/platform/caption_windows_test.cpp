@@ -1,6 +1,7 @@
 #include "platform/caption_windows.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/display_connection_x11.h"
 #include "platform/profile_lock.h"
 #include "testing/child_process.h"
 #include "testing/environment.h"
@@ -207,6 +209,26 @@ TEST(CaptionWindowsOnAFailingServerTest, AStoppedOrLostServerShowsNoWindow) {
     };
     EXPECT_EQ(testing::ExitStatusInChild(stoppedMidway, 20s), 0);
   }
+}
+
+// A server that goes away after Xlib has seen the connection writable and before it writes makes
+// that write raise SIGPIPE, whose default ends the process; so does the watchdog when it shuts a
+// slow connection at that moment. Shutting the connection's sending half makes every write meet
+// that end.
+TEST(CaptionWindowsOnAFailingServerTest, AConnectionThatCannotSendShowsNoWindow) {
+  EnvironmentForTests environment;
+  testing::XServerForTests server;
+  environment.Set("DISPLAY", server.display());
+  const auto window = OpenFakeWindow({"--title", "pikorukaText"});
+  const auto cannotSend = [] {
+    const auto connection = NewDisplayConnection();
+    auto system = OpenCaptionWindowSystem(connection);
+    if (!system->FindBrowserWindow({"pikorukaText"})) return 3;
+    ::shutdown(ConnectionNumber(connection->Open()), SHUT_WR);
+    if (system->FindBrowserWindow({"pikorukaText"}) || system->SeesBrowserWindows()) return 4;
+    return 0;
+  };
+  EXPECT_EQ(testing::ExitStatusInChild(cannotSend, 10s), 0);
 }
 
 TEST(CaptionWindowsWithoutDisplayTest, NothingToClose) {

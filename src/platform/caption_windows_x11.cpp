@@ -87,7 +87,7 @@ class ConnectionWatchdog {
 // reading them, and the server itself may go away (it crashed, or its session ended); such errors
 // are expected and must not reach Xlib's default handlers, which print them and end the process.
 // A lost connection is told to the exit handler that the display's connection set, which returns
-// instead of ending the process.
+// instead of ending the process; a write into it raises no SIGPIPE.
 class Exchange {
  public:
   Exchange(Display* display, ConnectionWatchdog* watchdog) : display_(display), watchdog_(watchdog) {
@@ -116,6 +116,7 @@ class Exchange {
     return previousIO_(display);
   }
 
+  const SigpipeHeldBack sigpipeHeldBack_;
   Display* display_;
   ConnectionWatchdog* watchdog_;
   static inline XErrorHandler previous_ = nullptr;

@@ -1,6 +1,8 @@
 // The X display of the session as the X11 files of the platform reach it.
 #pragma once
 
+#include <signal.h>
+
 #include "platform/display_connection.h"
 
 struct _XDisplay;
@@ -27,6 +29,23 @@ class DisplayConnection {
   bool asked_ = false;
   _XDisplay* display_ = nullptr;
   bool lost_ = false;
+};
+
+// Xlib writes to the server with plain writes, so a connection that broke after Xlib saw it
+// writable (the server went away, or the caption windows' watchdog shut a stalled connection)
+// raises SIGPIPE, whose default ends RVX. While one of these lives, the calling thread holds
+// SIGPIPE back, and one raised meanwhile is dropped when it ends: the failed write then reaches
+// Xlib as the lost connection it is.
+class SigpipeHeldBack {
+ public:
+  SigpipeHeldBack();
+  ~SigpipeHeldBack();
+  SigpipeHeldBack(const SigpipeHeldBack&) = delete;
+  SigpipeHeldBack& operator=(const SigpipeHeldBack&) = delete;
+
+ private:
+  sigset_t previousMask_;
+  bool alreadyPending_ = false;  // one raised before is not RVX's to drop
 };
 
 }  // namespace rvx

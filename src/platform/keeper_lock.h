@@ -6,8 +6,16 @@
 namespace rvx {
 
 // Takes the lock file at path for the rest of this process's life, unless another process
-// holds it; the programs this process starts never inherit it. Throws std::runtime_error with
-// the path and the system's reason when the file cannot be opened.
+// holds it; the programs this process starts never inherit it, and a program that merely has
+// the file open cannot take it away. Throws std::runtime_error with the path and the system's
+// reason when the file cannot be opened.
 bool TakeKeeperLock(const std::string& path);
+
+// Whether a process holds the lock file at path: a keeper that is alive, as opposed to a status
+// file that a killed one left behind. It may hold the lock itself for an instant to find out,
+// which a keeper starting at that moment outwaits (RunKeeper tries for two seconds). A file
+// that does not exist is held by nobody; one that cannot be opened for another reason counts as
+// held, so that the status file is believed as written.
+bool KeeperHoldsLock(const std::string& path);
 
 }  // namespace rvx

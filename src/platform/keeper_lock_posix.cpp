@@ -21,4 +21,16 @@ bool TakeKeeperLock(const std::string& path) {
   return false;
 }
 
+bool KeeperHoldsLock(const std::string& path) {
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return errno != ENOENT;
+  // A shared lock is refused only while a keeper holds its exclusive one; one that is taken is
+  // let go at once with the file.
+  int refused;
+  while ((refused = flock(file, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  close(file);
+  return refused != 0;
+}
+
 }  // namespace rvx

@@ -1,6 +1,7 @@
 // Starting an outside program (the browser) detached from RVX.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,18 +14,32 @@ namespace rvx {
 // This platform's program starter: the program runs on after RVX ends and is never waited for.
 std::unique_ptr<ProgramStarter> MakeProgramStarter();
 
+// How a write to a piped program went.
+enum class PipeWrite {
+  Written,  // every byte is in the pipe
+  Closed,   // nobody reads the pipe any more: the program closed its reading end or ended
+  Stalled,  // the program stopped reading: the bytes did not fit within the time allowed
+};
+
 // A program started with a pipe on its descriptors 3 (which it reads) and 4 (which it writes),
-// as the browser's --remote-debugging-pipe expects, and nothing else inherited.
+// as the browser's --remote-debugging-pipe expects, and nothing else inherited. A program that
+// stops reading, closes one end or never ends can hold up no call for longer than it allows.
 class PipedProgram {
  public:
   virtual ~PipedProgram() = default;
-  // The next bytes the program wrote; blocks until there are some; empty once the pipe has ended.
+  // The next bytes the program wrote; blocks until there are some; empty once the pipe has
+  // ended or StopReading was called.
   virtual std::string Read() = 0;
-  // Writes all the bytes; false once the program no longer reads.
-  virtual bool Write(std::string_view bytes) = 0;
-  // Waits until the program has ended, once its pipe has ended.
-  virtual void Wait() = 0;
-  // After Wait: whether the program ended by a crash or a signal rather than by exiting.
+  // Makes a Read that blocks now, and every later one, return empty at once; from any thread,
+  // so that the thread that reads can be ended while the program still holds its end.
+  virtual void StopReading() = 0;
+  // Writes all the bytes, waiting at most `limit` for the program to make room. A program that
+  // has gone makes the write fail and never ends the writer (no SIGPIPE).
+  virtual PipeWrite Write(std::string_view bytes, std::chrono::milliseconds limit) = 0;
+  // Waits at most `limit` for the program to end; whether it has.
+  virtual bool Wait(std::chrono::milliseconds limit) = 0;
+  // After a Wait that returned true: whether the program ended by a crash or a signal rather
+  // than by exiting.
   virtual bool EndedAbnormally() const { return false; }
 };
 

@@ -6,6 +6,9 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -142,31 +145,91 @@ std::vector<BYTE> DescriptorBlock(HANDLE childReads, HANDLE childWrites) {
   return block;
 }
 
+// A pipe to or from a child whose end of RVX's is overlapped, so that every wait on it has a
+// bound and reading can be stopped from another thread, and whose end of the child's is an
+// ordinary synchronous, inheritable handle, as an anonymous pipe's would be. Anonymous pipes
+// cannot be overlapped: this is a named pipe of one instance, for this process alone.
+std::pair<OwnedHandle, OwnedHandle> MakeOverlappedPipe(bool rvxReads, const std::string& what,
+                                                       const std::string& program) {
+  static std::atomic<unsigned> serial{0};
+  const std::wstring name = L"\\\\.\\pipe\\rvx-browser-pipe-" + std::to_wstring(GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(serial++) + L"-" +
+                            std::to_wstring(GetTickCount64());
+  const HANDLE mine = CreateNamedPipeW(
+      name.c_str(),
+      (rvxReads ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND) | FILE_FLAG_OVERLAPPED |
+          FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 65536, 65536,
+      0, nullptr);
+  if (mine == INVALID_HANDLE_VALUE) Fail(what, program, "", GetLastError());
+  OwnedHandle rvxEnd(mine);
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE theirs = CreateFileW(name.c_str(), rvxReads ? GENERIC_WRITE : GENERIC_READ, 0,
+                                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (theirs == INVALID_HANDLE_VALUE) Fail(what, program, "", GetLastError());
+  return {std::move(rvxEnd), OwnedHandle(theirs)};
+}
+
+DWORD MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 0x7fffffff));
+}
+
 class Win32PipedProgram : public PipedProgram {
  public:
   Win32PipedProgram(PROCESS_INFORMATION process, OwnedHandle toChild, OwnedHandle fromChild)
       : process_(process.hProcess), thread_(process.hThread), toChild_(std::move(toChild)),
-        fromChild_(std::move(fromChild)) {}
+        fromChild_(std::move(fromChild)), stop_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        readDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        writeDone_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
   std::string Read() override {
+    if (!stop_.get() || !readDone_.get() || WaitForSingleObject(stop_.get(), 0) == WAIT_OBJECT_0)
+      return {};
     char buffer[65536];
+    OVERLAPPED at{};
+    at.hEvent = readDone_.get();
+    if (!ReadFile(fromChild_.get(), buffer, sizeof buffer, nullptr, &at)) {
+      if (GetLastError() != ERROR_IO_PENDING) return {};
+      const HANDLE either[2] = {readDone_.get(), stop_.get()};
+      if (WaitForMultipleObjects(2, either, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        Abandon(fromChild_.get(), at);
+        return {};
+      }
+    }
     DWORD got = 0;
-    if (!ReadFile(fromChild_.get(), buffer, sizeof buffer, &got, nullptr) || got == 0) return {};
+    if (!GetOverlappedResult(fromChild_.get(), &at, &got, FALSE) || got == 0) return {};
     return std::string(buffer, got);
   }
 
-  bool Write(std::string_view bytes) override {
-    while (!bytes.empty()) {
-      DWORD put = 0;
-      if (!WriteFile(toChild_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put,
-                     nullptr))
-        return false;
-      bytes.remove_prefix(put);
-    }
-    return true;
+  void StopReading() override {
+    if (stop_.get()) SetEvent(stop_.get());
   }
 
-  void Wait() override { WaitForSingleObject(process_.get(), INFINITE); }
+  PipeWrite Write(std::string_view bytes, std::chrono::milliseconds limit) override {
+    if (!writeDone_.get()) return PipeWrite::Closed;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!bytes.empty()) {
+      OVERLAPPED at{};
+      at.hEvent = writeDone_.get();
+      if (!WriteFile(toChild_.get(), bytes.data(), static_cast<DWORD>(bytes.size()), nullptr, &at)) {
+        if (GetLastError() != ERROR_IO_PENDING) return PipeWrite::Closed;
+        if (WaitForSingleObject(writeDone_.get(), MillisecondsLeft(deadline)) != WAIT_OBJECT_0) {
+          Abandon(toChild_.get(), at);
+          return PipeWrite::Stalled;
+        }
+      }
+      DWORD put = 0;
+      if (!GetOverlappedResult(toChild_.get(), &at, &put, FALSE)) return PipeWrite::Closed;
+      bytes.remove_prefix(put);
+    }
+    return PipeWrite::Written;
+  }
+
+  bool Wait(std::chrono::milliseconds limit) override {
+    const auto bound = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, 0x7fffffff));
+    return WaitForSingleObject(process_.get(), bound) == WAIT_OBJECT_0;
+  }
 
   // A crash ends a Windows program with its exception's status (0xC0000005 and the like).
   bool EndedAbnormally() const override {
@@ -176,10 +239,20 @@ class Win32PipedProgram : public PipedProgram {
   }
 
  private:
+  // Cancels the operation and waits until the system has let go of its buffer.
+  static void Abandon(HANDLE end, OVERLAPPED& at) {
+    CancelIoEx(end, &at);
+    DWORD ignored = 0;
+    GetOverlappedResult(end, &at, &ignored, TRUE);
+  }
+
   OwnedHandle process_;
   OwnedHandle thread_;
   OwnedHandle toChild_;
   OwnedHandle fromChild_;
+  OwnedHandle stop_;
+  OwnedHandle readDone_;
+  OwnedHandle writeDone_;
 };
 
 class Win32KeeperStarter : public ProgramStarter {
@@ -234,8 +307,8 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 const std::string& workingFolder) {
   const char* what = "the browser";
-  auto [childReads, rvxWrites] = MakePipe(0, what, program);
-  auto [rvxReads, childWrites] = MakePipe(1, what, program);
+  auto [rvxWrites, childReads] = MakeOverlappedPipe(false, what, program);
+  auto [rvxReads, childWrites] = MakeOverlappedPipe(true, what, program);
   std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
   STARTUPINFOW startup{};
   startup.cbReserved2 = static_cast<WORD>(block.size());

@@ -8,19 +8,21 @@ add_library(rvx_platform STATIC
   profile_lock_win32.cpp
   program_start_win32.cpp
   keeper_lock_win32.cpp
+  termination_request_win32.cpp
   web_page_win32.cpp
   desktop_session_win32.cpp
   display_connection_win32.cpp
   browser_build_win32.cpp
   platform_services.cpp
   browser_search_win32.cpp
+  microphones_win32.cpp
   profile_microphone.cpp
   user_language_win32.cpp
   desktop_notice_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
-target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32 advapi32)
+target_link_libraries(rvx_platform PUBLIC rvx_core shell32 user32 advapi32 ole32)
 
 if(NOT BUILD_TESTING)
   return()
@@ -32,12 +34,14 @@ add_executable(rvx_platform_tests
   code_page_test.cpp
   code_page_win32_test.cpp
   file_io_win32_test.cpp
+  keeper_lock_test.cpp
+  microphones_win32_test.cpp
   program_start_win32_test.cpp
   web_page_win32_test.cpp
   profile_microphone_test.cpp
   desktop_notice_win32_test.cpp
 )
-target_link_libraries(rvx_platform_tests PRIVATE rvx_testing GTest::gmock GTest::gtest_main)
+target_link_libraries(rvx_platform_tests PRIVATE rvx_testing nlohmann_json::nlohmann_json GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE
   RVX_FAKE_BROWSER_WINDOW="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-fake-browser-window>"
   RVX_BROWSER_RECORDER="${RVX_TEST_PATH_PREFIX}$<TARGET_FILE:rvx-argv-recorder>")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -23,11 +24,17 @@ std::optional<int> ExitStatusInChild(const std::function<int()>& body,
     if (std::chrono::steady_clock::now() >= deadline) {
       kill(child, SIGKILL);
       waitpid(child, nullptr, 0);
+      std::fprintf(stderr, "The forked part of the test still ran after %lld ms and was killed.\n",
+                   static_cast<long long>(guard.count()));
       return std::nullopt;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!WIFEXITED(status)) return std::nullopt;
+  if (!WIFEXITED(status)) {
+    std::fprintf(stderr, "The forked part of the test was ended by signal %d (%s).\n",
+                 WTERMSIG(status), strsignal(WTERMSIG(status)));
+    return std::nullopt;
+  }
   return WEXITSTATUS(status);
 }
 

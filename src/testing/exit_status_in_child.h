@@ -10,7 +10,7 @@ namespace rvx::testing {
 
 // Runs `body` in a forked copy of this process and gives its exit status (body's result, or the
 // status it called exit with); nothing when a signal ended it or it had not ended within `guard`
-// (it is killed then).
+// (it is killed then). Which of the two it was goes to standard error.
 std::optional<int> ExitStatusInChild(const std::function<int()>& body,
                                      std::chrono::milliseconds guard);
 

@@ -10,8 +10,16 @@
 // many milliseconds from the block's start, <what> is a binding payload the
 // observer would send ({"event":"end"}), "crash" (the renderer crashes), "hang" (the page's
 // main thread is stuck: nothing it would run answers until its renderer ends), "close"
-// (the user closes the window: the browser quits) or "newtarget" (a second start
-// hands a new caption window to this browser; later reports come from it).
+// (the user closes the window: the browser quits), "newtarget" (a second start
+// hands a new caption window to this browser; later reports come from it),
+// "flood <count> <payload>" (the page sends that binding payload count times at
+// once) or "targets <count>" (count new caption windows are announced at once).
+// A browser that breaks its side of the pipe, which then runs on for 20 s, or
+// until its keeper has let go of the pipe:
+// "close-input" (it closes descriptor 3 once the read under way returns),
+// "close-output" (it closes descriptor 4), "deaf" (it stops reading, once the read
+// under way returns). A line "mute" without a time makes a browser that reads
+// every command and never answers.
 // Reports reach the keeper only when it added the binding before it registered
 // the observer, as in Chrome.
 #include <chrono>
@@ -21,6 +29,7 @@
 #include <deque>
 #include <fstream>
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -44,12 +53,31 @@ struct Step {
   std::string what;
 };
 
-std::vector<std::vector<Step>> ReadScript(const char* path) {
+// How the browser keeps its side of the pipe; set on the main thread, read by the reading one.
+std::atomic<bool> closeInput{false};
+std::atomic<bool> deaf{false};
+constexpr std::chrono::seconds kRunsOnFor{20};
+
+// Reads as the browser does, until it closes its reading end or stops reading.
+std::string ReadAsScripted() {
+  if (closeInput) {
+    rvx::CloseDevToolsPipeEnd(3);
+    return {};
+  }
+  if (deaf) std::this_thread::sleep_for(kRunsOnFor * 2);
+  return rvx::ReadDevToolsPipe();
+}
+
+std::vector<std::vector<Step>> ReadScript(const char* path, bool& mute) {
   std::vector<std::vector<Step>> blocks(1);
   if (!path) return blocks;
   std::ifstream file(path);
   std::string line;
   while (std::getline(file, line)) {
+    if (line == "mute") {
+      mute = true;
+      continue;
+    }
     if (line == "---") {
       blocks.emplace_back();
       continue;
@@ -139,7 +167,43 @@ class FakeBrowser {
         Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", "page-1"}}}});
         return false;
       }
-      if (what == "hang") {
+      std::istringstream words(what);
+      std::string word;
+      std::size_t count = 0;
+      words >> word >> count;
+      if (word == "close-input" || word == "close-output" || word == "deaf") {
+        Log(word);
+        if (!runsOnUntil) runsOnUntil = now + kRunsOnFor;
+        if (word == "close-input") closeInput = true;
+        if (word == "deaf") deaf = true;
+        if (word == "close-output") {
+          rvx::CloseDevToolsPipeEnd(4);
+          outputClosed_ = true;
+        }
+      } else if (word == "flood") {
+        std::string payload;
+        std::getline(words >> std::ws, payload);
+        const std::string report =
+            rvx::FrameDevToolsMessage(json({{"method", "Runtime.bindingCalled"},
+                                            {"params", {{"name", "rvxKeeperReport"},
+                                                        {"payload", payload},
+                                                        {"executionContextId", 1}}},
+                                            {"sessionId", observed_}})
+                                          .dump());
+        std::string burst;
+        for (std::size_t i = 0; i < count; ++i) {
+          burst += report;
+          if (burst.size() > 60000 || i + 1 == count) {
+            if (!outputClosed_) rvx::WriteDevToolsPipe(burst);
+            burst.clear();
+          }
+        }
+      } else if (word == "targets") {
+        for (std::size_t i = 0; i < count; ++i)
+          Send({{"method", "Target.targetCreated"},
+                {"params", {{"targetInfo", {{"targetId", "page-new-" + std::to_string(i)},
+                                            {"type", "page"}, {"url", url_}}}}}});
+      } else if (what == "hang") {
         hung_ = true;
       } else if (what == "crash") {
         Send({{"method", "Target.targetCrashed"},
@@ -170,7 +234,9 @@ class FakeBrowser {
     for (const Step& step : steps) due_.emplace_back(now + step.at, step.what);
   }
 
-  void Send(const json& message) { rvx::WriteDevToolsPipe(rvx::FrameDevToolsMessage(message.dump())); }
+  void Send(const json& message) {
+    if (!outputClosed_) rvx::WriteDevToolsPipe(rvx::FrameDevToolsMessage(message.dump()));
+  }
 
   std::vector<std::vector<Step>> script_;
   std::string url_;
@@ -182,6 +248,11 @@ class FakeBrowser {
   bool navigating_ = false;  // a reload of the stuck page is pending
   std::size_t reloads_ = 0;
   std::deque<std::pair<Clock::time_point, std::string>> due_;
+  bool outputClosed_ = false;
+
+ public:
+  // Set once the browser broke its side of the pipe: it runs on until then.
+  std::optional<Clock::time_point> runsOnUntil;
 };
 
 }  // namespace
@@ -197,21 +268,36 @@ int main(int argc, char** argv) {
     if (argument.rfind("--app=", 0) == 0) url = argument.substr(6);
     else if (url.empty() && argument.rfind("-", 0) != 0) url = argument;
   }
-  FakeBrowser browser(ReadScript(std::getenv("RVX_FAKE_DEVTOOLS_SCRIPT")),
-                      std::getenv("RVX_FAKE_DEVTOOLS_LOG"), url);
+  bool mute = false;
+  auto script = ReadScript(std::getenv("RVX_FAKE_DEVTOOLS_SCRIPT"), mute);
+  FakeBrowser browser(std::move(script), std::getenv("RVX_FAKE_DEVTOOLS_LOG"), url);
   browser.Log(arguments);
 
-  rvx::DevToolsInbox inbox(rvx::ReadDevToolsPipe);
+  rvx::DevToolsInbox inbox(ReadAsScripted);
   for (;;) {
-    rvx::DevToolsInbox::Delivery delivery = inbox.Wait(browser.NextDue());
+    std::optional<Clock::time_point> next = browser.NextDue();
+    if (browser.runsOnUntil && (!next || *next > *browser.runsOnUntil)) next = browser.runsOnUntil;
+    rvx::DevToolsInbox::Delivery delivery = inbox.Wait(next);
+    for (const std::string& text : delivery.messages) {
+      const json command = json::parse(text, nullptr, false);
+      if (!command.is_object()) continue;
+      if (mute)
+        browser.Log("unanswered " + command.value("method", ""));
+      else
+        browser.OnCommand(command, Clock::now());
+    }
+    if (browser.runsOnUntil && (delivery.ended || Clock::now() >= *browser.runsOnUntil)) {
+      // A browser that broke its pipe runs on without it for a while, then quits; it does not
+      // outlive whoever held the other ends by long.
+      while (Clock::now() < *browser.runsOnUntil && !rvx::DevToolsPipeBroken())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      browser.Log("ran on");
+      std::_Exit(0);
+    }
     // Like Chrome, the browser quits when whoever holds its pipe lets go.
     if (delivery.ended) {
       browser.Log("pipe ended");
       std::_Exit(0);
-    }
-    for (const std::string& text : delivery.messages) {
-      const json command = json::parse(text, nullptr, false);
-      if (command.is_object()) browser.OnCommand(command, Clock::now());
     }
     if (!browser.PlayDue(Clock::now())) {
       browser.Log("closed");

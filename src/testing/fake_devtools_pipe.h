@@ -12,5 +12,9 @@ bool FindDevToolsPipe();
 std::string ReadDevToolsPipe();
 // Writes all bytes to descriptor 4; false when nobody reads.
 bool WriteDevToolsPipe(std::string_view bytes);
+// Closes descriptor 3 or 4, as a browser that lets go of one end of its pipe.
+void CloseDevToolsPipeEnd(int descriptor);
+// Whether whoever held the other ends has let go of them, asked without reading or writing.
+bool DevToolsPipeBroken();
 
 }  // namespace rvx

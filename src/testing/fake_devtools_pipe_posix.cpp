@@ -1,6 +1,7 @@
 #include "testing/fake_devtools_pipe.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +36,18 @@ bool WriteDevToolsPipe(std::string_view bytes) {
     bytes.remove_prefix(static_cast<size_t>(put));
   }
   return true;
+}
+
+void CloseDevToolsPipeEnd(int descriptor) { close(descriptor); }
+
+bool DevToolsPipeBroken() {
+  // Asked for nothing, poll still tells of a writer gone (POLLHUP) or a reader gone (POLLERR);
+  // a closed descriptor is skipped.
+  pollfd ends[2] = {{3, 0, 0}, {4, 0, 0}};
+  if (poll(ends, 2, 0) <= 0) return false;
+  for (const pollfd& end : ends)
+    if (end.revents & (POLLHUP | POLLERR)) return true;
+  return false;
 }
 
 }  // namespace rvx

@@ -37,4 +37,17 @@ bool WriteDevToolsPipe(std::string_view bytes) {
   return true;
 }
 
+void CloseDevToolsPipeEnd(int descriptor) {
+  _close(descriptor);
+  (descriptor == 3 ? input : output) = INVALID_HANDLE_VALUE;
+}
+
+bool DevToolsPipeBroken() {
+  DWORD waiting = 0;
+  if (input != INVALID_HANDLE_VALUE && !PeekNamedPipe(input, nullptr, 0, nullptr, &waiting, nullptr))
+    return true;
+  DWORD put = 0;
+  return output != INVALID_HANDLE_VALUE && !WriteFile(output, "", 0, &put, nullptr);
+}
+
 }  // namespace rvx

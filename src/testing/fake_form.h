@@ -26,6 +26,11 @@ struct FakeFormView : FormView {
     line.fontIndex = selected >= 0 && static_cast<std::size_t>(selected) < list.size() ? selected : -1;
   }
   void ShowLanguageList(const std::vector<std::string>& list) override { languages = list; }
+  void ShowMicrophoneList(const std::vector<std::string>& entries, int selected) override {
+    microphones = entries;
+    microphone = selected;
+  }
+  int ReadMicrophoneChoice() const override { return microphone; }
   LineFields ReadLineFields() const override { return line; }
   void ShowLineFields(const LineFields& fields) override { line = fields; }
   std::string ReadText(ControlId box) const override { return texts.at(box); }
@@ -58,6 +63,8 @@ struct FakeFormView : FormView {
 
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
+  std::vector<std::string> microphones;  // the microphone box's entries
+  int microphone = -1;                   // its selected entry
   LineFields line;
   // The shared settings' controls by name.
   std::map<ControlId, std::string> texts;

@@ -7,9 +7,9 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/x_connection.h"
 #include "testing/child_process.h"
 
 namespace rvx::testing {
@@ -39,14 +39,16 @@ class XServerForTests {
   pid_t pid() const { return static_cast<pid_t>(server_.id()); }
   // Stops the server as SIGSTOP does: it keeps its socket but answers nothing.
   void Stop() { ::kill(pid(), SIGSTOP); }
-  // Kills the server and waits until it refuses connections. Works from a forked copy of the
-  // test too, which cannot wait for the server's end as it is not its parent.
+  // Kills the server and waits until its process has ended, which closes every connection to it.
+  // A server that only refuses new connections may still hold the test's own connection open,
+  // and its freed display number may at once belong to a server of another test (one that chooses
+  // its number leaves no lock file), so the display's name tells nothing. Works from a forked copy
+  // of the test too, which cannot wait for the server as it is not its parent.
   void Kill() {
     ::kill(pid(), SIGKILL);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (XServerAnswers(display_, std::chrono::milliseconds(100)) &&
-           std::chrono::steady_clock::now() < deadline) {
-    }
+    while (!Ended() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 
  private:
@@ -55,6 +57,17 @@ class XServerForTests {
                                        "-noreset"};
     if (!connectionLog.empty()) arguments.insert(arguments.end(), {"-audit", "4"});
     return arguments;
+  }
+
+  // Whether the process has ended: gone, or a zombie, which has closed all its files.
+  bool Ended() const {
+    std::ifstream file("/proc/" + std::to_string(pid()) + "/stat");
+    std::string stat;
+    if (!std::getline(file, stat)) return true;
+    // "pid (name) state ...": the name may hold blanks and parentheses.
+    const size_t nameEnd = stat.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < stat.size() &&
+           (stat[nameEnd + 2] == 'Z' || stat[nameEnd + 2] == 'X');
   }
 
   ChildProcess server_;

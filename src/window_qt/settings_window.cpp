@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "window_qt/numeric_key_filter.h"
+#include "window_qt/opening_combo_box.h"
 #include "window_qt/qt_form_dialogs.h"
 #include "window_qt/radio_group.h"
 #include "window_qt/sample_panel.h"
@@ -65,7 +66,8 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
 }
 
 SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
-                               std::vector<std::string> fontList, UiLanguage language, QWidget* parent)
+                               std::vector<std::string> fontList, UiLanguage language,
+                               MicrophoneListSource microphones, QWidget* parent)
     : QWidget(parent), language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
@@ -81,7 +83,8 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, Platf
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
   SetTabOrder();
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_,
+                                         std::move(microphones));
   Connect();
 }
 
@@ -125,7 +128,7 @@ void SettingsWindow::BuildControls() {
         break;
       }
       case ControlKind::DropDownList:
-        widget = new QComboBox(parent);
+        widget = new OpeningComboBox(parent);
         break;
       case ControlKind::RadioGroup:
         widget = new RadioGroup(Text(c.caption), Texts(c.items), c.columns, parent);
@@ -173,6 +176,9 @@ void SettingsWindow::Connect() {
     form.EnterLineTab(to);
   });
   connect(List(ControlId::FontBox), &QComboBox::activated, this, [&form] { form.FontPicked(); });
+  // Devices come and go: the list is read anew each time the box opens.
+  static_cast<OpeningComboBox*>(List(ControlId::MicrophoneBox))->onOpen = [&form] { form.MicrophoneListWanted(); };
+  connect(List(ControlId::MicrophoneBox), &QComboBox::activated, this, [&form] { form.MicrophonePicked(); });
   for (const ButtonAction& b : kButtonActions)
     connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
             [&form, action = b.action] { (form.*action)(); });
@@ -193,6 +199,15 @@ void SettingsWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // Restoring a minimised window is no new show.
   if (!event->spontaneous()) form_->Shown();
+}
+
+// The microphones are listed once the window is on screen, so a slow sound
+// server never holds back its first paint.
+void SettingsWindow::paintEvent(QPaintEvent* event) {
+  QWidget::paintEvent(event);
+  if (painted_) return;
+  painted_ = true;
+  QMetaObject::invokeMethod(this, [this] { form_->MicrophoneListWanted(); }, Qt::QueuedConnection);
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event) {
@@ -232,6 +247,15 @@ void SettingsWindow::ShowLanguageList(const std::vector<std::string>& languages)
   box->clear();
   for (const std::string& language : languages) box->addItem(FromUtf8(language));
 }
+
+void SettingsWindow::ShowMicrophoneList(const std::vector<std::string>& entries, int selected) {
+  QComboBox* box = List(ControlId::MicrophoneBox);
+  box->clear();
+  for (const std::string& entry : entries) box->addItem(FromUtf8(entry));
+  box->setCurrentIndex(selected >= 0 && selected < box->count() ? selected : -1);
+}
+
+int SettingsWindow::ReadMicrophoneChoice() const { return List(ControlId::MicrophoneBox)->currentIndex(); }
 
 LineFields SettingsWindow::ReadLineFields() const {
   return {List(ControlId::LanguageBox)->currentIndex(), List(ControlId::FontBox)->currentIndex(),

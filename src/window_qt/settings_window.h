@@ -37,10 +37,12 @@ class SettingsWindow : public QWidget, public FormView {
   // dialogs, null gives Qt's; `desktop` and `platform` its actions (a
   // QtFormDesktop, and MakePlatformServices on the session the window runs
   // in). `fontList` is the window's font list (ScreenFontList()); `language`
-  // the one its texts are in.
+  // the one its texts are in. `microphones` lists the microphone box's
+  // devices (ListMicrophones), asked after the window's first paint and at
+  // each opening of the box; empty lists none.
   SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
                  std::vector<std::string> fontList, UiLanguage language = UiLanguage::Japanese,
-                 QWidget* parent = nullptr);
+                 MicrophoneListSource microphones = {}, QWidget* parent = nullptr);
   ~SettingsWindow() override;
 
   SettingsForm& form() { return *form_; }
@@ -49,6 +51,8 @@ class SettingsWindow : public QWidget, public FormView {
 
   void ShowFontList(const std::vector<std::string>& fonts, int selected) override;
   void ShowLanguageList(const std::vector<std::string>& languages) override;
+  void ShowMicrophoneList(const std::vector<std::string>& entries, int selected) override;
+  int ReadMicrophoneChoice() const override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
   std::string ReadText(ControlId box) const override;
@@ -66,6 +70,7 @@ class SettingsWindow : public QWidget, public FormView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -86,6 +91,7 @@ class SettingsWindow : public QWidget, public FormView {
   TabControl* lineTabs_ = nullptr;
   SamplePanel* samplePanel_ = nullptr;
   std::unique_ptr<SettingsForm> form_;
+  bool painted_ = false;  // the first paint has asked for the microphones
 };
 
 }  // namespace rvx

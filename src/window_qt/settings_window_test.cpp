@@ -101,7 +101,7 @@ TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
                               "appModeCheck backgroundColorButton textColorButton outlineColorButton "
                               "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
                               "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
-                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck"));
+                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox"));
 }
 
 TEST_F(QtWindow, TheUsersActionsReachTheForm) {
@@ -377,6 +377,43 @@ TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
   window.ShowBrowserHint("");
   EXPECT_FALSE(hint->isVisible());
+}
+
+// The microphone box: read after the window's first paint, not before, read again at each opening,
+// and the user's pick reaches the form.
+TEST(QtWindowMicrophones, ListedAfterThePaintAndAtEachOpeningAndPickedByTheUser) {
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  FakePlatformServices platform;
+  std::vector<Microphone> devices{{"builtin", "Built-in"}};
+  int lists = 0;
+  SettingsWindow window(&dialogs, desktop, platform, {"Alpha"}, UiLanguage::English, [&] {
+    ++lists;
+    return devices;
+  });
+  auto* box = window.findChild<QComboBox*>("microphoneBox");
+  const auto entries = [box] {
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i) texts << box->itemText(i);
+    return texts.join('|').toStdString();
+  };
+  EXPECT_EQ(entries(), "Leave it to the browser|System default");
+  window.show();
+  EXPECT_EQ(lists, 0) << "listed before the window was painted";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return lists > 0; }, 10000));
+  EXPECT_EQ(lists, 1);
+  EXPECT_EQ(entries(), "Leave it to the browser|System default|Built-in");
+  EXPECT_EQ(box->currentIndex(), 0);
+
+  devices.push_back({"usb_mic", "USB マイク"});
+  box->showPopup();
+  EXPECT_EQ(lists, 2);
+  EXPECT_EQ(entries(), "Leave it to the browser|System default|Built-in|USB マイク");
+  box->hidePopup();
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_End);
+  EXPECT_EQ(window.form().settings().microphone, "usb_mic");
+  EXPECT_EQ(window.form().settings().microphoneName, "USB マイク");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/desktop_session.h"
 #include "window_qt/display_check.h"
 #include "platform/environment_variable.h"
+#include "platform/microphones.h"
 #include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
 #include "window_qt/screen_fonts.h"
@@ -37,7 +38,8 @@ int RvxRunWindow(int argc, char** argv) {
   try {
     rvx::QtFormDesktop desktop;
     const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session), display);
-    rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language);
+    rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language,
+                               [] { return rvx::ListMicrophones(); });
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
     window.show();
     return QApplication::exec();

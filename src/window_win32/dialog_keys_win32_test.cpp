@@ -31,7 +31,8 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
       {window->items(ControlId::HorizontalAlignmentGroup)[1], window->items(ControlId::VerticalAlignmentGroup)[0]},
       {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
       {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
-      {Control(ControlId::KeepRunningCheck), Control(ControlId::BrowserPathEdit)},
+      {Control(ControlId::KeepRunningCheck), Control(ControlId::MicrophoneBox)},
+      {Control(ControlId::MicrophoneBox), Control(ControlId::BrowserPathEdit)},
   };
   for (const auto& step : steps) {
     SetFocus(step.from);

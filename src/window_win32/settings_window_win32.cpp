@@ -22,6 +22,10 @@ constexpr UINT kBoxLeft = WM_APP + 1;
 // The timer that fills the font list. A timer's message comes only once no
 // window of the thread waits to be painted.
 constexpr UINT_PTR kFontListTimer = 1;
+// The timer that fills the microphone box, set once the font list is in: the
+// first listing loads the system's audio drivers, and the window answers
+// whatever came meanwhile before it does.
+constexpr UINT_PTR kMicrophoneListTimer = 3;
 // The timer that brings the caption keeper's status line up to date every second.
 constexpr UINT_PTR kKeeperStatusTimer = 2;
 
@@ -76,7 +80,8 @@ void ShowLabelText(HWND label, const std::wstring& text) {
 }  // namespace
 
 SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
-                                         FontListSource fontList, UiLanguage language)
+                                         FontListSource fontList, UiLanguage language,
+                                         MicrophoneListSource microphones)
     : language_(language) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<Win32FormDialogs>(language);
@@ -105,7 +110,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   keys_ = std::make_unique<DialogKeys>(window_, *layout_);
   WatchEdits();
   ShowWindow(control(ControlId::ChromiumHintLabel), SW_HIDE);
-  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, std::move(fontList), language_);
+  form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, std::move(fontList), language_,
+                                         std::move(microphones));
   SetTimer(window_, kKeeperStatusTimer, 1000, nullptr);
 }
 
@@ -214,9 +220,15 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         ShowKeeperStatus();
         return 0;
       }
+      if (wParam == kMicrophoneListTimer) {
+        KillTimer(window_, kMicrophoneListTimer);
+        form_->MicrophoneListWanted();
+        return 0;
+      }
       if (wParam != kFontListTimer) break;
       KillTimer(window_, kFontListTimer);
       form_->FontListWanted();
+      SetTimer(window_, kMicrophoneListTimer, USER_TIMER_MINIMUM, nullptr);
       return 0;
     case WM_CLOSE:
       if (form_->Close()) DestroyWindow(window_);
@@ -236,6 +248,12 @@ void SettingsWindowWin32::Command(int id, int code) {
     // The user reaches the font box before the list has filled: it fills now.
     if (code == CBN_SETFOCUS || code == CBN_DROPDOWN) form_->FontListWanted();
     if (code == CBN_SELCHANGE) form_->FontPicked();
+    return;
+  }
+  if (id == CommandId(ControlId::MicrophoneBox)) {
+    // Devices come and go: the list is read anew each time the box opens.
+    if (code == CBN_DROPDOWN) form_->MicrophoneListWanted();
+    if (code == CBN_SELCHANGE) form_->MicrophonePicked();
     return;
   }
   if (code != BN_CLICKED) return;
@@ -296,6 +314,13 @@ void SettingsWindowWin32::ShowKeeperStatus() {
 void SettingsWindowWin32::ShowLanguageList(const std::vector<std::string>& languages) {
   FillList(control(ControlId::LanguageBox), languages);
 }
+
+void SettingsWindowWin32::ShowMicrophoneList(const std::vector<std::string>& entries, int selected) {
+  FillList(control(ControlId::MicrophoneBox), entries);
+  Select(control(ControlId::MicrophoneBox), selected);
+}
+
+int SettingsWindowWin32::ReadMicrophoneChoice() const { return Selected(control(ControlId::MicrophoneBox)); }
 
 LineFields SettingsWindowWin32::ReadLineFields() const {
   return {Selected(control(ControlId::LanguageBox)), Selected(control(ControlId::FontBox)),

@@ -35,8 +35,11 @@ class SettingsWindowWin32 : public FormView {
   // `fontList` gives the window's font list (ScreenFontList()); it is asked
   // for only after the window's first paint, or when the user reaches the
   // font box first, so that the window shows without waiting for it.
+  // `microphones` lists the microphone box's devices (ListMicrophones), asked
+  // after the first paint and at each opening of the box; empty lists none.
   SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desktop, PlatformServices* platform,
-                      FontListSource fontList, UiLanguage language = UiLanguage::Japanese);
+                      FontListSource fontList, UiLanguage language = UiLanguage::Japanese,
+                      MicrophoneListSource microphones = {});
   ~SettingsWindowWin32() override;
   SettingsWindowWin32(const SettingsWindowWin32&) = delete;
   SettingsWindowWin32& operator=(const SettingsWindowWin32&) = delete;
@@ -50,7 +53,7 @@ class SettingsWindowWin32 : public FormView {
   const SamplePainter& sample() const { return sample_; }
 
   // Makes the window visible, paints it and tells the form; the font list
-  // fills once everything shown is painted.
+  // and the microphones fill once everything shown is painted.
   void Show();
   // Dispatches one message of the loop the way a dialog does (DialogKeys).
   // False when the message is left to TranslateMessage and DispatchMessage.
@@ -58,6 +61,8 @@ class SettingsWindowWin32 : public FormView {
 
   void ShowFontList(const std::vector<std::string>& fonts, int selected) override;
   void ShowLanguageList(const std::vector<std::string>& languages) override;
+  void ShowMicrophoneList(const std::vector<std::string>& entries, int selected) override;
+  int ReadMicrophoneChoice() const override;
   LineFields ReadLineFields() const override;
   void ShowLineFields(const LineFields& fields) override;
   std::string ReadText(ControlId box) const override;

@@ -266,5 +266,43 @@ TEST_F(WindowTest, ASessionOfActionsStartsTheBrowserAndWritesTheSharedFixture) {
   EXPECT_EQ(ReadBytes(settingsPath), ReadBytes(RVX_FORM_TESTDATA "/window_actions.expected.ini"));
 }
 
+// The microphone box: read once the window is painted, not before, read again each time it opens,
+// and the user's pick reaches the form.
+TEST_F(WindowTest, TheMicrophonesAreListedAfterThePaintAndAtEachOpeningAndAPickReachesTheForm) {
+  const auto entries = [](HWND box) {
+    std::string texts;
+    for (LRESULT i = 0; i < SendMessageW(box, CB_GETCOUNT, 0, 0); ++i) {
+      wchar_t text[256];
+      SendMessageW(box, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text));
+      texts += (i ? "|" : "") + Utf8Text(text);
+    }
+    return texts;
+  };
+  microphones = {{"{0.0.1.00000000}.{a}", "マイク (USB)"}};
+  OpenBeforeTheFontList("", false, UiLanguage::English);
+  const HWND box = Control(ControlId::MicrophoneBox);
+  EXPECT_EQ(microphoneListsGiven, 0);
+  EXPECT_EQ(entries(box), "Leave it to the browser|System default");
+  for (int i = 0; i < 1000 && microphoneListsGiven == 0; ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(microphoneListsGiven, 1);
+  EXPECT_EQ(entries(box), "Leave it to the browser|System default|マイク (USB)");
+  EXPECT_EQ(SendMessageW(box, CB_GETCURSEL, 0, 0), 0);
+
+  microphones.push_back({"{0.0.1.00000000}.{b}", "Headset"});
+  SetFocus(box);
+  SendMessageW(box, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump();
+  EXPECT_EQ(microphoneListsGiven, 2);
+  EXPECT_EQ(entries(box), "Leave it to the browser|System default|マイク (USB)|Headset");
+  SendMessageW(box, CB_SHOWDROPDOWN, FALSE, 0);
+  Press(box, VK_END);
+  EXPECT_EQ(window->form().settings().microphone, "{0.0.1.00000000}.{b}");
+  EXPECT_EQ(window->form().settings().microphoneName, "Headset");
+  EXPECT_TRUE(dialogs.errors.empty());
+}
+
 }  // namespace
 }  // namespace rvx

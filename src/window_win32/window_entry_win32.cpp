@@ -5,6 +5,7 @@
 #include "form/settings_form.h"
 #include "core/ui_language.h"
 #include "platform/app_paths.h"
+#include "platform/microphones.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/settings_window_win32.h"
 
@@ -14,7 +15,7 @@ int RunSettingsWindow() {
   // The installed fonts are listed once the window is painted: a listing that
   // ran meanwhile would hold up the window's own use of the fonts.
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
-  SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language);
+  SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language, [] { return ListMicrophones(); });
   window.form().Create({SettingsFilePath(), DataFolder()});
   window.Show();
   return RunMessageLoop(window);

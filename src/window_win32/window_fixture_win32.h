@@ -48,13 +48,18 @@ class WindowTest : public ::testing::Test {
                                              UiLanguage language = UiLanguage::Japanese) {
     if (!settings.empty()) std::filesystem::copy_file(settings, settingsPath);
     fontListsGiven = 0;
+    microphoneListsGiven = 0;
     window = std::make_unique<SettingsWindowWin32>(
         &dialogs, realDesktop ? nullptr : &desktop, realDesktop ? nullptr : &platform,
         [this] {
           ++fontListsGiven;
           return kFontList;
         },
-        language);
+        language,
+        [this] {
+          ++microphoneListsGiven;
+          return microphones;
+        });
     window->form().Create({settingsPath.string(), dataFolder});
     window->Show();
     return *window;
@@ -97,6 +102,8 @@ class WindowTest : public ::testing::Test {
   FakeFormDesktop desktop;
   FakePlatformServices platform;
   int fontListsGiven = 0;  // times the window asked for its font list
+  std::vector<Microphone> microphones;  // the devices the window's microphone list gives
+  int microphoneListsGiven = 0;         // times the window asked for them
   std::unique_ptr<SettingsWindowWin32> window;
 };
 
