@@ -18,6 +18,7 @@
 
 #include "core/language_table.h"
 #include "core/settings_table.h"
+#include "platform/keeper_lock.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
 #include "testing/form_settings.h"
@@ -293,6 +294,8 @@ TEST(QtWindowRun, TheKeepersStatusLineFollowsItsFile) {
   ASSERT_NE(line, nullptr);
   QTest::qWait(1200);
   EXPECT_EQ(line->text(), "") << "no keeper ran";
+  // A live keeper holds the data folder's lock; without one the line would say "ended".
+  ASSERT_TRUE(TakeKeeperLock(folder.File("RVX-captions.lock")));
   std::ofstream(folder.File("RVX-captions.status"), std::ios::binary)
       << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
   EXPECT_TRUE(QTest::qWaitFor(

@@ -13,6 +13,7 @@
 #include "core/browser_launch.h"
 #include "core/page_addresses.h"
 #include "core/settings_table.h"
+#include "platform/keeper_lock.h"
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -77,6 +78,8 @@ TEST_F(WindowTest, TheKeepersStatusLineFollowsItsFile) {
   Sleep(1100);
   Pump();
   EXPECT_EQ(WindowText(line), "") << "no keeper ran";
+  // A live keeper holds the data folder's lock; without one the line would say "ended".
+  ASSERT_TRUE(TakeKeeperLock((folder.path() / "RVX-captions.lock").string()));
   std::ofstream(folder.path() / "RVX-captions.status", std::ios::binary)
       << "state=running\nrestarts=3\nlast-stop-time=15:02\nlast-stop-reason=network\nproblem=\n";
   const std::string expected = "Captions: running · restarted 3 times · last stop 15:02 network";
