@@ -9,8 +9,19 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
   std::optional<KeeperStatus> status = ParseKeeperStatus(statusFileText);
   if (!status) return {};
   if (!keeperAlive) status->state = KeeperStatus::State::Ended;
+  // A "stopped" notice stands until "running again" replaces it, also once the keeper has
+  // ended (it tells why); "running again" shows while the captions run. Both in the words of
+  // the desktop notification the keeper gave.
+  const bool showNotice =
+      status->notice && (status->notice->kind == KeeperNotice::Kind::Stopped ||
+                         status->state == KeeperStatus::State::Running);
   std::string state;
-  switch (status->state) {
+  if (showNotice) {
+    state = NoticeTitle(status->notice->kind, language);
+    if (status->notice->kind == KeeperNotice::Kind::Stopped)
+      state += (language == UiLanguage::Japanese ? "。" : ": ") +
+               std::string(NoticeText(*status->notice, language));
+  } else switch (status->state) {
     case KeeperStatus::State::Starting: state = UiText(TextId::KeeperStarting, language); break;
     case KeeperStatus::State::Running: state = UiText(TextId::KeeperRunning, language); break;
     case KeeperStatus::State::Stopped:
@@ -29,6 +40,8 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
     lastStop = UiMessage(TextId::KeeperLastStop,
                          {{"{time}", status->lastStopTime}, {"{reason}", status->lastStopReason}},
                          language);
+  // A notice's title names the captions itself.
+  if (showNotice) return state + restarts + lastStop;
   return UiMessage(TextId::KeeperStatusLine,
                    {{"{state}", state}, {"{restarts}", restarts}, {"{last stop}", lastStop}},
                    language);

@@ -27,6 +27,23 @@ TEST(KeeperStatusLine, SaysWhatTheStatusFileHoldsInTheWindowsLanguage) {
       {"state=ended\nrestarts=4\nlast-stop-time=16:00\nlast-stop-reason=crash\n",
        "字幕: 終了 · 再開 4 回 · 最後の停止 16:00 crash",
        "Captions: ended · restarted 4 times · last stop 16:00 crash"},
+      // A notice stands: the line says it in the words of the desktop notification, whatever
+      // language the keeper wrote the file's notice-text in.
+      {"state=stopped\nrestarts=2\nlast-stop-time=15:10\nlast-stop-reason=not-allowed\n"
+       "problem=not-allowed\nnotice=stopped\nnotice-cause=microphone-refused\n"
+       "notice-title=Captions stopped\n",
+       "字幕が止まりました。ブラウザーがマイクを使えません。字幕ウィンドウでマイクを許可してください。"
+       " · 再開 2 回 · 最後の停止 15:10 not-allowed",
+       "Captions stopped: The browser may not use the microphone: allow the microphone in the "
+       "caption window. · restarted 2 times · last stop 15:10 not-allowed"},
+      {"state=running\nrestarts=5\nnotice=running-again\nnotice-cause=no-speech-service\n",
+       "字幕が再開しました · 再開 5 回", "Captions running again · restarted 5 times"},
+      // "Running again" is past once the keeper has ended; a stop is not.
+      {"state=ended\nnotice=running-again\nnotice-cause=no-speech-service\n", "字幕: 終了",
+       "Captions: ended"},
+      {"state=ended\nnotice=stopped\nnotice-cause=browser-crashed\n",
+       "字幕が止まりました。ブラウザーが異常終了しました。字幕を表示し直してください。",
+       "Captions stopped: The browser ended unexpectedly: show the captions again."},
       // No keeper ran, or the file holds nothing RVX can read: the line stays empty.
       {"", "", ""},
       {"garbage\x01\xff", "", ""},
@@ -55,6 +72,12 @@ TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {
       {"state=ended\nrestarts=1\nlast-stop-time=09:15\nlast-stop-reason=end\n",
        "Captions: ended · restarted once · last stop 09:15 end",
        "Captions: ended · restarted once · last stop 09:15 end"},
+      // A notice of a killed keeper: "running again" is past, a stop still tells why.
+      {"state=running\nrestarts=5\nnotice=running-again\nnotice-cause=no-speech-service\n",
+       "Captions running again · restarted 5 times", "Captions: ended · restarted 5 times"},
+      {"state=stopped\nnotice=stopped\nnotice-cause=browser-crashed\n",
+       "Captions stopped: The browser ended unexpectedly: show the captions again.",
+       "Captions stopped: The browser ended unexpectedly: show the captions again."},
       {"", "", ""},
   };
   for (const auto& c : cases) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/ui_language.h"
+
 namespace rvx {
 
 // Every text the window shows, looked up with UiText in the window's language,
@@ -86,8 +88,6 @@ enum class TextId {
   MenuEntryComment,
   StartCaptionsAction,
 };
-
-enum class UiLanguage { Japanese, English };
 
 // The text in the language, UTF-8.
 std::string_view UiText(TextId id, UiLanguage language = UiLanguage::Japanese);

@@ -15,7 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -346,6 +348,121 @@ std::map<pid_t, std::string> Descendants(pid_t ancestor) {
       }
   }
   return below;
+}
+
+// The keeper's desktop notices as a real notification service receives them: a private session
+// bus and dunst on the test display, whose script records each notice it is given (its id, its
+// urgency, its application, title and text), a replaced one under the same id.
+class KeeperNoticeTest : public KeeperProgramTest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+    if (!fs::exists("/usr/bin/dbus-daemon") || !fs::exists("/usr/bin/dunst"))
+      GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/install-deps --test)";
+    KeeperProgramTest::SetUp();
+    environment.Set("LANGUAGE", "en");
+    environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300");
+    // A keeper without a bus must not find one elsewhere.
+    environment.Set("XDG_RUNTIME_DIR", scratch.path().string());
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (scratch.path() / "no-bus").string());
+  }
+
+  void TearDown() override {
+    KeeperProgramTest::TearDown();
+    service.reset();
+    bus.reset();
+  }
+
+  void StartBus() {
+    // A bus of the test's own that starts no service by itself: the test says which one runs.
+    const std::string address = "unix:path=" + (scratch.path() / "bus").string();
+    const fs::path config = scratch.path() / "bus.conf";
+    std::ofstream(config) << "<busconfig><type>session</type><listen>" << address
+                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                             "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
+                             "</policy></busconfig>\n";
+    bus = std::make_unique<rvx::testing::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
+    ASSERT_THAT(bus->ReadLine(10000ms), HasSubstr("bus"));
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", address);
+  }
+
+  void StartNotificationService() {
+    const fs::path recorder = scratch.path() / "record-notice";
+    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s|%s|%s|%s|%s\\n' \"$DUNST_ID\" "
+                               "\"$DUNST_URGENCY\" \"$DUNST_APP_NAME\" \"$DUNST_SUMMARY\" "
+                               "\"$DUNST_BODY\" >> '" << received().string() << "'\n";
+    fs::permissions(recorder, fs::perms::owner_all);
+    std::ofstream(scratch.path() / "dunstrc") << "[global]\n[record]\n  appname = \"*\"\n"
+                                                 "  script = " << recorder.string() << "\n";
+    service = std::make_unique<rvx::testing::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/dunst", "-conf", (scratch.path() / "dunstrc").string()},
+        (scratch.path() / "dunst.log").string());
+    ASSERT_TRUE(Within(10000ms, [] { return std::system("dunstctl count displayed >/dev/null 2>&1") == 0; }));
+  }
+
+  fs::path received() const { return scratch.path() / "received"; }
+
+  std::vector<std::string> ReceivedNotices() const {
+    std::vector<std::string> lines;
+    std::istringstream text(ReadText(received()));
+    for (std::string line; std::getline(text, line);) lines.push_back(line);
+    return lines;
+  }
+
+  std::unique_ptr<rvx::testing::ChildProcess> bus;
+  std::unique_ptr<rvx::testing::ChildProcess> service;
+};
+
+// The page's microphone is refused; later the page gets it and gives results again.
+constexpr const char* kRefusedThenBack =
+    "0 {\"event\":\"start()\"}\n"
+    "100 {\"event\":\"error\",\"error\":\"not-allowed\"}\n"
+    "150 {\"event\":\"end\"}\n"
+    "2500 {\"event\":\"start()\"}\n"
+    "2600 {\"event\":\"result\"}\n";
+
+TEST_F(KeeperNoticeTest, StoppedThenRunningAgainReachTheServiceAsOneReplacedNotice) {
+  StartBus();
+  StartNotificationService();
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n", kRefusedThenBack);
+  ASSERT_EQ(RunAuto().status, 0);
+  ASSERT_TRUE(Within(20000ms, [&] { return ReceivedNotices().size() >= 2; }))
+      << ReadText(app / "RVX-captions.log");
+  const std::vector<std::string> notices = ReceivedNotices();
+  ASSERT_EQ(notices.size(), 2u);
+  const std::string id = notices[0].substr(0, notices[0].find('|'));
+  EXPECT_EQ(notices[0], id + "|CRITICAL|RVX|Captions stopped|The browser may not use the microphone: "
+                             "allow the microphone in the caption window.");
+  // "Running again" takes the place of "stopped": the same notice, now of normal urgency.
+  EXPECT_EQ(notices[1], id + "|NORMAL|RVX|Captions running again|Speech recognition delivers "
+                             "captions again.");
+  // The log has one line per notice; the status file the notice's words.
+  const std::string log = ReadText(app / "RVX-captions.log");
+  EXPECT_THAT(log, HasSubstr("notice: Captions stopped (microphone-refused)"));
+  EXPECT_THAT(log, HasSubstr("notice: Captions running again (microphone-refused)"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"),
+              HasSubstr("notice=running-again\nnotice-cause=microphone-refused\n"
+                        "notice-title=Captions running again\n"));
+}
+
+// Without a session bus, or with a bus but no notification service, the keeper tells the log
+// and the status file, and keeps the captions as ever: the page's close still ends it at once.
+TEST_F(KeeperNoticeTest, WithoutABusOrAServiceTheKeeperGoesOn) {
+  for (const bool withBus : {false, true}) {
+    SCOPED_TRACE(withBus ? "a bus without a notification service" : "no bus");
+    if (withBus) StartBus();
+    fs::remove(app / "RVX-captions.log");
+    WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n",
+                  std::string(kRefusedThenBack) + "3500 close\n");
+    ASSERT_EQ(RunAuto().status, 0);
+    ASSERT_TRUE(Within(15000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+    const std::string log = ReadText(app / "RVX-captions.log");
+    EXPECT_THAT(log, HasSubstr("notice: Captions stopped (microphone-refused)"));
+    EXPECT_THAT(log, HasSubstr("notice: Captions running again (microphone-refused)"));
+    EXPECT_THAT(log, HasSubstr("browser ended"));
+  }
 }
 
 class KeeperChromiumTest : public KeeperProgramTest {

@@ -58,6 +58,11 @@ void KeeperReport::Log(std::string_view what) {
   QueueLine(what);
 }
 
+void KeeperReport::SetLanguage(UiLanguage language) {
+  std::lock_guard lock(mutex_);
+  language_ = language;
+}
+
 void KeeperReport::WriteStatus() {
   std::lock_guard lock(mutex_);
   QueueStatus();
@@ -68,7 +73,7 @@ void KeeperReport::Ended() {
   QueueRepeats();
   status_.state = KeeperStatus::State::Ended;
   QueueStatus();
-  const std::string text = FormatKeeperStatus(status_);
+  const std::string text = FormatKeeperStatus(status_, language_);
   written_.wait_for(lock, kFinalWriteBound, [&] { return statusOnDisk_ == text; });
 }
 
@@ -97,7 +102,7 @@ void KeeperReport::QueueRepeats() {
 }
 
 void KeeperReport::QueueStatus() {
-  std::string text = FormatKeeperStatus(status_);
+  std::string text = FormatKeeperStatus(status_, language_);
   // Most notes leave the status as it was; the file is written only when it changes.
   if (text == (statusText_ ? *statusText_ : statusOnDisk_)) return;
   statusText_ = std::move(text);

@@ -32,6 +32,8 @@ class KeeperReport {
   void Note(const KeeperNote& note);
   // One log line.
   void Log(std::string_view what);
+  // The language of the notices' words in the status file (English until told).
+  void SetLanguage(UiLanguage language);
   // The status as it stands, written when it changed.
   void WriteStatus();
   // The status "ended", written before this returns (for a few seconds at most).
@@ -56,6 +58,7 @@ class KeeperReport {
   std::condition_variable work_;
   std::condition_variable written_;
   KeeperStatus status_;
+  UiLanguage language_ = UiLanguage::English;
   std::string lastLine_;                   // the last line queued, without its time
   std::size_t repeats_ = 0;                // how often it came again since
   std::deque<std::string> lines_;          // log lines waiting for the writer

@@ -13,6 +13,20 @@ bool ErrorNeedsThePerson(const std::string& error) {
   return false;
 }
 
+std::optional<KeeperNotice> NoticeOfBrowserEnd(BrowserEnd end) {
+  // Closing the browser is the person's choice, whatever the captions were doing.
+  if (end == BrowserEnd::Closed) return std::nullopt;
+  return KeeperNotice{KeeperNotice::Kind::Stopped, StopCause::BrowserCrashed};
+}
+
+std::optional<KeeperAction> KeeperRules::Stopped(StopCause cause) {
+  // A later cause of the same stop is told too (its notice replaces the earlier one); the same
+  // cause again is not.
+  if (standing_ == cause) return std::nullopt;
+  standing_ = cause;
+  return KeeperAction{KeeperAction::Kind::Notice, "", {KeeperNotice::Kind::Stopped, cause}};
+}
+
 std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
   if (lastError_.empty()) return std::chrono::milliseconds::zero();
   std::chrono::milliseconds wait = timings_.firstBackOff;
@@ -30,9 +44,11 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       due_.reset();
       return {};
     case PageEventKind::StopCalled:
+      // A page that stops its recognizer itself is left alone, and nothing is told of it.
       recognizing_ = false;
       stoppedOnPurpose_ = true;
       due_.reset();
+      noticeDue_.reset();
       return {};
     case PageEventKind::Started:
       // A recognizer started before the observer saw its start() call.
@@ -42,17 +58,37 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       if (!firstResult_) firstResult_ = now;
       if (now - *firstResult_ >= timings_.healthyRun) failedReloads_ = 0;
       lastError_.clear();
+      resultSinceReload_ = true;
+      noticeDue_.reset();
+      if (standing_) {
+        const StopCause cause = *standing_;
+        standing_.reset();
+        return {{KeeperAction::Kind::Notice, "", {KeeperNotice::Kind::RunningAgain, cause}}};
+      }
       return {};
-    case PageEventKind::Error:
+    case PageEventKind::Error: {
       firstResult_.reset();
       lastError_ = event.error;
       // abort() ends with "aborted": the page's own doing, not worth a line.
       if (stoppedOnPurpose_) return {};
+      std::vector<KeeperAction> actions{{KeeperAction::Kind::Report, event.error}};
       if (ErrorNeedsThePerson(event.error)) {
         recognizing_ = false;
         due_.reset();
+        // The page has the grace to mend it by itself (results) before the streamer is told;
+        // an error that comes again in the grace does not put the notice off.
+        const StopCause cause = StopCauseOfError(event.error);
+        if (standing_ != cause && noticeDue_ != cause) {
+          noticeDue_ = cause;
+          noticeAt_ = now + timings_.restartGrace;
+        }
+      } else if (lastReloadAtLargestWait_ && !resultSinceReload_) {
+        // The back-off has run out and the reload after the largest wait brought no result
+        // either: no reload is going to mend this.
+        if (auto notice = Stopped(StopCause::NoSpeechService)) actions.push_back(*notice);
       }
-      return {{KeeperAction::Kind::Report, event.error}};
+      return actions;
+    }
     case PageEventKind::Ended: {
       firstResult_.reset();
       const bool needsPerson = ErrorNeedsThePerson(lastError_);
@@ -63,9 +99,17 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       dueAt_ = now + timings_.restartGrace + CurrentBackOff();
       return {};
     }
-    case PageEventKind::Crashed:
+    case PageEventKind::Crashed: {
       due_.reset();
-      return {{KeeperAction::Kind::Reload, "crash"}};
+      std::vector<KeeperAction> actions{{KeeperAction::Kind::Reload, "crash"}};
+      while (!crashes_.empty() && now - crashes_.front() >= timings_.crashWindow) crashes_.pop_front();
+      crashes_.push_back(now);
+      if (static_cast<int>(crashes_.size()) >= timings_.crashesForNotice) {
+        crashes_.clear();
+        if (auto notice = Stopped(StopCause::RendererCrashes)) actions.push_back(*notice);
+      }
+      return actions;
+    }
     case PageEventKind::Hung:
       // A reload waits for the page's main thread, which a hung page never frees.
       due_.reset();
@@ -76,11 +120,21 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       stoppedOnPurpose_ = false;
       due_.reset();
       return {};
+    case PageEventKind::LoadFailed: {
+      // The browser's error page: no network, or a wrong page address. Nothing runs in it to
+      // watch, and a reload brings the same page until the person mends the cause.
+      recognizing_ = false;
+      stoppedOnPurpose_ = false;
+      due_.reset();
+      if (auto notice = Stopped(StopCause::PageNotLoaded)) return {*notice};
+      return {};
+    }
   }
   return {};
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
+  if (noticeDue_ && (!due_ || noticeAt_ < dueAt_)) return noticeAt_;
   if (due_) return dueAt_;
   if (recognizing_ && timings_.quietLimit > std::chrono::milliseconds::zero())
     return lastEvent_ + timings_.quietLimit;
@@ -90,6 +144,12 @@ std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
 std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
   const std::optional<KeeperClock::time_point> deadline = NextDeadline();
   if (!deadline || now < *deadline) return std::nullopt;
+  if (noticeDue_ && now >= noticeAt_) {
+    const StopCause cause = *noticeDue_;
+    noticeDue_.reset();
+    if (auto notice = Stopped(cause)) return notice;
+    return OnTime(now);
+  }
   if (due_) {
     KeeperAction action = *due_;
     due_.reset();
@@ -99,6 +159,8 @@ std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
 }
 
 void KeeperRules::Reloaded(KeeperClock::time_point now) {
+  lastReloadAtLargestWait_ = !lastError_.empty() && CurrentBackOff() >= timings_.largestBackOff;
+  resultSinceReload_ = false;
   if (!lastError_.empty()) ++failedReloads_;
   lastError_.clear();
   recognizing_ = false;

@@ -1,12 +1,16 @@
-// When RVX reloads a caption page whose speech recognition has stopped. Pure:
+// When RVX reloads a caption page whose speech recognition has stopped, and
+// when it tells the streamer that the captions stopped for good. Pure:
 // the page's recognition events and a clock go in, actions come out, so every
 // rule is tested with a fake clock.
 #pragma once
 
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "keeper/keeper_notice.h"
 
 namespace rvx {
 
@@ -23,6 +27,7 @@ enum class PageEventKind {
   Crashed,        // the page's renderer crashed
   Hung,           // the page stopped answering
   Loaded,         // a new document replaced the page (after a reload or a navigation)
+  LoadFailed,     // the browser shows its own error page in place of the caption page
 };
 
 struct PageEvent {
@@ -36,9 +41,11 @@ struct KeeperAction {
     Reload,       // reload the page
     Report,       // tell of an error; nothing to do about it
     EndRenderer,  // end the page's renderer: a page whose main thread is stuck cannot be reloaded
+    Notice,       // tell the streamer: the captions stopped for good, or run again
   };
   Kind kind;
-  std::string reason;  // why: "end", an error code, "crash", "hang", "quiet"
+  std::string reason;  // why: "end", an error code, "crash", "hang", "quiet"; empty for Notice
+  KeeperNotice notice{};  // for Notice
 };
 
 struct KeeperTimings {
@@ -51,11 +58,19 @@ struct KeeperTimings {
   std::chrono::milliseconds healthyRun{60000};
   // No recognition event for this long while a recognizer runs: reload. Zero turns it off.
   std::chrono::milliseconds quietLimit{std::chrono::minutes(10)};
+  // This many renderer crashes within the window stop the captions for good.
+  int crashesForNotice = 3;
+  std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
 };
 
 // Errors that a reload cannot mend: the microphone is missing, busy or refused, or the
 // recognizer is not allowed. They are reported, never answered with a reload loop.
 bool ErrorNeedsThePerson(const std::string& error);
+
+// How the browser ended: closed by the person (or by RVX), or by a crash or a signal.
+enum class BrowserEnd { Closed, Crashed };
+// The notice the browser's end calls for: a stop for a crash, nothing for a close.
+std::optional<KeeperNotice> NoticeOfBrowserEnd(BrowserEnd end);
 
 // The rules for one page.
 class KeeperRules {
@@ -63,9 +78,10 @@ class KeeperRules {
   explicit KeeperRules(KeeperTimings timings = {}) : timings_(timings) {}
 
   // The actions an event calls for at once (a report, a reload for a crash, the end of a hung
-  // renderer, whose crash then brings the reload).
+  // renderer, whose crash then brings the reload, a notice).
   std::vector<KeeperAction> OnEvent(const PageEvent& event, KeeperClock::time_point now);
-  // The reload that has fallen due by now, if any. Call it at NextDeadline() or later.
+  // The reload or the notice that has fallen due by now, if any. Call it at NextDeadline() or
+  // later, again while it returns something.
   std::optional<KeeperAction> OnTime(KeeperClock::time_point now);
   // When OnTime has something to do next, if ever.
   std::optional<KeeperClock::time_point> NextDeadline() const;
@@ -76,6 +92,9 @@ class KeeperRules {
   std::chrono::milliseconds CurrentBackOff() const;
 
  private:
+  // A "stopped" notice for the cause, unless one for it stands already.
+  std::optional<KeeperAction> Stopped(StopCause cause);
+
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
   bool stoppedOnPurpose_ = false;
@@ -85,6 +104,13 @@ class KeeperRules {
   KeeperClock::time_point lastEvent_{};
   std::optional<KeeperAction> due_;
   KeeperClock::time_point dueAt_{};
+  // Notices: one per stop and cause, and one "running again" when results come after one.
+  std::optional<StopCause> standing_;     // the cause of the "stopped" notice last given
+  std::optional<StopCause> noticeDue_;    // an error a reload cannot mend, told after the grace
+  KeeperClock::time_point noticeAt_{};
+  bool resultSinceReload_ = false;
+  bool lastReloadAtLargestWait_ = false;  // the last reload came after the largest back-off
+  std::deque<KeeperClock::time_point> crashes_;  // within the crash window
 };
 
 }  // namespace rvx

@@ -27,6 +27,12 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
   auto record = [&](const KeeperAction& action, KeeperClock::time_point now) {
     const auto at = std::chrono::duration_cast<milliseconds>(now - start).count();
     const bool reload = action.kind == KeeperAction::Kind::Reload;
+    if (action.kind == KeeperAction::Kind::Notice) {
+      const bool stopped = action.notice.kind == KeeperNotice::Kind::Stopped;
+      actions.push_back(std::to_string(at) + (stopped ? " stopped " : " running-again ") +
+                        std::string(StopCauseName(action.notice.cause)));
+      return;
+    }
     const char* kind = reload ? " reload "
                        : action.kind == KeeperAction::Kind::EndRenderer ? " end-renderer "
                                                                         : " report ";
@@ -37,7 +43,7 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
   auto runClockTo = [&](KeeperClock::time_point until) {
     while (auto deadline = rules.NextDeadline()) {
       if (*deadline > until) break;
-      if (auto action = rules.OnTime(*deadline)) record(*action, *deadline);
+      while (auto action = rules.OnTime(*deadline)) record(*action, *deadline);
     }
   };
   for (const Step& step : steps) {
@@ -94,14 +100,14 @@ INSTANTIATE_TEST_SUITE_P(
              {"6000 reload end"}},
         Case{"MicrophoneMissingIsReportedNeverReloaded",
              {At(0, kStartCalled), At(10, Error("audio-capture")), At(20, kEnded), Look(600000)},
-             {"10 report audio-capture"}},
+             {"10 report audio-capture", "3010 stopped no-microphone"}},
         Case{"RefusedMicrophoneWithoutStartIsReportedNeverReloaded",
              {At(0, kStartCalled), At(5, Error("not-allowed")), At(6, kEnded), Look(600000)},
-             {"5 report not-allowed"}},
+             {"5 report not-allowed", "3005 stopped microphone-refused"}},
         Case{"ServiceNotAllowedIsReportedNeverReloaded",
              {At(0, kStartCalled), At(5, Error("service-not-allowed")), At(6, kEnded),
               Look(600000)},
-             {"5 report service-not-allowed"}},
+             {"5 report service-not-allowed", "3005 stopped microphone-refused"}},
         // Each reload after a network error waits the grace and a back-off that doubles.
         Case{"NetworkErrorsBackOff",
              {At(0, kStartCalled), At(500, Error("network")), At(600, kEnded),
@@ -148,7 +154,10 @@ class KeeperRulesErrors : public testing::TestWithParam<ErrorCase> {};
 TEST_P(KeeperRulesErrors, AreReloadedOnlyWhenAReloadCanMendThem) {
   const std::string code = GetParam().code;
   std::vector<std::string> expected{"500 report " + code};
-  if (GetParam().reloadMendsIt) expected.push_back("4600 reload " + code);
+  if (GetParam().reloadMendsIt)
+    expected.push_back("4600 reload " + code);
+  else  // told once the page has had the grace to mend it by itself
+    expected.push_back("3500 stopped " + std::string(StopCauseName(StopCauseOfError(code))));
   EXPECT_THAT(Play({At(0, kStartCalled), At(500, Error(code)), At(600, kEnded), Look(600000)}),
               testing::ElementsAreArray(expected));
   EXPECT_EQ(ErrorNeedsThePerson(code), !GetParam().reloadMendsIt);
@@ -195,6 +204,116 @@ TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
   rules.OnEvent(kResult, now + seconds(120));
   rules.OnEvent(Error("network"), now + seconds(121));
   EXPECT_EQ(rules.CurrentBackOff(), seconds(1));
+}
+
+// The notices: each cause of a stop for good is told once per stop, and results after it
+// once as "running again". Short back-offs (1, 2, 4 s at most) keep the steps readable.
+KeeperTimings ShortBackOff() {
+  KeeperTimings timings;
+  timings.largestBackOff = milliseconds(4000);
+  return timings;
+}
+
+// One failing round of a page that starts, fails with the error, ends and is reloaded.
+std::vector<Step> FailingRounds(const char* error, int rounds) {
+  std::vector<Step> steps;
+  // Reloads fall 3 s (the grace) after the end plus 1, 2, 4, 4 ... s; each round starts after one.
+  int at = 0;
+  const int waits[] = {1000, 2000, 4000, 4000, 4000, 4000};
+  for (int i = 0; i < rounds; ++i) {
+    steps.push_back(At(at, kStartCalled));
+    steps.push_back(At(at + 100, Error(error)));
+    steps.push_back(At(at + 200, kEnded));
+    at += 200 + 3000 + waits[i] + 100;
+  }
+  steps.push_back(Look(at));
+  return steps;
+}
+
+class KeeperNoticeTable : public testing::TestWithParam<Case> {};
+
+TEST_P(KeeperNoticeTable, TellsEachStopOnce) {
+  std::vector<std::string> notices;
+  for (const std::string& action : Play(GetParam().steps, ShortBackOff()))
+    if (action.find(" stopped ") != std::string::npos ||
+        action.find(" running-again ") != std::string::npos)
+      notices.push_back(action);
+  EXPECT_THAT(notices, testing::ElementsAreArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notices, KeeperNoticeTable,
+    testing::Values(
+        // Told after the grace, however often the page tries again meanwhile and after.
+        Case{"RefusedMicrophoneOnceAfterTheGrace",
+             {At(0, kStartCalled), At(100, Error("not-allowed")), At(200, kEnded),
+              At(1000, kStartCalled), At(1100, Error("not-allowed")), At(1200, kEnded),
+              At(5000, kStartCalled), At(5100, Error("not-allowed")), At(5200, kEnded),
+              Look(600000)},
+             {"3100 stopped microphone-refused"}},
+        Case{"LanguageRefusedOnce",
+             {At(0, kStartCalled), At(100, Error("language-not-supported")), At(200, kEnded),
+              Look(600000)},
+             {"3100 stopped speech-refused"}},
+        // Nothing in the first grace: results within it mend the stop before anyone is told.
+        Case{"NothingWhenResultsComeWithinTheGrace",
+             {At(0, kStartCalled), At(100, Error("audio-capture")), At(200, kEnded),
+              At(2000, kStartCalled), At(2500, kResult), Look(600000)},
+             {}},
+        Case{"NothingForAPageThatStoppedItself",
+             {At(0, kStartCalled), At(100, Error("not-allowed")), At(200, kStop),
+              At(300, kEnded), Look(600000)},
+             {}},
+        Case{"NothingForAStopBeforeTheError",
+             {At(0, kStartCalled), At(100, kStop), At(150, Error("not-allowed")),
+              At(200, kEnded), Look(600000)},
+             {}},
+        // Reloads after 1, 2, 4 (the largest) s; the error after the reload that waited the
+        // largest wait is the one that decides; later rounds tell nothing more.
+        Case{"MendableErrorOnceTheBackOffHasRunOut", FailingRounds("network", 6),
+             {"17000 stopped no-speech-service"}},
+        Case{"MendableErrorWithinTheBackOffTellsNothing", FailingRounds("network", 3), {}},
+        Case{"RunningAgainOnceAfterTheStop",
+             [] {
+               std::vector<Step> steps = FailingRounds("network", 4);
+               steps.back() = At(27000, kStartCalled);
+               steps.push_back(At(27500, kResult));
+               steps.push_back(At(28000, kResult));
+               return steps;
+             }(),
+             {"17000 stopped no-speech-service", "27500 running-again no-speech-service"}},
+        Case{"PageNotLoadedOnceAtOnce",
+             {At(0, Event(PageEventKind::LoadFailed)), At(5000, Event(PageEventKind::LoadFailed)),
+              Look(600000)},
+             {"0 stopped page-not-loaded"}},
+        Case{"PageNotLoadedThenLoadedAndRunning",
+             {At(0, Event(PageEventKind::LoadFailed)), At(5000, kLoaded),
+              At(5100, kStartCalled), At(6000, kResult)},
+             {"0 stopped page-not-loaded", "6000 running-again page-not-loaded"}},
+        Case{"ThirdCrashWithinFiveMinutes",
+             {At(0, kStartCalled), At(1000, Event(PageEventKind::Crashed)),
+              At(100000, Event(PageEventKind::Crashed)), At(200000, Event(PageEventKind::Crashed)),
+              At(250000, Event(PageEventKind::Crashed))},
+             {"200000 stopped renderer-crashes"}},
+        Case{"CrashesFurtherApartTellNothing",
+             {At(0, kStartCalled), At(1000, Event(PageEventKind::Crashed)),
+              At(200000, Event(PageEventKind::Crashed)), At(400000, Event(PageEventKind::Crashed)),
+              At(600000, Event(PageEventKind::Crashed))},
+             {}},
+        // A later cause of the same stop is told too: its notice replaces the earlier one.
+        Case{"ALaterCauseIsToldToo",
+             {At(0, Event(PageEventKind::LoadFailed)), At(1000, kLoaded), At(1100, kStartCalled),
+              At(1200, Error("audio-capture")), At(1300, kEnded), Look(600000)},
+             {"0 stopped page-not-loaded", "4200 stopped no-microphone"}},
+        Case{"ResultsWithoutAStopTellNothing",
+             {At(0, kStartCalled), At(1000, kResult), At(2000, kResult), Look(10000)},
+             {}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(KeeperRules, BrowserEndIsToldOnlyForACrash) {
+  EXPECT_EQ(NoticeOfBrowserEnd(BrowserEnd::Crashed),
+            (KeeperNotice{KeeperNotice::Kind::Stopped, StopCause::BrowserCrashed}));
+  EXPECT_EQ(NoticeOfBrowserEnd(BrowserEnd::Closed), std::nullopt);
 }
 
 TEST(KeeperRules, QuietLimitZeroTurnsTheQuietReloadOff) {

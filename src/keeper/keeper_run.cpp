@@ -13,10 +13,13 @@
 #include "keeper/devtools_pipe.h"
 #include "keeper/keeper_launch.h"
 #include "keeper/keeper_report.h"
+#include "keeper/keeper_timing_seam.h"
+#include "keeper/notice_sender.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/profile_lock.h"
 #include "platform/termination_request.h"
+#include "platform/user_language.h"
 
 namespace rvx {
 
@@ -158,12 +161,27 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     ReportToKeeperStarter("");
     report.Log("browser started: " + program);
     report.WriteStatus();
-    KeeperSessionTimings timings;
+    const UiLanguage language = UserUiLanguage();
+    report.SetLanguage(language);
+    // Ends before the report: the notification-area icon goes before the status says "ended".
+    NoticeSender notices(MakeDesktopNotice, language);
+    auto note = [&](const KeeperNote& note) {
+      report.Note(note);
+      if (note.kind == KeeperNote::Kind::Notice) notices.Tell(note.notice);
+    };
+    KeeperSessionTimings timings = KeeperSessionTimingsForTests();
     timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
-    const KeeperSessionEnd end = RunKeeperSession(
-        *browser, timings, CaptionPageInArguments(browserArguments),
-        [&](const KeeperNote& note) { report.Note(note); }, [&] { return TakeHandOff(dataFolder); },
-        [&](std::string_view line) { report.Log(line); });
+    const KeeperSessionEnd end =
+        RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments), note,
+                         [&] { return TakeHandOff(dataFolder); },
+                         [&](std::string_view line) { report.Log(line); });
+    // Only a browser that has ended has an exit status; one left running unkept is not told of
+    // as a crash.
+    if (end == KeeperSessionEnd::BrowserEnded) {
+      if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
+                                                                       : BrowserEnd::Closed))
+        note({KeeperNote::Kind::Notice, "", *notice});
+    }
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

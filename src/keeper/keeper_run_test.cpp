@@ -20,6 +20,7 @@ struct PipeEndCase {
   const char* name;
   std::string script;
   KeeperSessionEnd end;
+  bool crashed = false;  // the browser's end is told of as a crash
 };
 
 class KeeperSessionPipeEnds : public testing::TestWithParam<PipeEndCase> {};
@@ -53,6 +54,10 @@ TEST_P(KeeperSessionPipeEnds, EndWithinTheLimitsAndSayWhy) {
   // A browser that cannot be talked to is left alone: it still runs after the session.
   if (GetParam().end != KeeperSessionEnd::BrowserEnded) {
     EXPECT_FALSE(browser->Wait(0ms));
+  } else {
+    // The session's bounded wait collected the browser's exit status: a crash is told apart
+    // from a browser that quit.
+    EXPECT_EQ(browser->EndedAbnormally(), GetParam().crashed);
   }
 }
 
@@ -60,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
     Scripts, KeeperSessionPipeEnds,
     testing::Values(
         PipeEndCase{"Quits", "0 {\"event\":\"start()\"}\n50 close\n", KeeperSessionEnd::BrowserEnded},
+        PipeEndCase{"Crashes", "0 {\"event\":\"start()\"}\n50 browser-crash\n",
+                    KeeperSessionEnd::BrowserEnded, true},
         // Its pipe ends, yet the browser runs on: the keeper waits for it no longer than allowed.
         PipeEndCase{"ClosesOnlyItsOutput", "0 {\"event\":\"start()\"}\n50 close-output\n",
                     KeeperSessionEnd::BrowserClosedItsOutput},

@@ -197,6 +197,7 @@ static const char* EventText(const PageEvent& event) {
     case PageEventKind::Crashed: return "crash";
     case PageEventKind::Hung: return "hang";
     case PageEventKind::Loaded: return "load";
+    case PageEventKind::LoadFailed: return "load failed";
   }
   return "";
 }
@@ -206,6 +207,13 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
   const json& params = Member(message, "params");
   if (method == "Target.targetCreated" || method == "Target.targetInfoChanged") {
     const json& info = Member(params, "targetInfo");
+    // A watched caption page that now shows the browser's own error page did not load.
+    const auto watched = pages_.find(Text(info, "targetId"));
+    if (watched != pages_.end() && !watched->second.sessionId.empty() &&
+        Text(info, "url").starts_with("chrome-error://")) {
+      Take(watched->second, {PageEventKind::LoadFailed, ""}, now);
+      return;
+    }
     Watch(Text(info, "targetId"), Text(info, "type"), Text(info, "url"));
     return;
   }
@@ -255,7 +263,13 @@ void KeeperSession::OnEvent(const std::string& method, const json& message,
       notify_({KeeperNote::Kind::Dialog, type});
       return;
     }
-    if (method == "Runtime.executionContextsCleared") {
+    if (method == "Page.frameNavigated") {
+      // The main frame shows the browser's error page for an address it could not load (no
+      // network, a wrong address); a frame within the page is the page's own business.
+      const json& frame = Member(params, "frame");
+      if (Member(frame, "parentId").is_null() && !Text(frame, "unreachableUrl").empty())
+        event = PageEvent{PageEventKind::LoadFailed, ""};
+    } else if (method == "Runtime.executionContextsCleared") {
       event = PageEvent{PageEventKind::Loaded, ""};
     } else if (method == "Runtime.bindingCalled" && Text(params, "name") == kObserverBinding) {
       event = ParseObserverReport(Text(params, "payload"));
@@ -274,7 +288,7 @@ void KeeperSession::Take(Page& page, const PageEvent& event, KeeperClock::time_p
 }
 
 void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::time_point now) {
-  if (action.kind != KeeperAction::Kind::Report) {
+  if (action.kind == KeeperAction::Kind::Reload || action.kind == KeeperAction::Kind::EndRenderer) {
     // The page starts over: it has the whole hang limit again to answer.
     page.pingSent.reset();
     page.nextPing = now + timings_.pingEvery;
@@ -282,6 +296,9 @@ void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::tim
   switch (action.kind) {
     case KeeperAction::Kind::Report:
       if (ErrorNeedsThePerson(action.reason)) notify_({KeeperNote::Kind::Problem, action.reason});
+      return;
+    case KeeperAction::Kind::Notice:
+      notify_({KeeperNote::Kind::Notice, "", action.notice});
       return;
     case KeeperAction::Kind::EndRenderer:
       // The browser ends the renderer from outside its stuck main thread; the crash it reports
@@ -307,7 +324,7 @@ void KeeperSession::Act(Page& page, const KeeperAction& action, KeeperClock::tim
 void KeeperSession::OnTime(KeeperClock::time_point now) {
   for (auto& [targetId, page] : pages_) {
     if (page.sessionId.empty()) continue;
-    if (auto action = page.rules.OnTime(now)) Act(page, *action, now);
+    while (auto action = page.rules.OnTime(now)) Act(page, *action, now);
     if (page.pingSent && now - *page.pingSent >= timings_.hangLimit) {
       page.pingSent.reset();
       Take(page, {PageEventKind::Hung, ""}, now);

@@ -42,9 +42,11 @@ struct KeeperNote {
     Dialog,    // RVX answered a dialog of the page; text: its type
     NotWatched,  // a caption window came that no start asked to keep; text: its target
     Problem,   // an error a reload cannot mend; text: its code
+    Notice,    // the captions stopped for good, or run again: `notice` says which and why
   };
   Kind kind;
   std::string text;
+  KeeperNotice notice{};  // for Notice
 };
 
 class KeeperSession {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -191,6 +192,28 @@ TEST(KeeperSessionMessages, AReloadWhosePageNeverComesBackIsNoRestart) {
   browser.Advance(milliseconds(5000));
   EXPECT_THAT(browser.notes(), ::testing::Contains("reload crash"));
   EXPECT_THAT(browser.notes(), ::testing::Not(::testing::Contains(::testing::StartsWith("restarted"))));
+}
+
+// The browser's own error page in place of the caption page (no network, a wrong address) is
+// told once, however the browser shows it; a frame within the page that fails is not.
+TEST(KeeperSessionMessages, AnErrorPageInPlaceOfTheCaptionPageIsToldOnce) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Event("Page.frameNavigated",
+                {{"frame", {{"id", "sub"}, {"parentId", "main"}, {"url", "chrome-error://chromewebdata/"},
+                            {"unreachableUrl", "https://ads.test/"}}}},
+                "session-caption");
+  EXPECT_THAT(browser.notes(), ::testing::Not(::testing::Contains(::testing::StartsWith("notice"))));
+  browser.Event("Page.frameNavigated",
+                {{"frame", {{"id", "main"}, {"url", "chrome-error://chromewebdata/"},
+                            {"unreachableUrl", kCaptionPage}}}},
+                "session-caption");
+  browser.Event("Target.targetInfoChanged",
+                {{"targetInfo", {{"targetId", "caption"}, {"type", "page"},
+                                 {"url", "chrome-error://chromewebdata/"}}}});
+  EXPECT_EQ(std::count(browser.notes().begin(), browser.notes().end(),
+                       "notice stopped page-not-loaded"),
+            1);
 }
 
 TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {

@@ -34,7 +34,22 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
       status.lastStopTime = clockText;
       status.lastStopReason = note.text;
       return;
+    case KeeperNote::Kind::Notice:
+      status.notice = note.notice;
+      if (note.notice.kind == KeeperNotice::Kind::Stopped) {
+        status.state = KeeperStatus::State::Stopped;
+        status.lastStopTime = clockText;
+        status.lastStopReason = StopCauseName(note.notice.cause);
+      } else {
+        status.state = KeeperStatus::State::Running;
+        status.problem.clear();
+      }
+      return;
   }
+}
+
+static const char* NoticeKindName(KeeperNotice::Kind kind) {
+  return kind == KeeperNotice::Kind::Stopped ? "stopped" : "running-again";
 }
 
 static const char* StateName(KeeperStatus::State state) {
@@ -47,12 +62,19 @@ static const char* StateName(KeeperStatus::State state) {
   return "";
 }
 
-std::string FormatKeeperStatus(const KeeperStatus& status) {
-  return std::string("state=") + StateName(status.state) + "\n" +
-         "restarts=" + std::to_string(status.restarts) + "\n" +
-         "last-stop-time=" + status.lastStopTime + "\n" +
-         "last-stop-reason=" + status.lastStopReason + "\n" +
-         "problem=" + status.problem + "\n";
+std::string FormatKeeperStatus(const KeeperStatus& status, UiLanguage language) {
+  std::string text = std::string("state=") + StateName(status.state) + "\n" +
+                     "restarts=" + std::to_string(status.restarts) + "\n" +
+                     "last-stop-time=" + status.lastStopTime + "\n" +
+                     "last-stop-reason=" + status.lastStopReason + "\n" +
+                     "problem=" + status.problem + "\n";
+  if (status.notice) {
+    text += std::string("notice=") + NoticeKindName(status.notice->kind) + "\n";
+    text += "notice-cause=" + std::string(StopCauseName(status.notice->cause)) + "\n";
+    text += "notice-title=" + std::string(NoticeTitle(status.notice->kind, language)) + "\n";
+    text += "notice-text=" + std::string(NoticeText(*status.notice, language)) + "\n";
+  }
+  return text;
 }
 
 // A value the status can show: short, printable ASCII.
@@ -67,6 +89,8 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
   if (text.size() > 4096) return std::nullopt;
   KeeperStatus status;
   bool stateSeen = false;
+  std::optional<KeeperNotice::Kind> noticeKind;
+  std::optional<StopCause> noticeCause;
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -94,9 +118,15 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
       status.lastStopReason = value;
     } else if (key == "problem") {
       status.problem = value;
+    } else if (key == "notice") {
+      for (auto kind : {KeeperNotice::Kind::Stopped, KeeperNotice::Kind::RunningAgain})
+        if (value == NoticeKindName(kind)) noticeKind = kind;
+    } else if (key == "notice-cause") {
+      noticeCause = StopCauseOfName(value);
     }
   }
   if (!stateSeen) return std::nullopt;
+  if (noticeKind && noticeCause) status.notice = KeeperNotice{*noticeKind, *noticeCause};
   return status;
 }
 
@@ -122,6 +152,10 @@ std::string KeeperNoteText(const KeeperNote& note) {
              ": a start with \"Restart recognition when it stops\" off opened it in this browser";
     case KeeperNote::Kind::Problem:
       return "stopped: " + note.text + " (a reload cannot mend it: no reload)";
+    case KeeperNote::Kind::Notice:
+      return std::string("notice: ") + std::string(NoticeTitle(note.notice.kind, UiLanguage::English)) +
+             " (" + std::string(StopCauseName(note.notice.cause)) + "): " +
+             std::string(NoticeText(note.notice, UiLanguage::English));
   }
   return note.text;
 }

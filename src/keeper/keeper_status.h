@@ -33,6 +33,8 @@ struct KeeperStatus {
   std::string lastStopTime;    // "15:02", local time; empty: none yet
   std::string lastStopReason;  // "network", "end", "crash", ...
   std::string problem;         // with Stopped: "not-allowed", "audio-capture", ...
+  // The last notice the streamer was given: "stopped" stands until "running again" replaces it.
+  std::optional<KeeperNotice> notice;
 
   bool operator==(const KeeperStatus&) const = default;
 };
@@ -41,8 +43,12 @@ struct KeeperStatus {
 void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_view clockText);
 
 // The status file's text, and back. Parsing reads what it knows and ignores the rest, so a
-// damaged or foreign file shows as little as it holds; nothing above 4 KB is read.
-std::string FormatKeeperStatus(const KeeperStatus& status);
+// damaged or foreign file shows as little as it holds; nothing above 4 KB is read. A notice
+// is written with its words in the language, as the desktop notification showed them, for a
+// person who reads the file; the window takes the notice's kind and cause and says it in its
+// own language.
+std::string FormatKeeperStatus(const KeeperStatus& status,
+                               UiLanguage language = UiLanguage::English);
 std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text);
 
 // The newest whole lines of the log that fit in size bytes.

@@ -48,6 +48,31 @@ TEST(KeeperStatus, FileReadsBackAndIgnoresWhatItDoesNotKnow) {
   EXPECT_FALSE(ParseKeeperStatus("state=running\n" + std::string(5000, '#')));
 }
 
+// A notice stands in the file, with its words for a person who reads it, until the next one.
+TEST(KeeperStatus, NoticesStandInTheFileInTheirLanguage) {
+  KeeperStatus status;
+  ApplyKeeperNote(status, {KeeperNote::Kind::Attached, "page-1"}, "14:00");
+  ApplyKeeperNote(status, {KeeperNote::Kind::Notice, "", {KeeperNotice::Kind::Stopped,
+                                                           StopCause::NoSpeechService}}, "14:10");
+  EXPECT_EQ(status.state, KeeperStatus::State::Stopped);
+  EXPECT_EQ(status.lastStopReason, "no-speech-service");
+  // The page trying again does not take a stop back; only "running again" does.
+  ApplyKeeperNote(status, {KeeperNote::Kind::Event, "start()"}, "14:11");
+  EXPECT_EQ(status.notice->kind, KeeperNotice::Kind::Stopped);
+  const std::string file = FormatKeeperStatus(status, UiLanguage::Japanese);
+  EXPECT_NE(file.find("notice=stopped\nnotice-cause=no-speech-service\nnotice-title=字幕が止まりました\n"
+                      "notice-text=音声認識が失敗し続けています。"),
+            std::string::npos)
+      << file;
+  EXPECT_EQ(ParseKeeperStatus(file), status);
+  ApplyKeeperNote(status, {KeeperNote::Kind::Notice, "", {KeeperNotice::Kind::RunningAgain,
+                                                           StopCause::NoSpeechService}}, "14:12");
+  EXPECT_EQ(status.state, KeeperStatus::State::Running);
+  EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status, UiLanguage::English)), status);
+  EXPECT_NE(FormatKeeperStatus(status, UiLanguage::English).find("notice-title=Captions running again\n"),
+            std::string::npos);
+}
+
 TEST(KeeperLog, KeepsTheNewestWholeLines) {
   EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 100), "a\nbb\nccc\n");
   EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 7), "bb\nccc\n");

@@ -38,6 +38,9 @@ class PipedProgram {
   virtual PipeWrite Write(std::string_view bytes, std::chrono::milliseconds limit) = 0;
   // Waits at most `limit` for the program to end; whether it has.
   virtual bool Wait(std::chrono::milliseconds limit) = 0;
+  // After a Wait that returned true: whether the program ended by a crash or a signal rather
+  // than by exiting.
+  virtual bool EndedAbnormally() const { return false; }
 };
 
 // Starts the program as ProgramStarter::Start does, with the pipe; throws std::runtime_error with

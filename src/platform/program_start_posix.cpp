@@ -206,6 +206,8 @@ class PosixPipedProgram : public PipedProgram {
     }
   }
 
+  bool EndedAbnormally() const override { return ended_ && WIFSIGNALED(status_); }
+
   PipeWrite Write(std::string_view bytes, std::chrono::milliseconds limit) override {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     SigpipeHeldBack held;
@@ -235,8 +237,10 @@ class PosixPipedProgram : public PipedProgram {
     // elsewhere the process is asked every 20 ms.
     const int process = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
     for (;;) {
-      const pid_t ended = waitpid(child_, nullptr, WNOHANG);
+      int status = 0;
+      const pid_t ended = waitpid(child_, &status, WNOHANG);
       if (ended == child_ || (ended < 0 && errno != EINTR)) {
+        if (ended == child_) status_ = status;
         ended_ = true;
         break;
       }
@@ -260,6 +264,7 @@ class PosixPipedProgram : public PipedProgram {
   int wakeRead_;
   int wakeWrite_;
   bool ended_ = false;  // collected by waitpid
+  int status_ = 0;      // waitpid's, once ended_
 };
 
 class PosixKeeperStarter : public ProgramStarter {

@@ -231,6 +231,13 @@ class Win32PipedProgram : public PipedProgram {
     return WaitForSingleObject(process_.get(), bound) == WAIT_OBJECT_0;
   }
 
+  // A crash ends a Windows program with its exception's status (0xC0000005 and the like).
+  bool EndedAbnormally() const override {
+    DWORD code = 0;
+    return GetExitCodeProcess(process_.get(), &code) && code != STILL_ACTIVE &&
+           code >= 0xC0000000u;
+  }
+
  private:
   // Cancels the operation and waits until the system has let go of its buffer.
   static void Abandon(HANDLE end, OVERLAPPED& at) {

@@ -17,6 +17,8 @@ add_library(rvx_platform STATIC
   browser_search_win32.cpp
   microphones_win32.cpp
   profile_microphone.cpp
+  user_language_win32.cpp
+  desktop_notice_win32.cpp
 )
 target_include_directories(rvx_platform PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(rvx_platform PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
@@ -37,6 +39,7 @@ add_executable(rvx_platform_tests
   program_start_win32_test.cpp
   web_page_win32_test.cpp
   profile_microphone_test.cpp
+  desktop_notice_win32_test.cpp
 )
 target_link_libraries(rvx_platform_tests PRIVATE rvx_testing nlohmann_json::nlohmann_json GTest::gmock GTest::gtest_main)
 target_compile_definitions(rvx_platform_tests PRIVATE

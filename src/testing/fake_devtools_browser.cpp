@@ -10,7 +10,8 @@
 // many milliseconds from the block's start, <what> is a binding payload the
 // observer would send ({"event":"end"}), "crash" (the renderer crashes), "hang" (the page's
 // main thread is stuck: nothing it would run answers until its renderer ends), "close"
-// (the user closes the window: the browser quits), "newtarget" (a second start
+// (the user closes the window: the browser quits), "browser-crash" (the browser itself ends
+// as a crash ends it: by a signal on Linux, with an exception's status on Windows), "newtarget" (a second start
 // hands a new caption window to this browser; later reports come from it),
 // "flood <count> <payload>" (the page sends that binding payload count times at
 // once) or "targets <count>" (count new caption windows are announced at once).
@@ -38,6 +39,12 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#endif
 
 #include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
@@ -166,6 +173,14 @@ class FakeBrowser {
       if (what == "close") {
         Send({{"method", "Target.targetDestroyed"}, {"params", {{"targetId", "page-1"}}}});
         return false;
+      }
+      if (what == "browser-crash") {
+        Log(what);
+#ifdef _WIN32
+        TerminateProcess(GetCurrentProcess(), 0xC0000005);  // an access violation's status
+#else
+        std::raise(SIGKILL);
+#endif
       }
       std::istringstream words(what);
       std::string word;

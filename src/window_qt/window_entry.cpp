@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "form/control_table.h"
-#include "form/ui_language.h"
+#include "platform/user_language.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_session.h"
 #include "window_qt/display_check.h"
@@ -27,9 +27,7 @@ int RvxRunWindow(int argc, char** argv) {
   rvx::DisplaySession session = rvx::CurrentDisplaySession(*display);
   if (!session.windowPlatform.empty() && EnvironmentVariable("QT_QPA_PLATFORM").empty())
     ::setenv("QT_QPA_PLATFORM", session.windowPlatform.c_str(), 1);
-  const rvx::UiLanguage language =
-      rvx::UiLanguageOfEnvironment({EnvironmentVariable("LANGUAGE"), EnvironmentVariable("LC_ALL"),
-                                    EnvironmentVariable("LC_MESSAGES"), EnvironmentVariable("LANG")});
+  const rvx::UiLanguage language = rvx::UserUiLanguage();
   // Qt aborts the process when it cannot reach its display; say why instead.
   if (const std::optional<std::string> problem = rvx::UnreachableDisplay(*display)) {
     std::fprintf(stderr, "RVX: %s\n", problem->c_str());

@@ -13,6 +13,7 @@
 #include "core/browser_launch.h"
 #include "core/page_addresses.h"
 #include "core/settings_table.h"
+#include "platform/keeper_lock.h"
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"

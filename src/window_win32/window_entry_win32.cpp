@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "form/settings_form.h"
-#include "form/ui_language.h"
+#include "core/ui_language.h"
 #include "platform/app_paths.h"
 #include "platform/microphones.h"
 #include "window_win32/screen_fonts_win32.h"

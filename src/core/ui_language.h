@@ -1,15 +1,15 @@
-// Which language the window speaks: Japanese where the user's interface
-// language is Japanese, English for everyone else. Each front end reads the
-// system's setting and hands it here, so both choose alike.
+// Which language RVX speaks to the person: Japanese where the user's interface
+// language is Japanese, English for everyone else. Each front end and the
+// caption keeper read the system's setting and hand it here, so all choose alike.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "form/ui_text.h"
-
 namespace rvx {
+
+enum class UiLanguage { Japanese, English };
 
 // A language tag or locale name: "ja", "ja_JP.UTF-8", "ja-JP", "ja_JP@euro"
 // are Japanese; "C", "en_US", "" and anything else are English.

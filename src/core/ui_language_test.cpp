@@ -1,4 +1,4 @@
-#include "form/ui_language.h"
+#include "core/ui_language.h"
 
 #include <gtest/gtest.h>
 
