@@ -19,7 +19,6 @@
 #include "testing/file_bytes.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
-#include "platform/keeper_lock.h"
 #include "window_win32/window_fixture_win32.h"
 
 namespace rvx {
