@@ -111,7 +111,9 @@ TEST(WriteMicrophoneChoice, AnEmptyChoiceTouchesNothing) {
     const auto before = folder.Entries();
     EXPECT_EQ(WriteMicrophoneChoice(folder.data, kPage, {"", "USB Mic"}), std::nullopt);
     EXPECT_EQ(folder.Entries(), before);
-    if (existing) EXPECT_EQ(ReadBytes(folder.preferences), "not even JSON");
+    if (existing) {
+      EXPECT_EQ(ReadBytes(folder.preferences), "not even JSON");
+    }
   }
 }
 
