@@ -66,18 +66,22 @@ std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl)
   return scheme + "://" + host + ":" + std::to_string(port) + ",*";
 }
 
-std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
-                                      std::string_view pageUrl) {
-  Json root = Json::object();
-  if (!preferences.empty()) {
-    try {
-      root = Json::parse(preferences);
-    } catch (const Json::parse_error& error) {
-      throw PreferencesRefused("it is not valid JSON (at byte " + std::to_string(error.byte) + ")");
-    }
-    if (!root.is_object()) throw PreferencesRefused("it holds no JSON object");
-  }
+namespace {
 
+// The text parsed; an empty text stands for a file that does not exist yet.
+Json ParsePreferences(std::string_view preferences) {
+  if (preferences.empty()) return Json::object();
+  Json root;
+  try {
+    root = Json::parse(preferences);
+  } catch (const Json::parse_error& error) {
+    throw PreferencesRefused("it is not valid JSON (at byte " + std::to_string(error.byte) + ")");
+  }
+  if (!root.is_object()) throw PreferencesRefused("it holds no JSON object");
+  return root;
+}
+
+Json WithChoice(Json root, const MicrophoneChoice& choice, std::string_view pageUrl) {
   Json& media = ObjectMember(root, "media", "media");
   Json& audioInput = ObjectMember(media, "audio_input", "media.audio_input");
   const bool systemDefault = choice.microphone == kDefaultMicrophone;
@@ -103,12 +107,28 @@ std::string PreferencesWithMicrophone(std::string_view preferences, const Microp
                                "profile.content_settings.exceptions.media_stream_mic." + *pattern);
     grant["setting"] = 1;  // allow
   }
+  return root;
+}
+
+std::string PreferencesText(const Json& root) {
   return root.dump(-1, ' ', false, Json::error_handler_t::strict);
 }
 
-bool SamePreferences(std::string_view one, std::string_view other) {
-  const nlohmann::json first = nlohmann::json::parse(one, nullptr, false);
-  return !first.is_discarded() && first == nlohmann::json::parse(other, nullptr, false);
+}  // namespace
+
+std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
+                                      std::string_view pageUrl) {
+  return PreferencesText(WithChoice(ParsePreferences(preferences), choice, pageUrl));
+}
+
+std::optional<std::string> PreferencesChangedForMicrophone(std::string_view preferences,
+                                                           const MicrophoneChoice& choice,
+                                                           std::string_view pageUrl) {
+  const Json before = ParsePreferences(preferences);
+  const Json after = WithChoice(before, choice, pageUrl);
+  // The choice changes no value of an existing file (whatever the browser's spacing): no write.
+  if (!preferences.empty() && after == before) return std::nullopt;
+  return PreferencesText(after);
 }
 
 std::string PreferencesFilePath(std::string_view dataFolder) {

@@ -52,9 +52,11 @@ class PreferencesRefused : public std::runtime_error {
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
                                       std::string_view pageUrl);
 
-// Whether two Preferences texts hold the same values, whatever their order and spacing (the
-// browser writes the file in its own order): a choice already in the file needs no write.
-bool SamePreferences(std::string_view one, std::string_view other);
+// PreferencesWithMicrophone, or nothing when an existing file holds the choice already (the
+// same values, whatever the browser's spacing): a repeated start then writes nothing.
+std::optional<std::string> PreferencesChangedForMicrophone(std::string_view preferences,
+                                                           const MicrophoneChoice& choice,
+                                                           std::string_view pageUrl);
 
 // The Preferences file of the profile in dataFolder (which ends in its path
 // separator): <dataFolder>Profile<sep>Default<sep>Preferences.

@@ -110,6 +110,17 @@ TEST(PreferencesWithMicrophone, AMissingFileGetsOnlyTheChoice) {
             R"({"a":1,"media":{"audio_input":{"user_preference_ranking":["default"]}}})");
 }
 
+TEST(PreferencesChangedForMicrophone, IsNothingOnlyWhenAnExistingFileHoldsTheChoiceAlready) {
+  const MicrophoneChoice usb{"alsa_input.usb", "USB Mic"};
+  const std::string written = PreferencesWithMicrophone(kBrowserPreferences, usb, kPage);
+  // The browser writes the file back in its own spacing.
+  EXPECT_EQ(PreferencesChangedForMicrophone(Json::parse(written).dump(3), usb, kPage), std::nullopt);
+  EXPECT_EQ(PreferencesChangedForMicrophone(written, {"default", ""}, kPage),
+            PreferencesWithMicrophone(written, {"default", ""}, kPage));
+  EXPECT_EQ(PreferencesChangedForMicrophone(kBrowserPreferences, usb, kPage), written);
+  EXPECT_EQ(PreferencesChangedForMicrophone("", usb, kPage), PreferencesWithMicrophone("", usb, kPage));
+}
+
 TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
   const struct {
     const char* text;

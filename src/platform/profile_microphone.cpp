@@ -27,11 +27,10 @@ std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, 
     const std::optional<std::string> old = ReadFileIfExists(path);
     if (old && old->size() > kPreferencesSizeLimit)
       return NotWritten(path, "it is larger than " + std::to_string(kPreferencesSizeLimit >> 20) + " MB");
-    const std::string chosen = PreferencesWithMicrophone(old.value_or(""), choice, pageUrl);
-    // The same choice as at the last start: the file is left as it is, and the start is not held
-    // up by a flush to disk.
-    if (old && SamePreferences(*old, chosen)) return std::nullopt;
-    ReplaceFileAtomically(path, chosen);
+    // The same choice as at the last start leaves the file as it is: no flush holds up the start.
+    if (const std::optional<std::string> chosen =
+            PreferencesChangedForMicrophone(old.value_or(""), choice, pageUrl))
+      ReplaceFileAtomically(path, *chosen);
   } catch (const PreferencesRefused& refused) {
     return NotWritten(path, refused.what());
   } catch (const std::runtime_error& error) {
