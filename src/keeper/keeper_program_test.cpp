@@ -581,9 +581,10 @@ TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
 }
 
 TEST_F(KeeperChromiumTest, AHungPageHasItsRendererEndedAndComesBack) {
-  // The first load's script gets stuck for good; a reload cannot reach it.
+  // The first load's script gets stuck for good as its recognizer starts; a reload cannot
+  // reach it.
   StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);\n"
-                "if (load === 1) setTimeout(() => { for (;;) {} }, 1500);");
+                "recognition.onstart = () => { if (load === 1) for (;;) {} };");
   ASSERT_TRUE(Within(60000ms, [&] { return server->loads() >= 2; })) << CaptionsLog();
   EXPECT_TRUE(Within(30000ms, [&] {
     return CaptionsLog().find("page back after the reload") != std::string::npos;
