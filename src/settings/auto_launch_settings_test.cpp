@@ -39,8 +39,9 @@ TEST(ReadAutoLaunchSettings, MissingKeysGiveTheDefaults) {
 }
 
 TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
+  // The mark makes the file UTF-8 on every platform (Windows reads an unmarked one in its code page).
   const AutoLaunchSettings s = Read(
-      "[auto]\r\nbgcolor=#010203\r\nFontColor=fc\r\nBorderColor=bc\r\nFonts1=f1\r\nFonts2=f2\r\n"
+      "\xEF\xBB\xBF[auto]\r\nbgcolor=#010203\r\nFontColor=fc\r\nBorderColor=bc\r\nFonts1=f1\r\nFonts2=f2\r\n"
       "Fonts3=f3\r\nSourceLang=sl\r\nDestLang=dl\r\nDestLang2=unused\r\nGoogleChrome=/opt/b c\r\n"
       "FontSize=fs\r\nFontWidth=fw\r\nBorderWidth=bw\r\nGASKey=key\r\nChromeWidth=cw\r\n"
       "ChromeHeight=ch\r\nChromeTop=ct\r\nChromeLeft=cl\r\nWordPos=wp\r\nTranslate=1\r\n"
