@@ -1,0 +1,332 @@
+// The caption keeper with Debian's Chromium under Xvfb: a local caption-like page whose
+// recognizer fails as Chromium's does without a speech service ("network"), no sound device, and
+// the microphone granted (or blocked) in the test profile's preferences.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "keeper/keeper_program_fixture.h"
+#include "platform/caption_windows.h"
+
+namespace rvx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ::testing::HasSubstr;
+
+// A caption page served on 127.0.0.1 (a secure context, so speech recognition is allowed);
+// every address gets the page of the moment, and each page load is counted.
+class CaptionPageServer {
+ public:
+  CaptionPageServer() {
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 16) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+      throw std::runtime_error("cannot serve the caption page");
+    port_ = ntohs(address.sin_port);
+    server_ = std::thread([this] { Serve(); });
+  }
+  ~CaptionPageServer() {
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    server_.join();
+  }
+
+  int port() const { return port_; }
+  int loads() const { return loads_; }
+  int tabLoads() const { return tabLoads_; }
+  void SetPage(std::string script) {
+    std::lock_guard lock(mutex_);
+    script_ = std::move(script);
+  }
+
+ private:
+  void Serve() {
+    for (;;) {
+      const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) return;
+      char request[4096];
+      const ssize_t got = read(client, request, sizeof request);
+      std::string body;
+      // The request line alone: a request for the icon names the page as its referrer.
+      const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
+      if (got > 0 && line.find("text.html") != std::string_view::npos) {
+        const int load = ++loads_;
+        std::lock_guard lock(mutex_);
+        body = "<!doctype html><title>pikorukaText</title><script>\n"
+               "const load = " + std::to_string(load) + ";\n"
+               "const recognition = new webkitSpeechRecognition();\n" + script_ +
+               "\nrecognition.start();\n</script>";
+      } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
+        // A plain tab with a recognizer that it starts once and never again.
+        ++tabLoads_;
+        body = "<!doctype html><title>a tab</title><script>\n"
+               "new webkitSpeechRecognition().start();\n</script>";
+      }
+      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      (void)!write(client, reply.data(), reply.size());
+      close(client);
+    }
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<int> loads_{0};
+  std::atomic<int> tabLoads_{0};
+  std::mutex mutex_;
+  std::string script_;
+  std::thread server_;
+};
+
+// The processes below `ancestor`, with their command lines.
+std::map<pid_t, std::string> Descendants(pid_t ancestor) {
+  std::map<pid_t, pid_t> parents;
+  std::map<pid_t, std::string> lines;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadText(entry.path() / "stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    char state;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    parents[std::stoi(name)] = parent;
+    lines[std::stoi(name)] = ReadText(entry.path() / "cmdline");
+  }
+  std::map<pid_t, std::string> below;
+  for (const auto& [pid, parent] : parents) {
+    for (pid_t up = parent; up > 1; up = parents.count(up) ? parents[up] : 0)
+      if (up == ancestor) {
+        below[pid] = lines[pid];
+        break;
+      }
+  }
+  return below;
+}
+
+class KeeperChromiumTest : public KeeperProgramTest {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "chromium is not installed";
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
+    KeeperProgramTest::SetUp();
+    server = std::make_unique<CaptionPageServer>();
+    const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
+    // The test-only switches, and the page's address on the local server.
+    const fs::path wrapper = scratch.path() / "chromium-for-tests";
+    std::ofstream(wrapper) << "#!/bin/sh\n"
+                              "for argument; do\n"
+                              "  shift\n"
+                              "  case $argument in --app=https://captions.test/*)\n"
+                              "    argument=--app=" << origin << "/${argument#--app=https://captions.test/};;\n"
+                              "  esac\n"
+                              "  set -- \"$@\" \"$argument\"\n"
+                              "done\n"
+                              // Running as root needs --no-sandbox.
+                              "exec /usr/bin/chromium --alsa-input-device=null --no-sandbox "
+                              "--no-first-run --no-default-browser-check --disable-background-networking "
+                              "--disable-component-update --disable-sync --disable-default-apps "
+                              "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
+                           << (scratch.path() / "chromium.log").string() << "'\n";
+    fs::permissions(wrapper, fs::perms::owner_all);
+    browser = wrapper.string();
+    origin_ = origin;
+    // The microphone granted to the page, as "allow while visiting the site" leaves it.
+    fs::create_directories(app / "Profile" / "Default");
+    std::ofstream(app / "Profile" / "Default" / "Preferences")
+        << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin
+        << R"(,*":{"setting":1}}}}}})";
+    settings = "KeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + wrapper.string() + "\r\n" +
+               "\r\n[Pages]\r\nTextHost=captions.test\r\n";
+  }
+
+  void TearDown() override {
+    if (!server) return;
+    for (pid_t keeper : KeepersOf(dataFolder)) {
+      for (const auto& [pid, line] : Descendants(keeper)) kill(pid, SIGKILL);
+      kill(keeper, SIGKILL);
+    }
+  }
+
+  // Starts the captions with the page's own handling of its recognizer.
+  void StartCaptions(const std::string& pageScript) {
+    server->SetPage(pageScript);
+    std::ofstream(app / "RVX.ini", std::ios::binary) << "[Auto]\r\n" << settings;
+    const Outcome run = RunAuto();
+    ASSERT_EQ(run.status, 0) << run.errors;
+  }
+
+  std::string CaptionsLog() const { return ReadText(app / "RVX-captions.log"); }
+
+  static int Count(const std::string& text, const std::string& part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+      ++count;
+    return count;
+  }
+
+  std::unique_ptr<CaptionPageServer> server;
+  std::string settings;
+  std::string browser;  // Chromium with the test's switches
+  std::string origin_;  // the local page server's
+};
+
+TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
+  StartCaptions("");
+  // Without a speech service every start ends in "network": reloaded after the grace and the
+  // first back-off.
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
+      << CaptionsLog();
+  EXPECT_THAT(CaptionsLog(), HasSubstr("reload: network"));
+  EXPECT_GE(server->loads(), 2);
+}
+
+TEST_F(KeeperChromiumTest, APageThatRestartsByItselfIsLeftAlone) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: end") >= 3; }))
+      << CaptionsLog();
+  std::this_thread::sleep_for(3000ms);
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
+  EXPECT_EQ(server->loads(), 1);
+}
+
+TEST_F(KeeperChromiumTest, APageThatCallsStopIsLeftAlone) {
+  StartCaptions("recognition.onstart = () => recognition.stop();");
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: stop()") >= 1; }))
+      << CaptionsLog();
+  std::this_thread::sleep_for(5000ms);
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
+  EXPECT_EQ(server->loads(), 1);
+}
+
+TEST_F(KeeperChromiumTest, ACrashedRendererIsRecovered) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  const std::vector<pid_t> keepers = KeepersOf(dataFolder);
+  ASSERT_EQ(keepers.size(), 1u);
+  int killed = 0;
+  for (const auto& [pid, line] : Descendants(keepers[0]))
+    if (line.find("--type=renderer") != std::string::npos && kill(pid, SIGKILL) == 0) ++killed;
+  ASSERT_GT(killed, 0);
+  EXPECT_TRUE(Within(30000ms, [&] { return CaptionsLog().find("reload: crash") != std::string::npos; }))
+      << CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] { return server->loads() >= 2; }));
+  const std::string log = CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+  })) << CaptionsLog();
+}
+
+TEST_F(KeeperChromiumTest, AHungPageHasItsRendererEndedAndComesBack) {
+  // The first load's script gets stuck for good as its recognizer starts; a reload cannot
+  // reach it.
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);\n"
+                "recognition.onstart = () => { if (load === 1) for (;;) {} };");
+  ASSERT_TRUE(Within(60000ms, [&] { return server->loads() >= 2; })) << CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return CaptionsLog().find("page back after the reload") != std::string::npos;
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, ::testing::AllOf(HasSubstr("ending the page's renderer: hang"), HasSubstr("reload: hang")));
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+  })) << CaptionsLog();
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=1"));
+}
+
+// Another tab of the caption profile is the user's: its recognizer ends for good and nothing
+// reloads it.
+TEST_F(KeeperChromiumTest, APlainTabOfTheProfileIsNeverReloaded) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  // A start of the same profile is handed to the running browser, which opens a tab.
+  const pid_t opener = fork();
+  if (opener == 0) {
+    execl(browser.c_str(), browser.c_str(), ("--user-data-dir=" + (app / "Profile").string()).c_str(),
+          (origin_ + "/tab.html").c_str(), nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(opener, 0);
+  waitpid(opener, nullptr, 0);
+  ASSERT_TRUE(Within(30000ms, [&] { return server->tabLoads() >= 1; }));
+  // Grace, back-off and more.
+  std::this_thread::sleep_for(8000ms);
+  EXPECT_EQ(server->tabLoads(), 1);
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("reload")));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=0"));
+}
+
+TEST_F(KeeperChromiumTest, ClosingTheCaptionWindowEndsTheKeeperWithinTwoSeconds) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  auto windows = OpenCaptionWindowSystem();
+  std::optional<CaptionWindowSystem::WindowId> window;
+  ASSERT_TRUE(Within(10000ms, [&] { return (window = windows->FindBrowserWindow({"pikorukaText"})).has_value(); }));
+  ASSERT_EQ(KeepersOf(dataFolder).size(), 1u);
+  windows->RequestClose(*window);
+  const auto closed = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Within(10000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  const auto took = std::chrono::steady_clock::now() - closed;
+  EXPECT_LT(took, 2000ms) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+}
+
+TEST_F(KeeperChromiumTest, AutoTwiceLeavesOneKeeperAndOneCaptionWindow) {
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  const std::vector<pid_t> first = KeepersOf(dataFolder);
+  ASSERT_EQ(first.size(), 1u);
+  // The window manager learns the page's title a moment after the page runs; until then no
+  // start could find the caption window to close it.
+  auto windows = OpenCaptionWindowSystem();
+  ASSERT_TRUE(Within(10000ms, [&] { return windows->FindBrowserWindow({"pikorukaText"}).has_value(); }));
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);");
+  EXPECT_TRUE(Within(10000ms, [&] { return server->loads() >= 2; }));
+  const std::vector<pid_t> second = KeepersOf(dataFolder);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second[0], first[0]) << CaptionsLog();
+  // Exactly one caption window: once it is asked to close, none is left.
+  std::optional<CaptionWindowSystem::WindowId> window;
+  ASSERT_TRUE(Within(10000ms, [&] { return (window = windows->FindBrowserWindow({"pikorukaText"})).has_value(); }));
+  windows->RequestClose(*window);
+  EXPECT_TRUE(Within(10000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_FALSE(windows->FindBrowserWindow({"pikorukaText"}));
+}
+
+
+}  // namespace
+}  // namespace rvx
