@@ -140,6 +140,7 @@ class KeeperChromiumTest : public KeeperProgramTest {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
     KeeperProgramTest::SetUp();
+    environment.Set("LANGUAGE", "en");
     server = std::make_unique<CaptionPageServer>();
     const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
     // The test-only switches, and the page's address on the local server.
@@ -161,11 +162,7 @@ class KeeperChromiumTest : public KeeperProgramTest {
     fs::permissions(wrapper, fs::perms::owner_all);
     browser = wrapper.string();
     origin_ = origin;
-    // The microphone granted to the page, as "allow while visiting the site" leaves it.
-    fs::create_directories(app / "Profile" / "Default");
-    std::ofstream(app / "Profile" / "Default" / "Preferences")
-        << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin
-        << R"(,*":{"setting":1}}}}}})";
+    SetMicrophonePermission(Microphone::Allowed);
     settings = "KeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + wrapper.string() + "\r\n" +
                "\r\n[Pages]\r\nTextHost=captions.test\r\n";
   }
@@ -176,6 +173,16 @@ class KeeperChromiumTest : public KeeperProgramTest {
       for (const auto& [pid, line] : Descendants(keeper)) kill(pid, SIGKILL);
       kill(keeper, SIGKILL);
     }
+  }
+
+  // The page's microphone in the profile's preferences: allowed as "allow while visiting the
+  // site" leaves it, or blocked for the page's origin.
+  enum class Microphone { Allowed = 1, Blocked = 2 };
+  void SetMicrophonePermission(Microphone permission) {
+    fs::create_directories(app / "Profile" / "Default");
+    std::ofstream(app / "Profile" / "Default" / "Preferences")
+        << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin_
+        << R"(,*":{"setting":)" << static_cast<int>(permission) << "}}}}}}";
   }
 
   // Starts the captions with the page's own handling of its recognizer.
@@ -195,6 +202,8 @@ class KeeperChromiumTest : public KeeperProgramTest {
     return count;
   }
 
+  // No keeper of these tests finds the desktop's session bus; the notice tests start their own.
+  NotificationServiceForTests notifications{scratch.path(), environment};
   std::unique_ptr<CaptionPageServer> server;
   std::string settings;
   std::string browser;  // Chromium with the test's switches
@@ -327,6 +336,80 @@ TEST_F(KeeperChromiumTest, AutoTwiceLeavesOneKeeperAndOneCaptionWindow) {
   EXPECT_FALSE(windows->FindBrowserWindow({"pikorukaText"}));
 }
 
+
+
+// A page whose microphone the profile blocks: Chromium fails each start with "not-allowed" at
+// once, and no reload mends that. Once the page has had the grace (3 seconds) to mend it by itself,
+// the streamer gets one "stopped" notice, however often the page tries again, and the page is
+// never reloaded.
+TEST_F(KeeperChromiumTest, ABlockedMicrophoneGivesOneStoppedNoticeAfterTheGrace) {
+  ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
+  ASSERT_NO_FATAL_FAILURE(notifications.StartService());
+  SetMicrophonePermission(Microphone::Blocked);
+  // Three tries more, a second apart: the last ones come after the notice.
+  StartCaptions("let tries = 0;\n"
+                "recognition.onend = () => {\n"
+                "  if (++tries < 4) setTimeout(() => recognition.start(), 1000);\n"
+                "};");
+  ASSERT_TRUE(Within(60000ms, [&] {
+    return CaptionsLog().find("page: error not-allowed") != std::string::npos;
+  })) << CaptionsLog();
+  EXPECT_TRUE(Within(15000ms, [&] { return CaptionsLog().find("notice: ") != std::string::npos; }))
+      << CaptionsLog();
+  ASSERT_TRUE(Within(30000ms, [&] {
+    return Count(CaptionsLog(), "page: end") >= 4 && !notifications.Received().empty();
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_EQ(Count(log, "page: error not-allowed"), 4) << log;
+  EXPECT_EQ(Count(log, "notice: "), 1) << log;
+  EXPECT_THAT(log, HasSubstr("notice: Captions stopped (microphone-refused): The browser may not "
+                             "use the microphone: allow the microphone in the caption window."));
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("reload: ")));
+  EXPECT_EQ(server->loads(), 1);
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"),
+              HasSubstr("notice=stopped\nnotice-cause=microphone-refused\n"
+                        "notice-title=Captions stopped\n"));
+  EXPECT_THAT(notifications.Received(),
+              ::testing::ElementsAre(::testing::EndsWith(
+                  "|CRITICAL|RVX|Captions stopped|The browser may not use the microphone: allow "
+                  "the microphone in the caption window.")));
+}
+
+// Chromium has no speech service: every start ends in "network", an error a reload may mend.
+// The keeper reloads after the grace and a back-off that doubles up to the largest; when the
+// reload after the largest brings no result either, it tells the streamer, once, however long
+// the reloads go on. The test seam shortens the grace to 300 ms and the back-offs to 100, 200
+// and 400 ms, so the back-off runs out in seconds.
+TEST_F(KeeperChromiumTest, NetworkErrorsPastTheLargestBackOffGiveTheNoSpeechServiceNotice) {
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300,first-back-off=100,largest-back-off=400");
+  ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
+  ASSERT_NO_FATAL_FAILURE(notifications.StartService());
+  StartCaptions("");
+  ASSERT_TRUE(Within(90000ms, [&] { return CaptionsLog().find("notice: ") != std::string::npos; }))
+      << CaptionsLog();
+  // Three reloads past the notice show that it is not told again.
+  ASSERT_TRUE(Within(60000ms, [&] {
+    return Count(CaptionsLog(), "reload: network") >= 6 && !notifications.Received().empty();
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  // The third reload came after the largest back-off; the "network" of the page it brought
+  // decided the stop.
+  const std::string beforeNotice = log.substr(0, log.find("notice: "));
+  EXPECT_EQ(Count(beforeNotice, "reload: network"), 3) << log;
+  EXPECT_THAT(beforeNotice.substr(beforeNotice.rfind("reload: network")),
+              HasSubstr("page: error network"));
+  EXPECT_EQ(Count(log, "notice: "), 1) << log;
+  EXPECT_THAT(log, HasSubstr("notice: Captions stopped (no-speech-service): Speech recognition "
+                             "keeps failing"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"),
+              HasSubstr("notice=stopped\nnotice-cause=no-speech-service\n"
+                        "notice-title=Captions stopped\n"));
+  EXPECT_THAT(notifications.Received(),
+              ::testing::ElementsAre(::testing::EndsWith(
+                  "|CRITICAL|RVX|Captions stopped|Speech recognition keeps failing, as without a "
+                  "speech service or a network: use Google Chrome (Chromium cannot replace it for "
+                  "speech) and check the network.")));
+}
 
 }  // namespace
 }  // namespace rvx
