@@ -1,5 +1,6 @@
 // The caption keeper as the built program runs it: "RVX -auto" with KeepRunning on, the fake
-// browser of src/testing in place of Chrome.
+// browser of src/testing in place of Chrome, and the keeper's desktop notices as a notification
+// service of the test's own receives them. keeper_chromium_test.cpp has the cases with Chromium.
 #include <signal.h>
 #include <unistd.h>
 
@@ -7,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
