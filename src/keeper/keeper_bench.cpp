@@ -123,14 +123,16 @@ int RestartFigure(const fs::path& scratch, int ends) {
   return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;
 }
 
-// The keeper's session and report in this process against the fake browser playing `script`;
-// calls `seen` with each note and the time it came.
+// The keeper's session and report in this process against the fake browser playing `script`,
+// with the timings given; calls `seen` with each note and the time it came. The report's log in
+// scratch/data starts empty and gets the session's own lines too (reports dropped in a flood).
 void RunSessionWithReport(const fs::path& scratch, const std::string& script,
                           const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen,
                           const rvx::KeeperSessionTimings& timings = {}) {
   std::ofstream(scratch / "session.script") << script;
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "session.script").c_str(), 1);
   fs::create_directories(scratch / "data");
+  fs::remove(scratch / "data" / "RVX-captions.log");  // each session's figures from its own log
   rvx::KeeperReport report((scratch / "data").string() + "/");
   const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
       rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
@@ -140,14 +142,26 @@ void RunSessionWithReport(const fs::path& scratch, const std::string& script,
         report.Note(note);
         seen(note, Clock::now());
       },
-      [] { return true; });
+      [] { return true; }, [&](std::string_view line) { report.Log(line); });
+}
+
+// The page reports the keeper's log says it dropped in a flood.
+long DroppedReports(const fs::path& log) {
+  std::ifstream in(log);
+  long dropped = 0;
+  const std::string said = "page reports dropped in a flood: ";
+  for (std::string line; std::getline(in, line);)
+    if (const auto at = line.find(said); at != std::string::npos)
+      dropped += std::atol(line.c_str() + at + said.size());
+  return dropped;
 }
 
 int CaptionPageFloodFigure(const fs::path& scratch) {
   constexpr int kReports = 200000;
   std::string script = "0 {\"event\":\"start()\"}\n";
   for (int i = 0; i < kReports; ++i) script += "1 {\"event\":\"start\"}\n";
-  script += "2 {\"event\":\"end\"}\n---\n0 close\n";
+  // A keeper that lost the end in the flood never reloads: the page closes a minute later.
+  script += "2 {\"event\":\"end\"}\n60000 close\n---\n0 close\n";
   // The page's script starts as the keeper attaches; its end is due 2 ms later.
   std::optional<Clock::time_point> attached;
   std::optional<double> late;
@@ -156,9 +170,15 @@ int CaptionPageFloodFigure(const fs::path& scratch) {
     if (note.kind == rvx::KeeperNote::Kind::Reloaded && attached)
       late = std::chrono::duration<double>(at - *attached).count() - 3.0;
   });
-  if (!late) return 1;
+  const long dropped = DroppedReports(scratch / "data" / "RVX-captions.log");
+  if (!late) {
+    std::printf("a flood of %d reports from the caption page itself, then an end: %ld reports "
+                "dropped, the end among them: no reload\n", kReports, dropped);
+    return 0;
+  }
   std::printf("a flood of %d reports from the caption page itself, then an end: the reload came %.3f s "
-              "after the grace (the flood is worked through first)\n", kReports, *late);
+              "after the grace (the flood is worked through first), %ld reports dropped\n",
+              kReports, *late, dropped);
   return 0;
 }
 
@@ -269,12 +289,7 @@ int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string&
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (StatusKilobytes(keeper, "VmHWM") >= 0) kill(keeper, SIGTERM);
-  std::ifstream log(app / "RVX-captions.log");
-  long dropped = 0;
-  const std::string said = "page reports dropped in a flood: ";
-  for (std::string line; std::getline(log, line);)
-    if (const auto at = line.find(said); at != std::string::npos)
-      dropped += std::atol(line.c_str() + at + said.size());
+  const long dropped = DroppedReports(app / "RVX-captions.log");
   std::printf("flood of 425000 page reports: keeper peak RSS %ld kB (goal < 10240 kB), %ld dropped\n",
               peak, dropped);
   return 0;
