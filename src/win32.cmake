@@ -48,6 +48,11 @@ if(BUILD_TESTING)
   # "-auto" must start without the window's libraries: they are delay-loaded
   # (window_win32/CMakeLists.txt), so RVX.exe's import table names none of them.
   find_program(RVX_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  # The window, the notification area and Explorer show RVX.exe's own icon, resource 1
+  # (src/platform/program_icon_win32.h), not the generic one.
+  find_program(RVX_WRESTOOL wrestool REQUIRED)
+  add_test(NAME RVX.CarriesItsIcon
+           COMMAND sh -c "${RVX_WRESTOOL} -l --type=14 --name=1 '$<TARGET_FILE:RVX>' | grep -q group_icon")
   add_test(NAME RVX.AutoLoadsNoWindowLibrary
            COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (comctl32|comdlg32|imm32|uxtheme)'")
 endif()
