@@ -63,25 +63,24 @@ class NotificationAreaNotice : public DesktopNotice {
   // The icon belongs to a window: a message-only one, which no broadcast reaches and which
   // never shows, on a thread that waits for the shell's word about the balloon.
   bool StartWindow() {
-    std::promise<HWND> made;
-    std::future<HWND> window = made.get_future();
-    thread_ = std::thread([this, &made] { RunWindow(made); });
-    window_ = window.get();
-    if (window_) return true;
+    std::promise<bool> made;
+    std::future<bool> window = made.get_future();
+    thread_ = std::thread([this, made = std::move(made)]() mutable { RunWindow(made); });
+    if (window.get()) return true;
     thread_.join();
     return false;
   }
 
-  void RunWindow(std::promise<HWND>& made) {
+  void RunWindow(std::promise<bool>& made) {
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = WindowProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = kWindowClass;
     RegisterClassW(&windowClass);  // fails harmlessly when a former notice registered it
-    const HWND window = CreateWindowExW(0, kWindowClass, L"RVX", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                        nullptr, windowClass.hInstance, this);
-    made.set_value(window);
-    if (!window) return;
+    window_ = CreateWindowExW(0, kWindowClass, L"RVX", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              windowClass.hInstance, this);
+    made.set_value(window_ != nullptr);
+    if (!window_) return;
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
   }
@@ -175,7 +174,7 @@ class NotificationAreaNotice : public DesktopNotice {
   const NotifyIconCall notifyIcon_;
   const std::chrono::milliseconds passingLimit_;
   std::thread thread_;
-  HWND window_ = nullptr;
+  HWND window_ = nullptr;  // set on the window's thread before StartWindow returns
   // Read and written on the window's thread only.
   bool iconShown_ = false;
   bool passing_ = false;    // the balloon shown last is a notice that goes when it is done
