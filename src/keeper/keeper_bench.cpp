@@ -34,8 +34,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
