@@ -76,7 +76,7 @@ bench:
 	$(BUILD)/bin/rvx-settings-file-bench
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
-	$(BUILD)/bin/rvx-keeper-bench
+	scripts/with-xvfb $(BUILD)/bin/rvx-keeper-bench
 	$(MAKE) bench-windows
 
 bench-windows:

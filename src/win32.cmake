@@ -4,7 +4,33 @@ add_executable(RVX WIN32 RVX_win32.cpp RVX.rc)
 target_link_libraries(RVX PRIVATE rvx_window_win32 rvx_auto rvx_keeper rvx_platform)
 # Symbols are of no use to the users who get the release build.
 target_link_options(RVX PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
-set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest)
+# RVX.exe's icon, drawn at build time from the program's own icon (desktop/rvx.svg) at the
+# sizes Windows shows: the notification area and small captions, the taskbar, Explorer's views.
+# The largest is kept as PNG inside the icon file, as Windows reads it.
+find_program(RVX_RSVG_CONVERT rsvg-convert REQUIRED)
+find_program(RVX_ICOTOOL icotool REQUIRED)
+set(rvx_icon_source ${PROJECT_SOURCE_DIR}/desktop/rvx.svg)
+set(rvx_icon_pictures)
+set(rvx_icon_drawing)
+foreach(size IN ITEMS 16 20 24 32 40 48 64 256)
+  set(picture ${CMAKE_CURRENT_BINARY_DIR}/rvx-icon-${size}.png)
+  list(APPEND rvx_icon_drawing COMMAND ${RVX_RSVG_CONVERT} -w ${size} -h ${size} -o ${picture} ${rvx_icon_source})
+  if(size EQUAL 256)
+    list(APPEND rvx_icon_pictures --raw=${picture})
+  else()
+    list(APPEND rvx_icon_pictures ${picture})
+  endif()
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/rvx.ico
+  ${rvx_icon_drawing}
+  COMMAND ${RVX_ICOTOOL} --create --output=${CMAKE_CURRENT_BINARY_DIR}/rvx.ico ${rvx_icon_pictures}
+  DEPENDS ${rvx_icon_source}
+  VERBATIM)
+# The resource compiler finds the icon in the build folder, the icon's id in src/platform.
+target_include_directories(RVX PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+set_source_files_properties(RVX.rc PROPERTIES OBJECT_DEPENDS
+  "${CMAKE_CURRENT_SOURCE_DIR}/RVX.exe.manifest;${CMAKE_CURRENT_BINARY_DIR}/rvx.ico;${PROJECT_SOURCE_DIR}/src/platform/program_icon_win32.h")
 
 if(BUILD_TESTING)
   # The built program under Wine, with a recorder standing in for the browser.
@@ -22,6 +48,11 @@ if(BUILD_TESTING)
   # "-auto" must start without the window's libraries: they are delay-loaded
   # (window_win32/CMakeLists.txt), so RVX.exe's import table names none of them.
   find_program(RVX_OBJDUMP NAMES x86_64-w64-mingw32-objdump objdump REQUIRED)
+  # The window, the notification area and Explorer show RVX.exe's own icon, resource 1
+  # (src/platform/program_icon_win32.h), not the generic one.
+  find_program(RVX_WRESTOOL wrestool REQUIRED)
+  add_test(NAME RVX.CarriesItsIcon
+           COMMAND sh -c "${RVX_WRESTOOL} -l --type=14 --name=1 '$<TARGET_FILE:RVX>' | grep -q group_icon")
   add_test(NAME RVX.AutoLoadsNoWindowLibrary
            COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (comctl32|comdlg32|imm32|uxtheme)'")
 endif()

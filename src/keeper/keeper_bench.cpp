@@ -11,10 +11,17 @@
 //   tab's flood never reaches the keeper: it watches the caption page alone);
 // - a page that restarts itself after "network" errors four times a second (as Chromium's do):
 //   the bytes the keeper writes to disk per minute;
+// - the desktop notices, received by a real notification service (a private session bus and
+//   dunst on the X display; make bench runs this under Xvfb): from the keeper's decision that
+//   the captions stopped (the grace after a refused microphone has run out) or run again (the
+//   first result) to the service's receipt, the median over repeated notices, goal <= 0.5 s;
+//   and the keeper's peak memory (VmHWM, goal < 10 MB) and CPU use (goal < 1 %) while it
+//   watches a page that delivers results, with its D-Bus connection open;
 // - with "soak MINUTES": the keeper's memory (RSS) and CPU time while a page ends recognition
 //   every few seconds for that long.
 //   build/bin/rvx-keeper-bench [runs]
 //   build/bin/rvx-keeper-bench soak 10
+//   build/bin/rvx-keeper-bench notices    (the desktop notice figures alone)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,14 +35,17 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "keeper/keeper_report.h"
 #include "keeper/keeper_run.h"
+#include "keeper/notice_sender.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
 #include "testing/temporary_folder.h"
@@ -113,30 +123,45 @@ int RestartFigure(const fs::path& scratch, int ends) {
   return gaps.size() == static_cast<std::size_t>(ends) ? 0 : 1;
 }
 
-// The keeper's session and report in this process against the fake browser playing `script`;
-// calls `seen` with each note and the time it came.
+// The keeper's session and report in this process against the fake browser playing `script`,
+// with the timings given; calls `seen` with each note and the time it came. The report's log in
+// scratch/data starts empty and gets the session's own lines too (reports dropped in a flood).
 void RunSessionWithReport(const fs::path& scratch, const std::string& script,
-                          const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen) {
+                          const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen,
+                          const rvx::KeeperSessionTimings& timings = {}) {
   std::ofstream(scratch / "session.script") << script;
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "session.script").c_str(), 1);
   fs::create_directories(scratch / "data");
+  fs::remove(scratch / "data" / "RVX-captions.log");  // each session's figures from its own log
   rvx::KeeperReport report((scratch / "data").string() + "/");
   const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
       rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
   rvx::RunKeeperSession(
-      *browser, rvx::KeeperSessionTimings{}, "https://captions.test/",
+      *browser, timings, "https://captions.test/",
       [&](const rvx::KeeperNote& note) {
         report.Note(note);
         seen(note, Clock::now());
       },
-      [] { return true; });
+      [] { return true; }, [&](std::string_view line) { report.Log(line); });
+}
+
+// The page reports the keeper's log says it dropped in a flood.
+long DroppedReports(const fs::path& log) {
+  std::ifstream in(log);
+  long dropped = 0;
+  const std::string said = "page reports dropped in a flood: ";
+  for (std::string line; std::getline(in, line);)
+    if (const auto at = line.find(said); at != std::string::npos)
+      dropped += std::atol(line.c_str() + at + said.size());
+  return dropped;
 }
 
 int CaptionPageFloodFigure(const fs::path& scratch) {
   constexpr int kReports = 200000;
   std::string script = "0 {\"event\":\"start()\"}\n";
   for (int i = 0; i < kReports; ++i) script += "1 {\"event\":\"start\"}\n";
-  script += "2 {\"event\":\"end\"}\n---\n0 close\n";
+  // A keeper that lost the end in the flood never reloads: the page closes a minute later.
+  script += "2 {\"event\":\"end\"}\n60000 close\n---\n0 close\n";
   // The page's script starts as the keeper attaches; its end is due 2 ms later.
   std::optional<Clock::time_point> attached;
   std::optional<double> late;
@@ -145,9 +170,15 @@ int CaptionPageFloodFigure(const fs::path& scratch) {
     if (note.kind == rvx::KeeperNote::Kind::Reloaded && attached)
       late = std::chrono::duration<double>(at - *attached).count() - 3.0;
   });
-  if (!late) return 1;
+  const long dropped = DroppedReports(scratch / "data" / "RVX-captions.log");
+  if (!late) {
+    std::printf("a flood of %d reports from the caption page itself, then an end: %ld reports "
+                "dropped, the end among them: no reload\n", kReports, dropped);
+    return 0;
+  }
   std::printf("a flood of %d reports from the caption page itself, then an end: the reload came %.3f s "
-              "after the grace (the flood is worked through first)\n", kReports, *late);
+              "after the grace (the flood is worked through first), %ld reports dropped\n",
+              kReports, *late, dropped);
   return 0;
 }
 
@@ -189,6 +220,7 @@ long StatusKilobytes(pid_t pid, const std::string& field) {
 double CpuSeconds(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (text.rfind(')') == std::string::npos) return -1;  // the process has ended
   std::istringstream fields(text.substr(text.rfind(')') + 2));
   std::string field;
   long ticks = 0;
@@ -197,17 +229,18 @@ double CpuSeconds(pid_t pid) {
   return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-// The keeper that holds the lock in the data folder: the process whose first argument is the
-// keeper's switch.
-pid_t FindKeeper() {
+// The keeper of the data folder `app`: the process whose arguments are the keeper's switch and
+// that folder (keepers of other folders may run on the same machine).
+pid_t FindKeeper(const fs::path& app) {
   for (const auto& entry : fs::directory_iterator("/proc")) {
     const pid_t pid = std::atoi(entry.path().filename().c_str());
     if (pid <= 0) continue;
     std::ifstream in(entry.path() / "cmdline");
-    std::string program, first;
+    std::string program, first, dataFolder;
     std::getline(in, program, '\0');
     std::getline(in, first, '\0');
-    if (first == rvx::kKeeperSwitch && program.find("rvx-keeper-bench") == std::string::npos) return pid;
+    std::getline(in, dataFolder, '\0');
+    if (first == rvx::kKeeperSwitch && dataFolder == app.string() + "/") return pid;
   }
   return 0;
 }
@@ -220,7 +253,7 @@ int SoakFigure(const fs::path& scratch, const fs::path& app, const std::string& 
   std::ofstream(app / "RVX.ini", std::ios::binary)
       << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
   if (RunAuto(app / "RVX") < 0) return 1;
-  const pid_t keeper = FindKeeper();
+  const pid_t keeper = FindKeeper(app);
   if (!keeper) return 1;
   const auto start = Clock::now();
   const double cpuAtStart = CpuSeconds(keeper);
@@ -247,7 +280,7 @@ int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string&
   std::ofstream(app / "RVX.ini", std::ios::binary)
       << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
   if (RunAuto(app / "RVX") < 0) return 1;
-  const pid_t keeper = FindKeeper();
+  const pid_t keeper = FindKeeper(app);
   if (!keeper) return 1;
   const auto deadline = Clock::now() + std::chrono::seconds(80);
   long peak = 0;
@@ -256,22 +289,209 @@ int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string&
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (StatusKilobytes(keeper, "VmHWM") >= 0) kill(keeper, SIGTERM);
-  std::ifstream log(app / "RVX-captions.log");
-  long dropped = 0;
-  const std::string said = "page reports dropped in a flood: ";
-  for (std::string line; std::getline(log, line);)
-    if (const auto at = line.find(said); at != std::string::npos)
-      dropped += std::atol(line.c_str() + at + said.size());
+  const long dropped = DroppedReports(app / "RVX-captions.log");
   std::printf("flood of 425000 page reports: keeper peak RSS %ld kB (goal < 10240 kB), %ld dropped\n",
               peak, dropped);
   return 0;
 }
 
+// A private session bus and dunst on the X display, as the desktop of a streamer would have
+// them: the bus is this process's (and its children's) session bus while the object lives.
+// dunst runs a script for each notice it is given, which writes the wall-clock time it ran:
+// the receipt, a few milliseconds of the script's own start included.
+class NotificationService {
+ public:
+  explicit NotificationService(const fs::path& scratch) : received_(scratch / "received") {
+    const std::string address = "unix:path=" + (scratch / "bus").string();
+    std::ofstream(scratch / "bus.conf")
+        << "<busconfig><type>session</type><listen>" << address
+        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
+           "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
+    bus_ = std::make_unique<rvx::testing::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/dbus-daemon", "--config-file=" + (scratch / "bus.conf").string(), "--nofork",
+        "--print-address=1"}, (scratch / "bus.log").string());
+    bus_->ReadLine(std::chrono::seconds(10));
+    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+    const fs::path recorder = scratch / "record-notice";
+    std::ofstream(recorder) << "#!/bin/sh\necho \"$(date +%s.%N)\" >> '" << received_.string() << "'\n";
+    fs::permissions(recorder, fs::perms::owner_all);
+    std::ofstream(scratch / "dunstrc") << "[global]\n[record]\n  appname = \"*\"\n  script = "
+                                       << recorder.string() << "\n";
+    service_ = std::make_unique<rvx::testing::ChildProcess>(
+        std::vector<std::string>{"/usr/bin/dunst", "-conf", (scratch / "dunstrc").string()},
+        (scratch / "dunst.log").string());
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!(ready_ = std::system("dunstctl count displayed >/dev/null 2>&1") == 0) &&
+           Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ~NotificationService() { unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+
+  bool ready() const { return ready_; }
+
+  // The wall-clock times of the notices received so far, waiting at most ten seconds until
+  // there are `count`.
+  std::vector<double> Received(std::size_t count) const {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      std::vector<double> times;
+      std::ifstream in(received_);
+      for (std::string line; std::getline(in, line);) times.push_back(std::atof(line.c_str()));
+      if (times.size() >= count || Clock::now() > deadline) return times;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  fs::path received_;
+  std::unique_ptr<rvx::testing::ChildProcess> bus_;
+  std::unique_ptr<rvx::testing::ChildProcess> service_;
+  bool ready_ = false;
+};
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// One cycle of a page whose microphone is refused (a "stopped" notice once the grace has run
+// out) and that then gets it and delivers a result (a "running again" notice), from `at` ms.
+std::string RefusedThenBack(int at) {
+  auto line = [&](int offset, const char* event) { return std::to_string(at + offset) + " " + event + "\n"; };
+  return line(0, "{\"event\":\"start()\"}") + line(50, "{\"event\":\"start\"}") +
+         line(100, "{\"event\":\"error\",\"error\":\"not-allowed\"}") + line(150, "{\"event\":\"end\"}") +
+         line(800, "{\"event\":\"start()\"}") + line(850, "{\"event\":\"start\"}") +
+         line(900, "{\"event\":\"result\"}");
+}
+
+// The desktop notice of this platform, noting when the service answered each notice (D-Bus's
+// reply to Notify: the service has it).
+class AnswerTimedNotice : public rvx::DesktopNotice {
+ public:
+  explicit AnswerTimedNotice(std::vector<double>& answered)
+      : notice_(rvx::MakeDesktopNotice()), answered_(answered) {}
+  bool Show(std::string_view title, std::string_view text, bool urgent) override {
+    const bool shown = notice_->Show(title, text, urgent);
+    answered_.push_back(WallSeconds());
+    return shown;
+  }
+
+ private:
+  std::unique_ptr<rvx::DesktopNotice> notice_;
+  std::vector<double>& answered_;
+};
+
+// The keeper's session and its notice sender in this process, with a grace of 0.3 s: the time
+// from each notice the rules decide to the service's answer and to dunst's script.
+int NoticeDelayFigure(const fs::path& scratch, const NotificationService& service, int cycles) {
+  std::string script;
+  for (int cycle = 0; cycle < cycles; ++cycle) script += RefusedThenBack(cycle * 1000);
+  script += std::to_string(cycles * 1000 + 300) + " close\n";
+  rvx::KeeperSessionTimings timings;
+  timings.rules.restartGrace = std::chrono::milliseconds(300);
+  std::vector<double> decided;
+  std::vector<double> answered;  // written on the sender's thread, read once it has ended
+  {
+    rvx::NoticeSender sender([&] { return std::make_unique<AnswerTimedNotice>(answered); },
+                             rvx::UiLanguage::English);
+    RunSessionWithReport(scratch, script, [&](const rvx::KeeperNote& note, Clock::time_point) {
+      if (note.kind != rvx::KeeperNote::Kind::Notice) return;
+      decided.push_back(WallSeconds());
+      sender.Tell(note.notice);
+    }, timings);
+  }
+  const std::vector<double> received = service.Received(decided.size());
+  if (decided.empty() || received.size() != decided.size() || answered.size() != decided.size()) {
+    std::printf("desktop notices: the service answered %zu and received %zu of %zu\n",
+                answered.size(), received.size(), decided.size());
+    return 1;
+  }
+  std::vector<double> toAnswer;
+  std::vector<double> toScript;
+  for (std::size_t i = 0; i < decided.size(); ++i) {
+    toAnswer.push_back(answered[i] - decided[i]);
+    toScript.push_back(received[i] - decided[i]);
+  }
+  std::printf("desktop notice from the keeper's decision (the grace after \"not-allowed\" ran out, "
+              "or the first result after it), over a private session bus, median of %zu: dunst "
+              "answered the notice %.3f s, dunst's script ran for it %.3f s (goal <= 0.5 s); slowest "
+              "%.3f s; the first, which loads libsystemd and connects, %.3f s\n",
+              decided.size(), Median(toAnswer), Median(toScript),
+              *std::max_element(toScript.begin(), toScript.end()), toScript.front());
+  return 0;
+}
+
+// RVX -auto starts a keeper whose page has its microphone refused, then gets it and delivers
+// results four times a second; once both notices have reached the service (the keeper's D-Bus
+// connection stays open), the keeper's memory and CPU time are read over `seconds` of watching.
+int NoticeKeeperFigure(const fs::path& scratch, const fs::path& app, const std::string& browser,
+                       const NotificationService& service, int seconds) {
+  const std::size_t before = service.Received(0).size();
+  // The stop is told 3 s after the refusal (the keeper's own grace); results come from 4 s on.
+  std::string script = "0 {\"event\":\"start()\"}\n50 {\"event\":\"start\"}\n"
+           "100 {\"event\":\"error\",\"error\":\"not-allowed\"}\n150 {\"event\":\"end\"}\n"
+           "4000 {\"event\":\"start()\"}\n4050 {\"event\":\"start\"}\n";
+  const int watchEnd = 6000 + seconds * 1000 + 2000;
+  for (int at = 4100; at < watchEnd; at += 250) script += std::to_string(at) + " {\"event\":\"result\"}\n";
+  script += std::to_string(watchEnd) + " close\n";
+  std::ofstream(scratch / "notice.script") << script;
+  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "notice.script").c_str(), 1);
+  std::ofstream(app / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
+  if (RunAuto(app / "RVX") < 0) return 1;
+  const pid_t keeper = FindKeeper(app);
+  if (!keeper) return 1;
+  if (service.Received(before + 2).size() < before + 2) {
+    std::printf("desktop notices of the keeper: the service did not receive both\n");
+    kill(keeper, SIGTERM);
+    return 1;
+  }
+  const auto start = Clock::now();
+  const double cpuAtStart = CpuSeconds(keeper);
+  std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
+  const double cpuAtEnd = CpuSeconds(keeper);
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const long peak = StatusKilobytes(keeper, "VmHWM");
+  const long now = StatusKilobytes(keeper, "VmRSS");
+  if (cpuAtStart < 0 || cpuAtEnd < 0 || peak < 0) {
+    std::printf("keeper with its D-Bus connection open: it ended before the figures were read\n");
+    return 1;
+  }
+  std::printf("keeper with its D-Bus connection open, watching a page with 4 results a second for "
+              "%d s: peak RSS %ld kB (goal < 10240 kB), RSS now %ld kB, CPU %.3f %% (goal < 1 %%)\n",
+              seconds, peak, now, 100 * (cpuAtEnd - cpuAtStart) / wall);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (StatusKilobytes(keeper, "VmRSS") >= 0 && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (StatusKilobytes(keeper, "VmRSS") >= 0) kill(keeper, SIGTERM);
+  return 0;
+}
+
+// The notice figures need an X display for dunst and Debian's dbus-daemon and dunst.
+int NoticeFigures(const fs::path& scratch, const fs::path& app, const std::string& browser) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display || !fs::exists("/usr/bin/dbus-daemon") || !fs::exists("/usr/bin/dunst")) {
+    std::printf("desktop notice figures left out: they need an X display, dbus-daemon and dunst "
+                "(make bench runs them under Xvfb; scripts/install-deps --test)\n");
+    return 0;
+  }
+  fs::create_directories(scratch / "notices");
+  NotificationService service(scratch / "notices");
+  if (!service.ready()) {
+    std::printf("desktop notice figures left out: dunst did not come up on the private bus\n");
+    return 1;
+  }
+  if (NoticeDelayFigure(scratch, service, 10) != 0) return 1;
+  return NoticeKeeperFigure(scratch, app, browser, service, 30);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each figure is printed as soon as it is known.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool soak = argc > 2 && std::string(argv[1]) == "soak";
-  const int runs = argc > 1 && !soak ? std::atoi(argv[1]) : 30;
+  const bool noticesAlone = argc > 1 && std::string(argv[1]) == "notices";
+  const int runs = argc > 1 && !soak && !noticesAlone ? std::atoi(argv[1]) : 30;
   rvx::TemporaryFolderForTests scratch;
   const fs::path app = scratch.path() / "app";
   fs::create_directories(app);
@@ -279,6 +499,7 @@ int main(int argc, char** argv) {
   const std::string browser = rvx::testing::HelperFolder() + "rvx-fake-devtools-browser";
   setenv("RVX_FAKE_DEVTOOLS_LOG", (scratch.path() / "browser.log").c_str(), 1);
   if (soak) return SoakFigure(scratch.path(), app, browser, std::atoi(argv[2]));
+  if (noticesAlone) return NoticeFigures(scratch.path(), app, browser);
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
   double medians[2] = {};
@@ -302,5 +523,6 @@ int main(int argc, char** argv) {
   if (RestartFigure(scratch.path(), 20) != 0) return 1;
   if (FloodFigure(scratch.path(), app, browser) != 0) return 1;
   if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
-  return DiskFigure(scratch.path(), 30);
+  if (DiskFigure(scratch.path(), 30) != 0) return 1;
+  return NoticeFigures(scratch.path(), app, browser);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/desktop_session.h"
 #include "platform/platform_services.h"
+#include "platform/program_icon_win32.h"
 #include "platform/wide_text_win32.h"
 #include "window_win32/numeric_key_filter_win32.h"
 #include "window_win32/win32_form_desktop.h"
@@ -38,7 +39,7 @@ void RegisterWindowClass(WNDPROC procedure) {
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(RVX_PROGRAM_ICON));
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = kWindowClass;
     return RegisterClassExW(&windowClass) != 0;
