@@ -10,7 +10,7 @@
 #include "auto/auto_launch.h"
 #include "keeper/keeper_run.h"
 #include "platform/module_loader.h"
-#include "platform/program_start.h"
+#include "keeper/keeper_launch.h"
 #include "window_qt/window_entry.h"
 
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
 #include "platform/profile_microphone.h"
+#include "keeper/keeper_start.h"
 #include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
@@ -32,7 +33,8 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const std::vector<std::string> switches =
       BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                       settings.windowHeight, settings.windowX, settings.windowY,
-                      session.browserSwitches);
+                      session.browserSwitches,
+                      settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without);
   // A browser that cannot be found leaves the running captions alone too.
   const BrowserChoice browser = FindBrowser(settings.browserPath);
   if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));

@@ -20,10 +20,6 @@ struct AutoLaunchPlaces {
   std::string defaultChromePath;
 };
 
-// The starter through the caption keeper, for the data folder and the quiet limit in minutes.
-using KeeperStarterFactory =
-    std::function<std::unique_ptr<ProgramStarter>(const std::string& dataFolder, int quietMinutes)>;
-
 // Reads the "Auto" section (never writing or creating the file), closes the
 // caption windows of earlier unattended launches, and starts the browser on the
 // legacy caption text page with the session's switches after RVX's own. Where

@@ -55,7 +55,8 @@ void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
 std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
                                          std::string_view width, std::string_view height,
                                          std::string_view x, std::string_view y,
-                                         const std::vector<std::string>& sessionSwitches) {
+                                         const std::vector<std::string>& sessionSwitches,
+                                         KeeperPipe keeperPipe) {
   std::vector<std::string> args;
   if (variant == LaunchVariant::Window)
     args.emplace_back("--disable-features=CalculateNativeWinOcclusion");
@@ -66,6 +67,7 @@ std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view
   args.push_back("--window-size=" + std::string(width) + "," + std::string(height));
   args.push_back("--window-position=" + std::string(x) + "," + std::string(y));
   args.insert(args.end(), sessionSwitches.begin(), sessionSwitches.end());
+  if (keeperPipe == KeeperPipe::With) args.emplace_back(kDebuggingPipeSwitch);
   return args;
 }
 

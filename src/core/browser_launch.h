@@ -15,6 +15,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,6 +67,11 @@ class ProgramStarter {
   virtual PathStyle pathStyle() const = 0;
 };
 
+// Makes the starter that starts the browser with a caption keeper, for the data folder and the
+// quiet limit in minutes.
+using KeeperStarterFactory =
+    std::function<std::unique_ptr<ProgramStarter>(const std::string& dataFolder, int quietMinutes)>;
+
 // How long CloseCaptionWindows waits for windows to close and the profile to be released, in all.
 inline constexpr std::chrono::milliseconds kCaptionCloseBound{5000};
 // The pause between two searches while waiting.
@@ -83,12 +90,21 @@ void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,
                          std::string_view dataFolder,
                          std::chrono::milliseconds bound = kCaptionCloseBound);
 
+// The switch that has the browser speak its debugging protocol on descriptors 3 and 4, for the
+// caption keeper.
+inline constexpr std::string_view kDebuggingPipeSwitch = "--remote-debugging-pipe";
+
+// Whether the browser is started for the caption keeper, which talks to it over a pipe.
+enum class KeeperPipe { Without, With };
+
 // The browser's switches for the variant, one element per switch; dataFolder ends in its separator.
-// sessionSwitches (DisplaySession::browserSwitches) follow RVX's own.
+// sessionSwitches (DisplaySession::browserSwitches) follow RVX's own, and the debugging pipe's
+// switch comes last when the keeper is to watch the browser.
 std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
                                          std::string_view width, std::string_view height,
                                          std::string_view x, std::string_view y,
-                                         const std::vector<std::string>& sessionSwitches = {});
+                                         const std::vector<std::string>& sessionSwitches = {},
+                                         KeeperPipe keeperPipe = KeeperPipe::Without);
 
 // The browser's arguments: the URL (as "--app=" in app mode), then the switches; a URL that would
 // read as a switch on this platform ("-", on Windows also "/") goes last, behind "--", so it stays

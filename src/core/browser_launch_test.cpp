@@ -252,6 +252,14 @@ TEST(BuildChromeArgsTest, SwitchesOfEachVariant) {
                                           "0", "0", {"--ozone-platform=x11"});
   EXPECT_EQ(onXWayland.size(), unattended.size() + 1);
   EXPECT_EQ(onXWayland.back(), "--ozone-platform=x11");
+
+  // The keeper's pipe comes after every other switch, so a URL that reads as a switch still
+  // ends the arguments behind "--".
+  const auto kept = BuildChromeArgs(LaunchVariant::Unattended, "/opt/rvx/", "640", "480", "0", "0",
+                                    {"--ozone-platform=x11"}, KeeperPipe::With);
+  EXPECT_EQ(kept.size(), onXWayland.size() + 1);
+  EXPECT_EQ(kept.back(), "--remote-debugging-pipe");
+  EXPECT_EQ(ChromeArguments("-odd", false, kept).back(), "-odd");
 }
 
 std::string WindowsText(std::string_view url, bool appMode, const std::vector<std::string>& switches) {

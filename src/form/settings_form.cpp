@@ -452,7 +452,8 @@ void SettingsForm::ShowCaptions() {
     StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
-                                platform_.SessionBrowserSwitches()));
+                                platform_.SessionBrowserSwitches(),
+                                settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without));
     // The captions start without the choice; the message waits until they have.
     if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
   });

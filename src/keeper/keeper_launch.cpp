@@ -20,10 +20,27 @@ std::string CaptionPageInArguments(const std::vector<std::string>& arguments) {
   return {};
 }
 
-std::vector<std::string> WithPipeSwitch(std::vector<std::string> arguments) {
-  const auto end = std::find(arguments.begin(), arguments.end(), "--");
-  arguments.insert(end, "--remote-debugging-pipe");
-  return arguments;
+std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch) {
+  std::vector<std::string> line{std::string(kKeeperSwitch), launch.dataFolder,
+                                std::to_string(launch.quietMinutes), launch.browserHandOver,
+                                launch.browser};
+  line.insert(line.end(), launch.browserArguments.begin(), launch.browserArguments.end());
+  return line;
+}
+
+std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string>& arguments) {
+  // The arguments after the switch: each field one place earlier than in KeeperCommandLine.
+  if (arguments.size() < kKeeperHandOverArgument + 1) return std::nullopt;
+  KeeperLaunch launch;
+  launch.dataFolder = arguments[0];
+  const std::string& minutes = arguments[1];
+  const auto [end, error] =
+      std::from_chars(minutes.data(), minutes.data() + minutes.size(), launch.quietMinutes);
+  if (error != std::errc() || end != minutes.data() + minutes.size()) return std::nullopt;
+  launch.browserHandOver = arguments[kKeeperHandOverArgument - 1];
+  launch.browser = arguments[kKeeperHandOverArgument];
+  launch.browserArguments.assign(arguments.begin() + kKeeperHandOverArgument + 1, arguments.end());
+  return launch;
 }
 
 // How long a noted hand-off waits for its window.

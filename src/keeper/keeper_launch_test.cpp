@@ -24,11 +24,23 @@ TEST(KeeperLaunch, FindsTheCaptionPageInEveryFormRVXStartsTheBrowserWith) {
   EXPECT_EQ(CaptionPageInArguments({}), "");
 }
 
-TEST(KeeperLaunch, ThePipeSwitchGoesBeforeTheEndOfTheSwitches) {
-  EXPECT_THAT(WithPipeSwitch({"https://a.test/", "--x"}),
-              testing::ElementsAre("https://a.test/", "--x", "--remote-debugging-pipe"));
-  EXPECT_THAT(WithPipeSwitch({"--x", "--", "-odd"}),
-              testing::ElementsAre("--x", "--remote-debugging-pipe", "--", "-odd"));
+TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
+  const KeeperLaunch launch{"/data dir/", 15, "4242", "/opt/chrome",
+                            {"--app=https://captions.test/?a=1", "--x", "", "--", "-odd"}};
+  const std::vector<std::string> line = KeeperCommandLine(launch);
+  EXPECT_EQ(line[0], kKeeperSwitch);
+  EXPECT_EQ(line[kKeeperHandOverArgument], "4242");
+  const auto back = ParseKeeperCommandLine({line.begin() + 1, line.end()});
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->dataFolder, launch.dataFolder);
+  EXPECT_EQ(back->quietMinutes, launch.quietMinutes);
+  EXPECT_EQ(back->browserHandOver, launch.browserHandOver);
+  EXPECT_EQ(back->browser, launch.browser);
+  EXPECT_EQ(back->browserArguments, launch.browserArguments);
+
+  for (const std::vector<std::string>& broken :
+       {std::vector<std::string>{"/d/", "10", "4242"}, {"/d/", "ten", "4242", "/b"}, {"/d/", "10x", "1", "/b"}})
+    EXPECT_FALSE(ParseKeeperCommandLine(broken)) << broken[1];
 }
 
 TEST(KeeperHandOff, ANotedHandOffServesOneWindowWithinAMinute) {

@@ -114,6 +114,18 @@ TEST_F(KeeperProgramTest, ABrowserThatCannotBeTalkedToIsReportedAndLeftRunning) 
   EXPECT_TRUE(Within(5000ms, [&] { return ReadText(browserLog()).find("ran on") != std::string::npos; }));
 }
 
+// -auto starts the browser itself and hands it to the keeper: the browser is still the keeper's
+// child, so the keeper learns that it crashed rather than was closed.
+TEST_F(KeeperProgramTest, ABrowserThatCrashesIsToldAsACrash) {
+  WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n",
+                "0 {\"event\":\"start()\"}\n300 browser-crash\n");
+  ASSERT_EQ(RunAuto().status, 0);
+  EXPECT_TRUE(Within(15000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  EXPECT_THAT(ReadText(app / "RVX-captions.log"),
+              ::testing::AllOf(HasSubstr("(browser-crashed)"), HasSubstr("browser ended")));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("notice-cause=browser-crashed"));
+}
+
 // Ended by a signal: asked (SIGTERM), the keeper writes its end; killed outright (SIGKILL), it
 // cannot, and the settings window's line reads the lock instead. Either way the browser ends
 // with its pipe.

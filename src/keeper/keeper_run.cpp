@@ -1,7 +1,6 @@
 #include "keeper/keeper_run.h"
 
 #include <algorithm>
-#include <charconv>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -17,7 +16,6 @@
 #include "keeper/notice_sender.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
-#include "platform/profile_lock.h"
 #include "platform/termination_request.h"
 #include "platform/user_language.h"
 
@@ -94,17 +92,8 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimi
 }
 
 int RunKeeper(const std::vector<std::string>& arguments) {
-  SetAsideKeeperReportChannel();
-  if (arguments.size() < 4) {
-    ReportToKeeperStarter("The caption keeper was started without a browser");
-    return 1;
-  }
-  const std::string& dataFolder = arguments[0];
-  int quietMinutes = 10;
-  std::from_chars(arguments[1].data(), arguments[1].data() + arguments[1].size(), quietMinutes);
-  const std::string& workingFolder = arguments[2];
-  const std::string& program = arguments[3];
-  const std::vector<std::string> browserArguments(arguments.begin() + 4, arguments.end());
+  const std::optional<KeeperLaunch> launch = ParseKeeperCommandLine(arguments);
+  if (!launch) return 1;
   // Asked to end, the keeper says so in its log and status; the browser ends with its pipe, as
   // it does when the keeper is killed. Heard from now on, before any thread starts, so that no
   // other thread takes the request; the report is handed over once there is one, and outlives
@@ -122,44 +111,21 @@ int RunKeeper(const std::vector<std::string>& arguments) {
   });
 
   try {
-    // A keeper whose browser is closing lets go as soon as its pipe ends.
+    std::unique_ptr<PipedProgram> browser = TakeOverPipedProgram(launch->browserHandOver);
+    // Its starter found no keeper of the folder; one that took the lock since (two starts at
+    // once) has the browser that took this start over, and watches it.
     bool locked = false;
-    const std::string lockPath = dataFolder + std::string(kKeeperLockFile);
+    const std::string lockPath = launch->dataFolder + std::string(kKeeperLockFile);
     for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (!locked) {
-      // The running keeper's browser takes the start over: its keeper is asked to watch the window.
-      NoteHandOff(dataFolder);
-      MakeProgramStarter()->Start(program, browserArguments, workingFolder);
-      ReportToKeeperStarter("");
-      return 0;
-    }
-    const auto shared = std::make_shared<KeeperReport>(dataFolder);
+    if (!locked) return 0;
+    const auto shared = std::make_shared<KeeperReport>(launch->dataFolder);
     KeeperReport& report = *shared;
     {
       std::lock_guard lock(ending->inUse);
       ending->report = shared;
     }
-    const std::string profile = ProfileFolder(dataFolder);
-    // A browser that RVX asked to close may still be on its way out.
-    for (int attempt = 0; attempt < 60 && BrowserHoldsProfile(profile); ++attempt)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (BrowserHoldsProfile(profile)) {
-      // A browser of the profile that RVX did not start (a window of it still open) takes the
-      // start over and quits the new one at once: the captions show, but no pipe reaches them.
-      MakeProgramStarter()->Start(program, browserArguments, workingFolder);
-      report.Log("not kept running: a browser of the profile was already running and took the start");
-      report.Ended();
-      ReportToKeeperStarter(
-          "The captions were started, but RVX cannot keep them running: a browser window of the "
-          "profile " + profile + " is still open and took the start over. Close every window of "
-          "that browser, then start the captions again.");
-      return 1;
-    }
-    std::unique_ptr<PipedProgram> browser =
-        StartPipedProgram(program, WithPipeSwitch(browserArguments), workingFolder);
-    ReportToKeeperStarter("");
-    report.Log("browser started: " + program);
+    report.Log("browser started: " + launch->browser);
     report.WriteStatus();
     const UiLanguage language = UserUiLanguage();
     report.SetLanguage(language);
@@ -170,10 +136,10 @@ int RunKeeper(const std::vector<std::string>& arguments) {
       if (note.kind == KeeperNote::Kind::Notice) notices.Tell(note.notice);
     };
     KeeperSessionTimings timings = KeeperSessionTimingsForTests();
-    timings.rules.quietLimit = std::chrono::minutes(std::max(0, quietMinutes));
+    timings.rules.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
     const KeeperSessionEnd end =
-        RunKeeperSession(*browser, timings, CaptionPageInArguments(browserArguments), note,
-                         [&] { return TakeHandOff(dataFolder); },
+        RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
+                         [&] { return TakeHandOff(launch->dataFolder); },
                          [&](std::string_view line) { report.Log(line); });
     // Only a browser that has ended has an exit status; one left running unkept is not told of
     // as a crash.
@@ -186,7 +152,10 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.Ended();
     return 0;
   } catch (const std::exception& error) {
-    ReportToKeeperStarter(error.what());
+    // Nobody waits for the keeper's word: the window's status line and the log tell of it.
+    KeeperReport report(launch->dataFolder);
+    report.Log(std::string("keeper failed: ") + error.what());
+    report.Ended();
     return 1;
   }
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "keeper/keeper_launch.h"
 #include "keeper/keeper_session.h"
 #include "platform/program_start.h"
 
@@ -46,11 +47,10 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimi
                                   const std::function<void(std::string_view)>& log = {},
                                   const KeeperPipeLimits& limits = {});
 
-// RVX's keeper mode, with the arguments that follow kKeeperSwitch: the data folder, the quiet
-// limit in minutes, the browser's working folder, the browser and its arguments. Takes the
-// data folder's keeper lock (waiting a moment for a keeper whose browser is closing); when
-// another keeper holds it, starts the browser plainly, since the browser running there takes
-// the start over and that keeper watches its new window. Returns the exit status.
+// RVX's keeper mode, with the arguments that follow kKeeperSwitch (ParseKeeperCommandLine):
+// takes over the browser its starter started, takes the data folder's keeper lock (waiting a
+// moment for a keeper whose browser is closing) and keeps the captions running until the
+// browser ends. Returns the exit status.
 int RunKeeper(const std::vector<std::string>& arguments);
 
 }  // namespace rvx

@@ -12,8 +12,10 @@ namespace {
 
 class SystemPlatformServices : public PlatformServices {
  public:
-  SystemPlatformServices(DisplaySession session, std::shared_ptr<DisplayConnection> display)
-      : session_(std::move(session)), display_(std::move(display)) {}
+  SystemPlatformServices(DisplaySession session, std::shared_ptr<DisplayConnection> display,
+                         KeeperStarterFactory keeperStarters)
+      : session_(std::move(session)), display_(std::move(display)),
+        keeperStarters_(std::move(keeperStarters)) {}
 
   bool IsFile(const std::string& path) override { return IsExistingFile(path); }
   bool IsFolder(const std::string& path) override { return IsExistingFolder(path); }
@@ -26,7 +28,7 @@ class SystemPlatformServices : public PlatformServices {
     return *programs_;
   }
   std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) override {
-    return MakeKeeperStarter(dataFolder, quietMinutes);
+    return keeperStarters_(dataFolder, quietMinutes);
   }
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
@@ -39,6 +41,7 @@ class SystemPlatformServices : public PlatformServices {
  private:
   DisplaySession session_;
   std::shared_ptr<DisplayConnection> display_;
+  KeeperStarterFactory keeperStarters_;
   std::unique_ptr<CaptionWindowSystem> captionWindows_;
   std::unique_ptr<ProgramStarter> programs_;
 };
@@ -46,8 +49,10 @@ class SystemPlatformServices : public PlatformServices {
 }  // namespace
 
 std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session,
-                                                       std::shared_ptr<DisplayConnection> display) {
-  return std::make_unique<SystemPlatformServices>(std::move(session), std::move(display));
+                                                       std::shared_ptr<DisplayConnection> display,
+                                                       KeeperStarterFactory keeperStarters) {
+  return std::make_unique<SystemPlatformServices>(std::move(session), std::move(display),
+                                                  std::move(keeperStarters));
 }
 
 }  // namespace rvx

@@ -12,8 +12,10 @@ namespace rvx {
 
 // `session` is the display session the window was started in, chosen over
 // `display`; the caption windows are found over that same connection. They and
-// the program starter are opened at their first use.
+// the program starter are opened at their first use; keeperStarters makes the
+// starters with a caption keeper.
 std::unique_ptr<PlatformServices> MakePlatformServices(DisplaySession session,
-                                                       std::shared_ptr<DisplayConnection> display);
+                                                       std::shared_ptr<DisplayConnection> display,
+                                                       KeeperStarterFactory keeperStarters);
 
 }  // namespace rvx

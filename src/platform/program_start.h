@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,33 +50,18 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
                                                 const std::vector<std::string>& arguments,
                                                 const std::string& workingFolder);
 
-// The switch that runs RVX as the caption keeper; nobody types it.
-inline constexpr std::string_view kKeeperSwitch = "-keeper";
+// Starts the browser with the pipe, as StartPipedProgram does, then RVX itself with
+// keeperArguments, detached (its own session, no console), handing it the browser: the
+// browser's process and RVX's ends of the pipe, described by the text that replaces the
+// argument at handOverAt (for TakeOverPipedProgram). The browser is the keeper's child, so the
+// keeper learns how it ended. Returns once the browser has started, without waiting for the
+// keeper; throws std::runtime_error, as ProgramStarter::Start does, when the browser cannot start.
+void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder,
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt);
 
-// RVX's arguments that make it the keeper of the browser's start (RunKeeper reads them back).
-inline std::vector<std::string> KeeperArguments(const std::string& dataFolder, int quietMinutes,
-                                                const std::string& workingFolder,
-                                                const std::string& program,
-                                                const std::vector<std::string>& arguments) {
-  std::vector<std::string> keeper{std::string(kKeeperSwitch), dataFolder, std::to_string(quietMinutes),
-                                  workingFolder, program};
-  keeper.insert(keeper.end(), arguments.begin(), arguments.end());
-  return keeper;
-}
-
-// A starter that starts the browser through a caption keeper: RVX itself with kKeeperSwitch,
-// the data folder, the quiet limit in minutes, the working folder, the program and its
-// arguments, detached from the caller (its own session, no console). Start returns once the
-// keeper has said how the browser's start went, and throws its message when it failed.
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
-                                                  int quietMinutes);
-
-// The keeper's side, first of all: moves the channel to its starter out of the reach of the
-// programs the keeper starts, so that only the keeper's own word ends the starter's wait.
-void SetAsideKeeperReportChannel();
-
-// The keeper's side: tells the starter how the browser's start went (empty: it started) and
-// lets go of the channel, so the starter returns.
-void ReportToKeeperStarter(std::string_view failure);
+// In the keeper: the browser that StartBrowserAndKeeper handed over with this text; throws
+// std::runtime_error when the text describes none.
+std::unique_ptr<PipedProgram> TakeOverPipedProgram(std::string_view handOver);
 
 }  // namespace rvx

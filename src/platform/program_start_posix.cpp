@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -42,55 +43,80 @@ struct Inherited {
   int target;
 };
 
+// A program's start, made ready beforehand so that the start itself (Run) allocates nothing
+// and may follow a fork.
+class PreparedSpawn {
+ public:
+  PreparedSpawn(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& workingFolder, const std::vector<Inherited>& inherited,
+                bool quiet)
+      : onPath_(program.find('/') == std::string::npos), workingFolder_(workingFolder) {
+    // A name without "/" is looked up on PATH as a shell would. Any other path is fixed here,
+    // as the working folder changes before exec.
+    std::error_code ignored;
+    executable_ = onPath_ ? program : std::filesystem::absolute(program, ignored).string();
+    argv_.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv_.push_back(const_cast<char*>(argument.c_str()));
+    argv_.push_back(nullptr);
+
+    posix_spawn_file_actions_init(&actions_);
+    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workingFolder.c_str());
+    if (quiet) {
+      posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
+      posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0);
+    }
+    for (const Inherited& descriptor : inherited)
+      posix_spawn_file_actions_adddup2(&actions_, descriptor.source, descriptor.target);
+    posix_spawnattr_init(&attributes_);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes_, &none);
+    // Ignored signals survive exec: started from a background job or under nohup, the browser
+    // would otherwise ignore Ctrl+C, hang-ups and broken pipes, or never see its children end.
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes_, &all);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~PreparedSpawn() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attributes_);
+  }
+  PreparedSpawn(const PreparedSpawn&) = delete;
+  PreparedSpawn& operator=(const PreparedSpawn&) = delete;
+
+  // Starts the program detached; 0 and its process id, or the system's error. glibc's
+  // posix_spawn returns only once the exec has succeeded or failed, with its reason.
+  int Run(pid_t& child) {
+    return (onPath_ ? posix_spawnp : posix_spawn)(&child, executable_.c_str(), &actions_,
+                                                  &attributes_, argv_.data(), environ);
+  }
+
+  // Throws the error of a failed Run, naming `what`.
+  [[noreturn]] void Fail(const std::string& what, int error) const {
+    // The folder comes from the program's own path, so it is only missing when the program is.
+    const bool folderFailed = !workingFolder_.empty() && access(workingFolder_.c_str(), X_OK) != 0;
+    rvx::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", std::strerror(error));
+  }
+
+ private:
+  bool onPath_;
+  std::string workingFolder_;
+  std::string executable_;
+  std::vector<char*> argv_;
+  posix_spawn_file_actions_t actions_;
+  posix_spawnattr_t attributes_;
+};
+
 // Starts the program detached and returns its process id; throws naming `what` on failure.
 pid_t Spawn(const std::string& what, const std::string& program,
             const std::vector<std::string>& arguments, const std::string& workingFolder,
             const std::vector<Inherited>& inherited, bool quiet) {
-  // A name without "/" is looked up on PATH as a shell would. Any other path is fixed here,
-  // as the working folder changes before exec.
-  const bool onPath = program.find('/') == std::string::npos;
-  std::error_code ignored;
-  const std::string executable =
-      onPath ? program : std::filesystem::absolute(program, ignored).string();
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  for (const Inherited& descriptor : inherited)
-    posix_spawn_file_actions_adddup2(&actions, descriptor.source, descriptor.target);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  // Ignored signals survive exec: started from a background job or under nohup, the browser
-  // would otherwise ignore Ctrl+C, hang-ups and broken pipes, or never see its children end.
-  sigset_t all;
-  sigfillset(&all);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  // glibc's posix_spawn returns only once the exec has succeeded or failed, with its reason.
+  PreparedSpawn spawn(program, arguments, workingFolder, inherited, quiet);
   pid_t child = 0;
-  const int error = (onPath ? posix_spawnp : posix_spawn)(&child, executable.c_str(), &actions,
-                                                        &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (error != 0) {
-    // The folder comes from the program's own path, so it is only missing when the program is.
-    const bool folderFailed = !workingFolder.empty() && access(workingFolder.c_str(), X_OK) != 0;
-    Fail(what, program, folderFailed ? workingFolder : "", std::strerror(error));
-  }
+  if (const int error = spawn.Run(child); error != 0) spawn.Fail(what, error);
   return child;
 }
 
@@ -267,51 +293,23 @@ class PosixPipedProgram : public PipedProgram {
   int status_ = 0;      // waitpid's, once ended_
 };
 
-class PosixKeeperStarter : public ProgramStarter {
- public:
-  PosixKeeperStarter(std::string dataFolder, int quietMinutes)
-      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes) {}
+// Writes the number in decimal, and a terminating zero, into `out`; allocates nothing, for the
+// child of a fork.
+void WriteDecimal(long long number, char* out) {
+  char digits[24];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  for (int i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  out[count] = '\0';
+}
 
-  void Start(const std::string& program, const std::vector<std::string>& arguments,
-             const std::string& workingFolder) override {
-    const std::vector<std::string> keeperArguments =
-        KeeperArguments(dataFolder_, quietMinutes_, workingFolder, program, arguments);
-    const std::string keeper = ExecutablePath();
-    const char* what = "the caption keeper";
-    const auto [reportRead, reportWrite] = MakePipe(what, keeper);
-    pid_t child = 0;
-    try {
-      child = Spawn(what, keeper, keeperArguments, "", {{reportWrite, 1}}, true);
-    } catch (...) {
-      close(reportRead);
-      close(reportWrite);
-      throw;
-    }
-    close(reportWrite);
-    std::string report;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t got = read(reportRead, buffer, sizeof buffer);
-      if (got > 0) {
-        report.append(buffer, static_cast<size_t>(got));
-        continue;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      break;
-    }
-    close(reportRead);
-    ReapWhenItEnds(child);
-    if (report == "started") return;
-    if (report.empty()) Fail(what, keeper, "", "it ended before it started the browser");
-    throw std::runtime_error(report);
+void WriteAll(int descriptor, const void* bytes, size_t size) {
+  while (write(descriptor, bytes, size) < 0 && errno == EINTR) {
   }
-
-  PathStyle pathStyle() const override { return PathStyle::Posix; }
-
- private:
-  std::string dataFolder_;
-  int quietMinutes_;
-};
+}
 
 }  // namespace
 
@@ -342,32 +340,95 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
   }
 }
 
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
-                                                  int quietMinutes) {
-  return std::make_unique<PosixKeeperStarter>(dataFolder, quietMinutes);
-}
+void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder,
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt) {
+  const char* what = "the browser";
+  const std::string keeper = ExecutablePath();
+  // The hand-over is the browser's process id, written in place once the browser has started.
+  keeperArguments.at(handOverAt).assign(24, '\0');
+  std::vector<char*> keeperArgv{const_cast<char*>(keeper.c_str())};
+  for (std::string& argument : keeperArguments) keeperArgv.push_back(argument.data());
+  keeperArgv.push_back(nullptr);
+  char* handOver = keeperArguments[handOverAt].data();
 
-// The channel to the keeper's starter, once set aside.
-static int keeperReportChannel = -1;
-
-void SetAsideKeeperReportChannel() {
-  // Nobody may read any more (the starter was killed): the keeper goes on all the same.
-  signal(SIGPIPE, SIG_IGN);
-  keeperReportChannel = fcntl(1, F_DUPFD_CLOEXEC, 10);
-  const int nothing = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (nothing >= 0) {
-    dup2(nothing, 1);
-    close(nothing);
+  // there: the browser reads it on 3, the keeper writes it on 3; back: the browser writes it on
+  // 4, the keeper reads it on 4; report: the keeper-to-be tells how the browser's start went.
+  std::pair<int, int> there{-1, -1}, back{-1, -1}, report{-1, -1};
+  auto closeAll = [&] {
+    for (int end : {there.first, there.second, back.first, back.second, report.first, report.second})
+      if (end >= 0) close(end);
+    there = back = report = {-1, -1};
+  };
+  pid_t child = -1;
+  int error = 0;
+  try {
+    there = MakePipe(what, program);
+    back = MakePipe(what, program);
+    report = MakePipe("the caption keeper", keeper);
+    PreparedSpawn browser(program, arguments, workingFolder, {{there.first, 3}, {back.second, 4}}, true);
+    // The keeper-to-be is a fork of RVX, so that RVX waits for the browser's start only; the
+    // browser is its child, and stays the child of the keeper it then becomes by exec. No
+    // signal handler of RVX's may run in it.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    child = fork();
+    if (child == 0) {
+      // From here to the exec, only calls that are safe in the child of a program with threads.
+      setsid();
+      pid_t started = 0;
+      const int failed = browser.Run(started);
+      WriteAll(report.second, &failed, sizeof failed);
+      if (failed != 0) _exit(1);
+      WriteDecimal(started, handOver);
+      dup2(there.second, 3);
+      dup2(back.first, 4);
+      const int nothing = open("/dev/null", O_RDWR);
+      for (int standard = 0; standard < 3; ++standard) dup2(nothing, standard);
+      struct sigaction plain {};
+      plain.sa_handler = SIG_DFL;
+      for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &plain, nullptr);
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      execv(keeper.c_str(), keeperArgv.data());
+      _exit(127);
+    }
+    error = errno;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (child < 0) Fail("the caption keeper", keeper, "", std::strerror(error));
+    close(std::exchange(report.second, -1));
+    char bytes[sizeof error];
+    size_t got = 0;
+    while (got < sizeof bytes) {
+      const ssize_t part = read(report.first, bytes + got, sizeof bytes - got);
+      if (part > 0) got += static_cast<size_t>(part);
+      else if (part == 0 || errno != EINTR) break;
+    }
+    closeAll();
+    ReapWhenItEnds(child);
+    if (got != sizeof bytes)
+      Fail("the caption keeper", keeper, "", "it ended before it started the browser");
+    std::memcpy(&error, bytes, sizeof error);
+    if (error != 0) browser.Fail(what, error);
+  } catch (...) {
+    closeAll();
+    throw;
   }
 }
 
-void ReportToKeeperStarter(std::string_view failure) {
-  if (keeperReportChannel < 0) return;
-  const std::string_view report = failure.empty() ? std::string_view("started") : failure;
-  while (write(keeperReportChannel, report.data(), report.size()) < 0 && errno == EINTR) {
-  }
-  close(keeperReportChannel);
-  keeperReportChannel = -1;
+std::unique_ptr<PipedProgram> TakeOverPipedProgram(std::string_view handOver) {
+  pid_t browser = 0;
+  const auto [end, error] = std::from_chars(handOver.data(), handOver.data() + handOver.size(), browser);
+  if (error != std::errc() || end != handOver.data() + handOver.size() || browser <= 0)
+    throw std::runtime_error("The caption keeper was handed no browser (\"" + std::string(handOver) + "\")");
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::runtime_error(std::string("The caption keeper cannot make a pipe: ") + std::strerror(errno));
+  // The ends its starter left on 3 and 4 are the keeper's alone: no program it starts inherits them.
+  for (int descriptor : {3, 4}) fcntl(descriptor, F_SETFD, FD_CLOEXEC);
+  return std::make_unique<PosixPipedProgram>(browser, 3, 4, wake[0], wake[1]);
 }
 
 }  // namespace rvx

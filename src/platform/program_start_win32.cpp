@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -79,19 +81,6 @@ class OwnedHandle {
  private:
   HANDLE handle_ = nullptr;
 };
-
-// A pipe whose end `inherited` (0: the read end, 1: the write end) a child may inherit, the
-// other end staying RVX's alone.
-std::pair<OwnedHandle, OwnedHandle> MakePipe(int inherited, const std::string& what,
-                                             const std::string& program) {
-  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  OwnedHandle read, write;
-  if (!CreatePipe(read.put(), write.put(), &inheritable, 0))
-    Fail(what, program, "", GetLastError());
-  if (!SetHandleInformation(inherited == 0 ? write.get() : read.get(), HANDLE_FLAG_INHERIT, 0))
-    Fail(what, program, "", GetLastError());
-  return {std::move(read), std::move(write)};
-}
 
 // Starts the command with exactly `inherited` handed down (through a handle list, so no other
 // inheritable handle of RVX leaks into it); `startup` says where they go.
@@ -255,47 +244,10 @@ class Win32PipedProgram : public PipedProgram {
   OwnedHandle writeDone_;
 };
 
-class Win32KeeperStarter : public ProgramStarter {
- public:
-  Win32KeeperStarter(std::string dataFolder, int quietMinutes)
-      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes) {}
-
-  void Start(const std::string& program, const std::vector<std::string>& arguments,
-             const std::string& workingFolder) override {
-    const std::vector<std::string> keeperArguments =
-        KeeperArguments(dataFolder_, quietMinutes_, workingFolder, program, arguments);
-    const std::string keeper = ExecutablePath();
-    const char* what = "the caption keeper";
-    auto [reportRead, reportWrite] = MakePipe(1, what, keeper);
-    STARTUPINFOW startup{};
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = reportWrite.get();
-    // Detached: no console, and none of the caller's; its own process group, so a Ctrl+C in
-    // the caller's console does not reach it.
-    const PROCESS_INFORMATION process =
-        Spawn(what, keeper, keeperArguments, "", {reportWrite.get()}, startup,
-              DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    reportWrite.reset();
-    std::string report;
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(reportRead.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
-      report.append(buffer, got);
-    if (report == "started") return;
-    if (report.empty())
-      throw std::runtime_error("Cannot start " + std::string(what) + " \"" + keeper +
-                               "\": it ended before it started the browser");
-    throw std::runtime_error(report);
-  }
-
-  PathStyle pathStyle() const override { return PathStyle::Windows; }
-
- private:
-  std::string dataFolder_;
-  int quietMinutes_;
-};
+// A handle's number as text, for a program that inherits it.
+std::string HandleNumber(HANDLE handle) {
+  return std::to_string(reinterpret_cast<std::uintptr_t>(handle));
+}
 
 }  // namespace
 
@@ -319,32 +271,56 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
   return std::make_unique<Win32PipedProgram>(process, std::move(rvxWrites), std::move(rvxReads));
 }
 
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
-                                                  int quietMinutes) {
-  return std::make_unique<Win32KeeperStarter>(dataFolder, quietMinutes);
+void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::string& workingFolder,
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt) {
+  const char* what = "the browser";
+  auto [rvxWrites, childReads] = MakeOverlappedPipe(false, what, program);
+  auto [rvxReads, childWrites] = MakeOverlappedPipe(true, what, program);
+  std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
+  STARTUPINFOW startup{};
+  startup.cbReserved2 = static_cast<WORD>(block.size());
+  startup.lpReserved2 = block.data();
+  const PROCESS_INFORMATION browser =
+      Spawn(what, program, arguments, workingFolder, {childReads.get(), childWrites.get()},
+            startup, 0);
+  const OwnedHandle process(browser.hProcess);
+  CloseHandle(browser.hThread);
+  // The keeper inherits the browser's process and RVX's ends of the pipe, and finds them by
+  // their numbers in the hand-over.
+  const std::string keeper = ExecutablePath();
+  const std::vector<HANDLE> handedOver{process.get(), rvxWrites.get(), rvxReads.get()};
+  for (HANDLE handle : handedOver)
+    if (!SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
+      Fail("the caption keeper", keeper, "", GetLastError());
+  keeperArguments.at(handOverAt) = HandleNumber(process.get()) + "," + HandleNumber(rvxWrites.get()) +
+                                   "," + HandleNumber(rvxReads.get());
+  // Detached: no console, and none of the caller's; its own process group, so a Ctrl+C in the
+  // caller's console does not reach it.
+  const PROCESS_INFORMATION started =
+      Spawn("the caption keeper", keeper, keeperArguments, "", handedOver, STARTUPINFOW{},
+            DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP);
+  CloseHandle(started.hThread);
+  CloseHandle(started.hProcess);
 }
 
-// The channel to the keeper's starter, once set aside.
-static HANDLE keeperReportChannel = nullptr;
-
-void SetAsideKeeperReportChannel() {
-  // The inherited handle is made private, so neither the browser nor a shell start inherits it.
-  const HANDLE inherited = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (!inherited || inherited == INVALID_HANDLE_VALUE) return;
-  if (!DuplicateHandle(GetCurrentProcess(), inherited, GetCurrentProcess(), &keeperReportChannel,
-                       0, FALSE, DUPLICATE_SAME_ACCESS | DUPLICATE_CLOSE_SOURCE))
-    keeperReportChannel = nullptr;
-  SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
-}
-
-void ReportToKeeperStarter(std::string_view failure) {
-  if (!keeperReportChannel) return;
-  const std::string_view report = failure.empty() ? std::string_view("started") : failure;
-  DWORD written = 0;
-  WriteFile(keeperReportChannel, report.data(), static_cast<DWORD>(report.size()), &written,
-            nullptr);
-  CloseHandle(keeperReportChannel);
-  keeperReportChannel = nullptr;
+std::unique_ptr<PipedProgram> TakeOverPipedProgram(std::string_view handOver) {
+  HANDLE handles[3] = {};
+  std::string_view rest = handOver;
+  for (int i = 0; i < 3; ++i) {
+    std::uintptr_t number = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    const bool last = i == 2;
+    if (error != std::errc() || number == 0 || (last ? end != rest.data() + rest.size() : *end != ','))
+      throw std::runtime_error("The caption keeper was handed no browser (\"" + std::string(handOver) + "\")");
+    handles[i] = reinterpret_cast<HANDLE>(number);
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()) + (last ? 0 : 1));
+  }
+  // They are the keeper's alone now: no program it starts inherits them.
+  for (HANDLE handle : handles) SetHandleInformation(handle, HANDLE_FLAG_INHERIT, 0);
+  PROCESS_INFORMATION process{};
+  process.hProcess = handles[0];
+  return std::make_unique<Win32PipedProgram>(process, OwnedHandle(handles[1]), OwnedHandle(handles[2]));
 }
 
 }  // namespace rvx

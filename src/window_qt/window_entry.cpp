@@ -12,6 +12,7 @@
 #include "window_qt/display_check.h"
 #include "platform/environment_variable.h"
 #include "platform/microphones.h"
+#include "keeper/keeper_start.h"
 #include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
 #include "window_qt/screen_fonts.h"
@@ -37,7 +38,8 @@ int RvxRunWindow(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
   try {
     rvx::QtFormDesktop desktop;
-    const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session), display);
+    const std::unique_ptr<rvx::PlatformServices> platform =
+        rvx::MakePlatformServices(std::move(session), display, rvx::MakeKeeperStarter);
     rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language,
                                [] { return rvx::ListMicrophones(); });
     window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "platform/desktop_session.h"
+#include "keeper/keeper_start.h"
 #include "platform/platform_services.h"
 #include "platform/program_icon_win32.h"
 #include "platform/wide_text_win32.h"
@@ -94,7 +95,7 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   }
   if (!platform) {
     const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
-    ownPlatform_ = MakePlatformServices(CurrentDisplaySession(*display), display);
+    ownPlatform_ = MakePlatformServices(CurrentDisplaySession(*display), display, MakeKeeperStarter);
     platform = ownPlatform_.get();
   }
   dialogs_ = dialogs;

@@ -1,0 +1,76 @@
+#include "keeper/keeper_start.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "keeper/keeper_launch.h"
+#include "keeper/keeper_report.h"
+#include "platform/keeper_lock.h"
+#include "platform/profile_lock.h"
+#include "platform/program_start.h"
+
+namespace rvx {
+namespace {
+
+// Waits up to attempts × 50 ms for the condition to turn false; whether it did.
+template <typename Condition>
+bool CameFalse(Condition holds, int attempts) {
+  for (int attempt = 0; attempt < attempts && holds(); ++attempt)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return !holds();
+}
+
+class KeeperStarter : public ProgramStarter {
+ public:
+  KeeperStarter(std::string dataFolder, int quietMinutes)
+      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes), plain_(MakeProgramStarter()) {}
+
+  void Start(const std::string& program, const std::vector<std::string>& arguments,
+             const std::string& workingFolder) override {
+    // A keeper whose browser is closing lets go as soon as its pipe ends.
+    const std::string lock = dataFolder_ + std::string(kKeeperLockFile);
+    if (!CameFalse([&] { return KeeperHoldsLock(lock); }, 40)) {
+      // The running keeper's browser takes the start over: its keeper is asked to watch the window.
+      NoteHandOff(dataFolder_);
+      plain_->Start(program, arguments, workingFolder);
+      return;
+    }
+    // A browser that RVX asked to close may still be on its way out.
+    const std::string profile = ProfileFolder(dataFolder_);
+    if (!CameFalse([&] { return BrowserHoldsProfile(profile); }, 60)) {
+      // A browser of the profile that RVX did not start (a window of it still open) takes the
+      // start over and quits the new one at once: the captions show, but no pipe reaches them.
+      plain_->Start(program, arguments, workingFolder);
+      {
+        KeeperReport report(dataFolder_);
+        report.Log("not kept running: a browser of the profile was already running and took the start");
+        report.Ended();
+      }
+      throw std::runtime_error(
+          "The captions were started, but RVX cannot keep them running: a browser window of the "
+          "profile " + profile + " is still open and took the start over. Close every window of "
+          "that browser, then start the captions again.");
+    }
+    const KeeperLaunch launch{dataFolder_, quietMinutes_, "", program, arguments};
+    StartBrowserAndKeeper(program, arguments, workingFolder, KeeperCommandLine(launch),
+                          kKeeperHandOverArgument);
+  }
+
+  PathStyle pathStyle() const override { return plain_->pathStyle(); }
+
+ private:
+  std::string dataFolder_;
+  int quietMinutes_;
+  std::unique_ptr<ProgramStarter> plain_;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes) {
+  return std::make_unique<KeeperStarter>(dataFolder, quietMinutes);
+}
+
+}  // namespace rvx
