@@ -100,7 +100,7 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     return 1;
   }
   const std::string& dataFolder = arguments[0];
-  int quietMinutes = 10;
+  int quietMinutes = kDefaultKeepRunningQuietMinutes;
   std::from_chars(arguments[1].data(), arguments[1].data() + arguments[1].size(), quietMinutes);
   const std::string& workingFolder = arguments[2];
   const std::string& program = arguments[3];
