@@ -1,6 +1,6 @@
 // Every setting RVX keeps, one row each: the field it fills, its key in the
 // settings file's "Settings" section and in its "Auto" section with how each
-// copy is stored, what the unattended launch reads of it, and the control that
+// copy is stored, what the unattended launch reads of it, the control that
 // shows it, its default, and the piece of the caption page's address it gives
 // by itself. The window's copying of the shared settings, the loading and the
 // saving of the file, the unattended launch's reading and the address's simple
