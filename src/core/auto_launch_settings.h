@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/setting_defaults.h"
+
 namespace rvx {
 
 // Each field stands for one key of the settings file's "Auto" section (the
@@ -13,29 +15,29 @@ namespace rvx {
 // BorderWidth or WordPos, so these keep their defaults unless the user adds
 // them by hand.
 struct AutoLaunchSettings {
-  std::string backgroundColor = "Lightgreen";
-  std::string textColor = "White";
-  std::string outlineColor = "Red";
-  std::string font1 = "MS GOTHIC";
-  std::string font2 = "MS GOTHIC";
-  std::string font3 = "MS GOTHIC";
-  std::string sourceLanguage = "ja";
-  std::string targetLanguage = "en";
+  std::string backgroundColor{kDefaultAutoBackgroundColor};
+  std::string textColor{kDefaultAutoTextColor};
+  std::string outlineColor{kDefaultAutoOutlineColor};
+  std::string font1{kDefaultAutoFont};
+  std::string font2{kDefaultAutoFont};
+  std::string font3{kDefaultAutoFont};
+  std::string sourceLanguage{kDefaultAutoSourceLanguage};
+  std::string targetLanguage{kDefaultAutoTargetLanguage};
   std::string browserPath;  // the platform's browser, given to the reader
-  std::string size = "20";
-  std::string weight = "900";
-  std::string outlineWidth = "2";
+  std::string size{kDefaultSize};
+  std::string weight{kDefaultWeight};
+  std::string outlineWidth{kDefaultOutlineWidth};
   std::string deployId;
-  std::string windowWidth = "800";
-  std::string windowHeight = "500";
-  std::string windowX = "100";   // the browser window's x
-  std::string windowY = "100";  // the browser window's y
-  std::string verticalPosition = "Bottom";
+  std::string windowWidth{kDefaultWindowWidth};
+  std::string windowHeight{kDefaultWindowHeight};
+  std::string windowX{kDefaultWindowX};  // the browser window's x
+  std::string windowY{kDefaultWindowY};  // the browser window's y
+  std::string verticalPosition{kDefaultAutoVerticalPosition};
   bool translate = false;
   bool translateTwice = false;
   bool appMode = false;
   bool keepRunning = false;  // start the browser under the caption keeper
-  std::int32_t keepRunningQuietMinutes = 10;
+  std::int32_t keepRunningQuietMinutes = kDefaultKeepRunningQuietMinutes;
   std::string microphone;      // empty: the profile's microphone is left alone
   std::string microphoneName;  // the microphone's label as the browser shows it
 };

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/setting_defaults.h"
+
 namespace rvx {
 
 // 0x00BBGGRR: red in the lowest byte. A top byte of 0xFF names a system colour;
@@ -16,40 +18,40 @@ using Color = std::int32_t;
 // The style of one caption line. The window shows one line at a time on a shared
 // set of controls; these groups hold all three.
 struct LineStyle {
-  std::int32_t language = 43;       // index into LanguageTable
-  std::int32_t fontIndex = 0;       // position in the window's font list
-  std::string fontName;             // list entry, or its URL form after Show/Copy
-  std::string size = "20";          // handed on as typed
-  std::string weight = "900";       // handed on as typed; Show/Copy bound the box
-  std::string outlineWidth = "2";   // handed on as typed
+  std::int32_t language = kDefaultLanguages[0];    // index into LanguageTable
+  std::int32_t fontIndex = 0;                      // position in the window's font list
+  std::string fontName;                            // list entry, or its URL form after Show/Copy
+  std::string size{kDefaultSize};                  // handed on as typed
+  std::string weight{kDefaultWeight};              // handed on as typed; Show/Copy bound the box
+  std::string outlineWidth{kDefaultOutlineWidth};  // handed on as typed
   Color textColor = 0;
   Color outlineColor = 0;
 };
 
 struct CaptionSettings {
-  // Japanese speech, translated into English and Traditional Chinese.
+  // Each line in its own language (kDefaultLanguages).
   static std::array<LineStyle, 3> DefaultLines() {
     std::array<LineStyle, 3> lines;
-    lines[0].language = 43;
-    lines[1].language = 20;
-    lines[2].language = 14;
+    for (std::size_t line = 0; line < lines.size(); ++line)
+      lines[line].language = kDefaultLanguages[line];
     return lines;
   }
 
   // Line 1 is the recognised speech, line 2 the first translation, line 3 the
   // second translation; lines[0] is line 1.
   std::array<LineStyle, 3> lines = DefaultLines();
-  Color backgroundColor = 65280;  // page background, lime
-  std::string mainPageUrl;        // main caption page address, set at window creation
+  Color backgroundColor = kDefaultBackgroundColor;  // page background
+  std::string mainPageUrl;  // main caption page address, set at window creation
 
   std::string browserPath;          // the platform's default when not stored
   std::string deployId;             // the page's key for translation
-  std::string windowWidth = "800";  // the browser window, in pixels, handed on as typed
-  std::string windowHeight = "500";
-  std::string windowX = "100";
-  std::string windowY = "100";
-  std::int32_t horizontalAlignment = 1;  // 0 left, 1 center, 2 right, -1 none selected
-  std::int32_t verticalAlignment = 0;    // 0 bottom, 1 top, -1 none selected
+  std::string windowWidth{kDefaultWindowWidth};  // the browser window, in pixels, handed on as typed
+  std::string windowHeight{kDefaultWindowHeight};
+  std::string windowX{kDefaultWindowX};
+  std::string windowY{kDefaultWindowY};
+  // 0 left, 1 center, 2 right; 0 bottom, 1 top; -1 none selected.
+  std::int32_t horizontalAlignment = kDefaultHorizontalAlignment;
+  std::int32_t verticalAlignment = kDefaultVerticalAlignment;
   bool translate = false;                // line 2 in use
   bool appMode = false;                  // the browser opens the page as an application window
   bool translateTwice = false;           // line 3 in use too
@@ -58,9 +60,9 @@ struct CaptionSettings {
   bool useCompleteUrl = false;           // Show opens completeUrl instead of the composed one
   std::string completeUrl;
   std::string removeDelay;               // milliseconds until a sentence is erased; empty: never
-  std::string sentencePause = "750";     // milliseconds of silence that end a sentence
+  std::string sentencePause{kDefaultSentencePause};  // milliseconds of silence that end a sentence
   bool keepRunning = false;              // start the browser through the caption keeper
-  std::int32_t keepRunningQuietMinutes = 10;  // the keeper's quiet limit; 0: none
+  std::int32_t keepRunningQuietMinutes = kDefaultKeepRunningQuietMinutes;  // the keeper's; 0: none
   // The caption page's microphone. Empty: the browser's profile decides, as
   // without the setting; "default": the system's default microphone;
   // otherwise the device's id as the sound system names it.

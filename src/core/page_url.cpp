@@ -1,6 +1,11 @@
 #include "core/page_url.h"
 
+#include <algorithm>
+#include <type_traits>
+#include <vector>
+
 #include "core/language_table.h"
+#include "core/settings_table.h"
 #include "core/value_encoders.h"
 
 namespace rvx {
@@ -24,6 +29,24 @@ void AppendLineStyle(std::string& url, const LineStyle& line, char number) {
   url += "&color" + n + "=" + ColorToWebHex(line.textColor);
   url += "&st_color" + n + "=" + ColorToWebHex(line.outlineColor);
   url += "&st_width" + n + "=" + line.outlineWidth;
+}
+
+// The pieces that settings give by themselves (their rows' `page`), in their order.
+void AppendSettingPieces(std::string& url, const CaptionSettings& s) {
+  std::vector<const SettingRow*> rows;
+  for (const SettingRow& row : SettingsTable())
+    if (row.page.place > 0) rows.push_back(&row);
+  std::ranges::sort(rows, {}, [](const SettingRow* row) { return row->page.place; });
+  for (const SettingRow* row : rows) {
+    VisitField(s, *row, 0, [&](const auto& value) {
+      using Value = std::remove_cvref_t<decltype(value)>;
+      if constexpr (std::is_same_v<Value, bool>) {
+        if (value) url += row->page.query;
+      } else if constexpr (std::is_same_v<Value, std::string>) {
+        if (!value.empty()) url.append(row->page.query).append(value);
+      }
+    });
+  }
 }
 
 }  // namespace
@@ -52,10 +75,7 @@ std::string BuildPageUrl(const CaptionSettings& s, UrlPurpose purpose) {
   url += "&align=";
   url += HorizontalWord(s.horizontalAlignment);
 
-  if (!s.removeDelay.empty()) url += "&timer=" + s.removeDelay;
-  if (!s.sentencePause.empty()) url += "&short_pause=" + s.sentencePause;
-  if (s.bouyomiLink) url += "&bouyomi=true";
-  if (s.sensitiveWordsOff) url += "&anti_sexual=false";
+  AppendSettingPieces(url, s);
   if (s.translate || s.translateTwice) url += "&gas_key=" + s.deployId;
   return url;
 }

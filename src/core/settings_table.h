@@ -1,12 +1,15 @@
 // Every setting RVX keeps, one row each: the field it fills, its key in the
 // settings file's "Settings" section and in its "Auto" section with how each
-// copy is stored, what the unattended launch reads of it, and the control that
-// shows it. The window's copying of the shared settings, the loading and the
-// saving of the file and the unattended launch's reading all walk this one
-// table, so a new setting is a new row (README.md, "Adding a setting").
+// copy is stored, what the unattended launch reads of it, the control that
+// shows it, its default, and the piece of the caption page's address it gives
+// by itself. The window's copying of the shared settings, the loading and the
+// saving of the file, the unattended launch's reading and the address's simple
+// pieces all walk this one table, so a new setting is a new row (README.md,
+// "Adding a setting").
 //
-// A setting's default is its field's initial value in CaptionSettings (the
-// window) and in AutoLaunchSettings (the unattended launch).
+// The defaults are written once, in setting_defaults.h: the rows carry them, and
+// CaptionSettings (the window) and AutoLaunchSettings (the unattended launch)
+// start their fields at them; a missing key leaves a field at its default.
 #pragma once
 
 #include <array>
@@ -28,6 +31,9 @@ namespace rvx {
 using SettingField = std::variant<std::monostate, std::int32_t CaptionSettings::*, bool CaptionSettings::*,
                                   std::string CaptionSettings::*, std::int32_t LineStyle::*,
                                   std::string LineStyle::*>;
+
+// A setting's default: a whole number, a flag or a text. None: zero, off or empty.
+using SettingValue = std::variant<std::monostate, std::int32_t, bool, std::string_view>;
 
 // How one copy of a setting is written in the settings file.
 enum class Stored {
@@ -62,6 +68,18 @@ struct AutoRead {
                std::int32_t AutoLaunchSettings::*>
       into{};
   std::string_view key{};
+  SettingValue byDefault{};  // what a missing key leaves the field at
+};
+
+// A piece of the caption page's address that a setting gives by itself,
+// whatever the other settings hold. A flag adds `query` when it is set; a text
+// adds `query` and the text unless the text is empty.
+struct PagePiece {
+  std::string_view query{};
+  // The piece's place among these pieces, from 1: the address lists them in
+  // this order, after every piece that depends on other settings but the
+  // deploy ID.
+  int place = 0;
 };
 
 // How the window shows a setting.
@@ -80,7 +98,9 @@ struct SettingRow {
   SettingCopy autoCopy{};  // in "Auto", which the window writes for the unattended launch
   bool windowReadsAutoCopy = false;  // the window reads the "Auto" copy instead of the "Settings" one
   std::array<AutoRead, 3> autoReads{};  // for a caption line's field: of line 1, 2 and 3
+  std::array<SettingValue, 3> byDefault{};  // the field's; for a caption line's field: of line 1, 2 and 3
   std::span<const std::string_view> choices{};  // a choice's item names, in item order
+  PagePiece page{};
   ControlId control = ControlId::None;
   Shown shown = Shown::Nowhere;
 };

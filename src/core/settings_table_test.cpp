@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 namespace rvx {
 namespace {
@@ -41,6 +43,54 @@ TEST(SettingsTable, EveryKeyAndEveryControlBelongsToOneRow) {
     EXPECT_EQ(choice, !row.choices.empty()) << row.settings.keys[0];
     EXPECT_EQ(row.shown == Shown::LineBox, IsLineField(row) && row.control != ControlId::None &&
                                                row.shown != Shown::ColorButton)
+        << row.settings.keys[0];
+  }
+  std::ranges::sort(places);
+  for (std::size_t i = 0; i < places.size(); ++i) EXPECT_EQ(places[i], static_cast<int>(i) + 1);
+}
+
+// Whether `value` is what `expected` says: a value of its own type, or the
+// type's zero, off or empty for none.
+template <typename Value>
+bool IsDefault(const SettingValue& expected, const Value& value) {
+  if (std::holds_alternative<std::monostate>(expected)) return value == Value{};
+  if constexpr (std::is_same_v<Value, std::string>)
+    return std::holds_alternative<std::string_view>(expected) && value == std::get<std::string_view>(expected);
+  else
+    return std::holds_alternative<Value>(expected) && value == std::get<Value>(expected);
+}
+
+// A missing key leaves a field where its struct starts it: the window's and the
+// unattended launch's fields start at the defaults their rows carry, line by line.
+TEST(SettingsTable, TheSettingsStartAtTheirRowsDefaults) {
+  const CaptionSettings window;
+  const AutoLaunchSettings unattended;
+  for (const SettingRow& row : SettingsTable()) {
+    for (int line = 0; line < (IsLineField(row) ? 3 : 1); ++line) {
+      VisitField(window, row, line, [&](const auto& value) {
+        EXPECT_TRUE(IsDefault(row.byDefault[line], value)) << row.settings.keys[line] << " " << value;
+      });
+      const AutoRead& read = row.autoReads[line];
+      std::visit(
+          [&](auto into) {
+            if constexpr (!std::is_same_v<decltype(into), std::monostate>) {
+              EXPECT_TRUE(IsDefault(read.byDefault, unattended.*into)) << AutoKeys(row)[line] << " " << read.key;
+            }
+          },
+          read.into);
+    }
+  }
+}
+
+// The page's simple pieces: each a flag's or a text's, with a place of its own.
+TEST(SettingsTable, EachPagePieceIsAFlagsOrATextsInItsOwnPlace) {
+  std::vector<int> places;
+  for (const SettingRow& row : SettingsTable()) {
+    if (row.page.place == 0) continue;
+    places.push_back(row.page.place);
+    EXPECT_FALSE(row.page.query.empty()) << row.settings.keys[0];
+    EXPECT_TRUE(std::holds_alternative<bool CaptionSettings::*>(row.field) ||
+                std::holds_alternative<std::string CaptionSettings::*>(row.field))
         << row.settings.keys[0];
   }
   std::ranges::sort(places);

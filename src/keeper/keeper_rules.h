@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/setting_defaults.h"
 #include "keeper/keeper_notice.h"
 
 namespace rvx {
@@ -57,7 +58,7 @@ struct KeeperTimings {
   // Results over this long set the back-off back to the first one.
   std::chrono::milliseconds healthyRun{60000};
   // No recognition event for this long while a recognizer runs: reload. Zero turns it off.
-  std::chrono::milliseconds quietLimit{std::chrono::minutes(10)};
+  std::chrono::milliseconds quietLimit{std::chrono::minutes(kDefaultKeepRunningQuietMinutes)};
   // This many renderer crashes within the window stop the captions for good.
   int crashesForNotice = 3;
   std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
