@@ -60,8 +60,8 @@ std::string DataFolder() {
   return WithSeparator((config / "RVX").string());
 }
 
-std::string SettingsFilePath() {
-  return DataFolder() + fs::path(ExecutablePath()).stem().string() + ".ini";
+std::string SettingsFilePath(const std::string& dataFolder) {
+  return dataFolder + fs::path(ExecutablePath()).stem().string() + ".ini";
 }
 
 std::string DefaultChromePath() {

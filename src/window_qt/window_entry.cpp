@@ -40,7 +40,8 @@ int RvxRunWindow(int argc, char** argv) {
     const std::unique_ptr<rvx::PlatformServices> platform = rvx::MakePlatformServices(std::move(session), display);
     rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language,
                                [] { return rvx::ListMicrophones(); });
-    window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
+    const std::string dataFolder = rvx::DataFolder();
+    window.form().Create({rvx::SettingsFilePath(dataFolder), dataFolder});
     window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
