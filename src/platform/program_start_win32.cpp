@@ -299,7 +299,7 @@ class Win32KeeperStarter : public ProgramStarter {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter() {
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool) {
   return std::make_unique<Win32ProgramStarter>();
 }
 
