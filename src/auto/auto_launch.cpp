@@ -52,11 +52,14 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
 }
 
 void RunAutoLaunch() {
-  const AutoLaunchPlaces places{SettingsFilePath(), DataFolder(), DefaultChromePath()};
+  const std::string dataFolder = DataFolder();
+  const AutoLaunchPlaces places{SettingsFilePath(dataFolder), dataFolder, DefaultChromePath()};
   // The session choice and the caption windows ask the display server over one connection.
   const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
   const DisplaySession session = CurrentDisplaySession(*display);
-  RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(), MakeKeeperStarter, places, session,
+  // RVX ends right after the start, so the browser is left for the system to collect.
+  RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(/*endsAtOnce=*/true),
+                MakeKeeperStarter, places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

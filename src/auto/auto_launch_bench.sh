@@ -1,6 +1,6 @@
 #!/bin/sh
 # Times `RVX -auto` starting /bin/true against spawn_baseline starting it with
-# the same arguments, and prints both and their ratio (goal: at most 1.5); then
+# the same arguments, and prints both and their ratio (goal: at most 1.1); then
 # `RVX -auto` with a microphone chosen (the profile's Preferences read and found
 # to hold the choice already) against without (goal: at most 1.1).
 # Usage: [RUNS=n] auto_launch_bench.sh RVX SPAWN_BASELINE [TEXT_PAGE_HOST]

@@ -16,8 +16,9 @@ std::string ExecutablePath();
 std::string DataFolder();
 
 // The settings file: the executable's file name with its extension replaced by
-// ".ini", in DataFolder().
-std::string SettingsFilePath();
+// ".ini", in `dataFolder` (DataFolder(), which asks the file system, so a caller
+// that needs both asks once).
+std::string SettingsFilePath(const std::string& dataFolder);
 
 // The browser started when no path is stored: the first installed
 // Chrome-family browser, or the platform's usual one when none is installed.

@@ -15,13 +15,20 @@
 namespace rvx {
 namespace fs = std::filesystem;
 
-std::string ExecutablePath() {
+static std::string ReadExecutablePath() {
   std::error_code error;
   fs::path path = fs::read_symlink("/proc/self/exe", error);
   if (error)
     throw std::runtime_error("Cannot find the path of the running program (/proc/self/exe): " +
                              error.message());
   return path.string();
+}
+
+// Read once: the data folder, the settings file's name, the window module and the keeper all
+// ask for it, and a program file replaced while RVX runs (an upgrade) keeps its first path.
+std::string ExecutablePath() {
+  static const std::string path = ReadExecutablePath();
+  return path;
 }
 
 static std::string WithSeparator(std::string folder) {
@@ -60,8 +67,8 @@ std::string DataFolder() {
   return WithSeparator((config / "RVX").string());
 }
 
-std::string SettingsFilePath() {
-  return DataFolder() + fs::path(ExecutablePath()).stem().string() + ".ini";
+std::string SettingsFilePath(const std::string& dataFolder) {
+  return dataFolder + fs::path(ExecutablePath()).stem().string() + ".ini";
 }
 
 std::string DefaultChromePath() {

@@ -69,8 +69,8 @@ std::string DataFolderFor(const fs::path& executableFolder) {
 
 std::string DataFolder() { return DataFolderFor(fs::path(ModulePath()).parent_path()); }
 
-std::string SettingsFilePath() {
-  return DataFolder() + Utf8Text(fs::path(ModulePath()).stem().wstring()) + ".ini";
+std::string SettingsFilePath(const std::string& dataFolder) {
+  return dataFolder + Utf8Text(fs::path(ModulePath()).stem().wstring()) + ".ini";
 }
 
 std::string DefaultChromePath() {

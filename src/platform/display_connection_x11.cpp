@@ -49,8 +49,9 @@ SigpipeHeldBack::~SigpipeHeldBack() {
 }
 
 DisplayConnection::~DisplayConnection() {
+  if (!display_) return;
   const SigpipeHeldBack closing;
-  if (display_) Xlib().XCloseDisplay(display_);
+  Xlib().XCloseDisplay(display_);
 }
 
 _XDisplay* DisplayConnection::Open() {

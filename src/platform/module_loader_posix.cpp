@@ -12,8 +12,12 @@ namespace rvx {
 void* LoadModuleFunction(const std::string& name, const std::string& function) {
   const std::string path =
       (std::filesystem::path(ExecutablePath()).parent_path() / ("lib" + name + ".so")).string();
-  // The handle is never closed: the module's code runs until the process ends.
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The handle is never closed: the module's code runs until the process ends. Its functions
+  // are bound as they are first called: binding them all at once would bind those of every
+  // library the module needs (the window's: the toolkit, fonts, text shaping, Unicode tables),
+  // most of which the window never calls, before it can show. A missing library or symbol
+  // version still fails here.
+  void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) {
     // dlerror() usually begins with the path again.
     std::string reason = dlerror();

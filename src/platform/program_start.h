@@ -13,7 +13,10 @@
 namespace rvx {
 
 // This platform's program starter: the program runs on after RVX ends and is never waited for.
-std::unique_ptr<ProgramStarter> MakeProgramStarter();
+// A program started by a process that ends at once (`endsAtOnce`, RVX -auto) is left for the
+// system to collect when it ends; any other process collects it while it runs (on Linux with a
+// thread, which would cost -auto's start more than anything else it does).
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce = false);
 
 // How a write to a piped program went.
 enum class PipeWrite {

@@ -152,12 +152,18 @@ std::pair<int, int> MakePipe(const std::string& what, const std::string& program
 
 class PosixProgramStarter : public ProgramStarter {
  public:
+  explicit PosixProgramStarter(bool endsAtOnce) : endsAtOnce_(endsAtOnce) {}
+
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
-    ReapWhenItEnds(Spawn("the browser", program, arguments, workingFolder, {}, false));
+    const pid_t child = Spawn("the browser", program, arguments, workingFolder, {}, false);
+    if (!endsAtOnce_) ReapWhenItEnds(child);
   }
 
   PathStyle pathStyle() const override { return PathStyle::Posix; }
+
+ private:
+  bool endsAtOnce_;
 };
 
 // Writing to a pipe nobody reads raises SIGPIPE, which ends a program that does not ignore it
@@ -313,8 +319,8 @@ void WriteAll(int descriptor, const void* bytes, size_t size) {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter() {
-  return std::make_unique<PosixProgramStarter>();
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce) {
+  return std::make_unique<PosixProgramStarter>(endsAtOnce);
 }
 
 std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,

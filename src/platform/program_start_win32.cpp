@@ -251,7 +251,7 @@ std::string HandleNumber(HANDLE handle) {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter() {
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool) {
   return std::make_unique<Win32ProgramStarter>();
 }
 

@@ -6,7 +6,9 @@ namespace rvx {
 
 const XlibFunctions* LoadXlib() {
   static const XlibFunctions* const loaded = []() -> const XlibFunctions* {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    // Bound as called: RVX calls a few dozen of Xlib's functions, and binding all of them and
+    // of the libraries beneath it at once was two thirds of what -auto computes on a display.
+    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
     if (!library) return nullptr;
     static XlibFunctions functions;
 #define RVX_RESOLVE(name)                                                                  \

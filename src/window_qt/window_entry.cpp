@@ -42,7 +42,8 @@ int RvxRunWindow(int argc, char** argv) {
         rvx::MakePlatformServices(std::move(session), display, rvx::MakeKeeperStarter);
     rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language,
                                [] { return rvx::ListMicrophones(); });
-    window.form().Create({rvx::SettingsFilePath(), rvx::DataFolder()});
+    const std::string dataFolder = rvx::DataFolder();
+    window.form().Create({rvx::SettingsFilePath(dataFolder), dataFolder});
     window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

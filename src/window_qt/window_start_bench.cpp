@@ -1,6 +1,6 @@
 // Times the settings window from the program's start until its window is
 // mapped on the X display, against a plain Qt window with as many controls, and
-// prints both and their ratio (goal: at most 1.2).
+// prints both and their ratio (goal: at most 1.1).
 // Usage: rvx-window-start-bench RVX MINIMAL_WINDOW [RUNS]
 #include <X11/Xlib.h>
 #include <poll.h>
@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
                 window.mean, window.min);
     std::printf("  minimal Qt window median %7.1f ms  mean %7.1f ms  min %7.1f ms\n", minimal.median,
                 minimal.mean, minimal.min);
-    std::printf("  ratio of medians %.2f (goal: at most 1.2)\n", window.median / minimal.median);
+    std::printf("  ratio of medians %.2f (goal: at most 1.1)\n", window.median / minimal.median);
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "rvx-window-start-bench: %s\n", error.what());

@@ -16,7 +16,8 @@ int RunSettingsWindow() {
   // ran meanwhile would hold up the window's own use of the fonts.
   const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
   SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language, [] { return ListMicrophones(); });
-  window.form().Create({SettingsFilePath(), DataFolder()});
+  const std::string dataFolder = DataFolder();
+  window.form().Create({SettingsFilePath(dataFolder), dataFolder});
   window.Show();
   return RunMessageLoop(window);
 }
