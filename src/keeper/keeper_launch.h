@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/setting_defaults.h"
+
 namespace rvx {
 
 // The switch that runs RVX as the caption keeper; nobody types it.
@@ -16,7 +18,7 @@ inline constexpr std::string_view kKeeperSwitch = "-keeper";
 // A keeper's launch: the browser its starter has started for it, and what to keep.
 struct KeeperLaunch {
   std::string dataFolder;  // ends in its separator: the lock, status, log and profile are there
-  int quietMinutes = 0;    // a page silent for longer is reloaded; 0: never
+  int quietMinutes = kDefaultKeepRunningQuietMinutes;  // a page silent for longer is reloaded; 0: never
   // The platform's text for the started browser: its process and the keeper's ends of its
   // pipe (see TakeOverPipedProgram).
   std::string browserHandOver;
