@@ -43,6 +43,7 @@
 #include <thread>
 #include <vector>
 
+#include "keeper/keeper_bench.h"
 #include "keeper/keeper_report.h"
 #include "keeper/keeper_run.h"
 #include "keeper/notice_sender.h"
@@ -50,10 +51,7 @@
 #include "testing/child_process.h"
 #include "testing/temporary_folder.h"
 
-namespace {
-
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+namespace keeper_bench {
 
 // One "RVX -auto" in milliseconds, or a negative figure when it failed.
 double RunAuto(const fs::path& program) {
@@ -128,7 +126,7 @@ int RestartFigure(const fs::path& scratch, int ends) {
 // scratch/data starts empty and gets the session's own lines too (reports dropped in a flood).
 void RunSessionWithReport(const fs::path& scratch, const std::string& script,
                           const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen,
-                          const rvx::KeeperSessionTimings& timings = {}) {
+                          const rvx::KeeperSessionTimings& timings) {
   std::ofstream(scratch / "session.script") << script;
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "session.script").c_str(), 1);
   fs::create_directories(scratch / "data");
@@ -295,198 +293,10 @@ int FloodFigure(const fs::path& scratch, const fs::path& app, const std::string&
   return 0;
 }
 
-// A private session bus and dunst on the X display, as the desktop of a streamer would have
-// them: the bus is this process's (and its children's) session bus while the object lives.
-// dunst runs a script for each notice it is given, which writes the wall-clock time it ran:
-// the receipt, a few milliseconds of the script's own start included.
-class NotificationService {
- public:
-  explicit NotificationService(const fs::path& scratch) : received_(scratch / "received") {
-    const std::string address = "unix:path=" + (scratch / "bus").string();
-    std::ofstream(scratch / "bus.conf")
-        << "<busconfig><type>session</type><listen>" << address
-        << "</listen><auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-           "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n";
-    bus_ = std::make_unique<rvx::testing::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/dbus-daemon", "--config-file=" + (scratch / "bus.conf").string(), "--nofork",
-        "--print-address=1"}, (scratch / "bus.log").string());
-    bus_->ReadLine(std::chrono::seconds(10));
-    setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
-    const fs::path recorder = scratch / "record-notice";
-    std::ofstream(recorder) << "#!/bin/sh\necho \"$(date +%s.%N)\" >> '" << received_.string() << "'\n";
-    fs::permissions(recorder, fs::perms::owner_all);
-    std::ofstream(scratch / "dunstrc") << "[global]\n[record]\n  appname = \"*\"\n  script = "
-                                       << recorder.string() << "\n";
-    service_ = std::make_unique<rvx::testing::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/dunst", "-conf", (scratch / "dunstrc").string()},
-        (scratch / "dunst.log").string());
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (!(ready_ = std::system("dunstctl count displayed >/dev/null 2>&1") == 0) &&
-           Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  ~NotificationService() { unsetenv("DBUS_SESSION_BUS_ADDRESS"); }
-
-  bool ready() const { return ready_; }
-
-  // The wall-clock times of the notices received so far, waiting at most ten seconds until
-  // there are `count`.
-  std::vector<double> Received(std::size_t count) const {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    for (;;) {
-      std::vector<double> times;
-      std::ifstream in(received_);
-      for (std::string line; std::getline(in, line);) times.push_back(std::atof(line.c_str()));
-      if (times.size() >= count || Clock::now() > deadline) return times;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-
- private:
-  fs::path received_;
-  std::unique_ptr<rvx::testing::ChildProcess> bus_;
-  std::unique_ptr<rvx::testing::ChildProcess> service_;
-  bool ready_ = false;
-};
-
-double WallSeconds() {
-  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
-// One cycle of a page whose microphone is refused (a "stopped" notice once the grace has run
-// out) and that then gets it and delivers a result (a "running again" notice), from `at` ms.
-std::string RefusedThenBack(int at) {
-  auto line = [&](int offset, const char* event) { return std::to_string(at + offset) + " " + event + "\n"; };
-  return line(0, "{\"event\":\"start()\"}") + line(50, "{\"event\":\"start\"}") +
-         line(100, "{\"event\":\"error\",\"error\":\"not-allowed\"}") + line(150, "{\"event\":\"end\"}") +
-         line(800, "{\"event\":\"start()\"}") + line(850, "{\"event\":\"start\"}") +
-         line(900, "{\"event\":\"result\"}");
-}
-
-// The desktop notice of this platform, noting when the service answered each notice (D-Bus's
-// reply to Notify: the service has it).
-class AnswerTimedNotice : public rvx::DesktopNotice {
- public:
-  explicit AnswerTimedNotice(std::vector<double>& answered)
-      : notice_(rvx::MakeDesktopNotice()), answered_(answered) {}
-  bool Show(std::string_view title, std::string_view text, bool urgent) override {
-    const bool shown = notice_->Show(title, text, urgent);
-    answered_.push_back(WallSeconds());
-    return shown;
-  }
-
- private:
-  std::unique_ptr<rvx::DesktopNotice> notice_;
-  std::vector<double>& answered_;
-};
-
-// The keeper's session and its notice sender in this process, with a grace of 0.3 s: the time
-// from each notice the rules decide to the service's answer and to dunst's script.
-int NoticeDelayFigure(const fs::path& scratch, const NotificationService& service, int cycles) {
-  std::string script;
-  for (int cycle = 0; cycle < cycles; ++cycle) script += RefusedThenBack(cycle * 1000);
-  script += std::to_string(cycles * 1000 + 300) + " close\n";
-  rvx::KeeperSessionTimings timings;
-  timings.rules.restartGrace = std::chrono::milliseconds(300);
-  std::vector<double> decided;
-  std::vector<double> answered;  // written on the sender's thread, read once it has ended
-  {
-    rvx::NoticeSender sender([&] { return std::make_unique<AnswerTimedNotice>(answered); },
-                             rvx::UiLanguage::English);
-    RunSessionWithReport(scratch, script, [&](const rvx::KeeperNote& note, Clock::time_point) {
-      if (note.kind != rvx::KeeperNote::Kind::Notice) return;
-      decided.push_back(WallSeconds());
-      sender.Tell(note.notice);
-    }, timings);
-  }
-  const std::vector<double> received = service.Received(decided.size());
-  if (decided.empty() || received.size() != decided.size() || answered.size() != decided.size()) {
-    std::printf("desktop notices: the service answered %zu and received %zu of %zu\n",
-                answered.size(), received.size(), decided.size());
-    return 1;
-  }
-  std::vector<double> toAnswer;
-  std::vector<double> toScript;
-  for (std::size_t i = 0; i < decided.size(); ++i) {
-    toAnswer.push_back(answered[i] - decided[i]);
-    toScript.push_back(received[i] - decided[i]);
-  }
-  std::printf("desktop notice from the keeper's decision (the grace after \"not-allowed\" ran out, "
-              "or the first result after it), over a private session bus, median of %zu: dunst "
-              "answered the notice %.3f s, dunst's script ran for it %.3f s (goal <= 0.5 s); slowest "
-              "%.3f s; the first, which loads libsystemd and connects, %.3f s\n",
-              decided.size(), Median(toAnswer), Median(toScript),
-              *std::max_element(toScript.begin(), toScript.end()), toScript.front());
-  return 0;
-}
-
-// RVX -auto starts a keeper whose page has its microphone refused, then gets it and delivers
-// results four times a second; once both notices have reached the service (the keeper's D-Bus
-// connection stays open), the keeper's memory and CPU time are read over `seconds` of watching.
-int NoticeKeeperFigure(const fs::path& scratch, const fs::path& app, const std::string& browser,
-                       const NotificationService& service, int seconds) {
-  const std::size_t before = service.Received(0).size();
-  // The stop is told 3 s after the refusal (the keeper's own grace); results come from 4 s on.
-  std::string script = "0 {\"event\":\"start()\"}\n50 {\"event\":\"start\"}\n"
-           "100 {\"event\":\"error\",\"error\":\"not-allowed\"}\n150 {\"event\":\"end\"}\n"
-           "4000 {\"event\":\"start()\"}\n4050 {\"event\":\"start\"}\n";
-  const int watchEnd = 6000 + seconds * 1000 + 2000;
-  for (int at = 4100; at < watchEnd; at += 250) script += std::to_string(at) + " {\"event\":\"result\"}\n";
-  script += std::to_string(watchEnd) + " close\n";
-  std::ofstream(scratch / "notice.script") << script;
-  setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "notice.script").c_str(), 1);
-  std::ofstream(app / "RVX.ini", std::ios::binary)
-      << "[Auto]\r\nKeepRunning=1\r\nGoogleChrome=" << browser << "\r\n";
-  if (RunAuto(app / "RVX") < 0) return 1;
-  const pid_t keeper = FindKeeper(app);
-  if (!keeper) return 1;
-  if (service.Received(before + 2).size() < before + 2) {
-    std::printf("desktop notices of the keeper: the service did not receive both\n");
-    kill(keeper, SIGTERM);
-    return 1;
-  }
-  const auto start = Clock::now();
-  const double cpuAtStart = CpuSeconds(keeper);
-  std::this_thread::sleep_until(start + std::chrono::seconds(seconds));
-  const double cpuAtEnd = CpuSeconds(keeper);
-  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  const long peak = StatusKilobytes(keeper, "VmHWM");
-  const long now = StatusKilobytes(keeper, "VmRSS");
-  if (cpuAtStart < 0 || cpuAtEnd < 0 || peak < 0) {
-    std::printf("keeper with its D-Bus connection open: it ended before the figures were read\n");
-    return 1;
-  }
-  std::printf("keeper with its D-Bus connection open, watching a page with 4 results a second for "
-              "%d s: peak RSS %ld kB (goal < 10240 kB), RSS now %ld kB, CPU %.3f %% (goal < 1 %%)\n",
-              seconds, peak, now, 100 * (cpuAtEnd - cpuAtStart) / wall);
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (StatusKilobytes(keeper, "VmRSS") >= 0 && Clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  if (StatusKilobytes(keeper, "VmRSS") >= 0) kill(keeper, SIGTERM);
-  return 0;
-}
-
-// The notice figures need an X display for dunst and Debian's dbus-daemon and dunst.
-int NoticeFigures(const fs::path& scratch, const fs::path& app, const std::string& browser) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display || !fs::exists("/usr/bin/dbus-daemon") || !fs::exists("/usr/bin/dunst")) {
-    std::printf("desktop notice figures left out: they need an X display, dbus-daemon and dunst "
-                "(make bench runs them under Xvfb; scripts/install-deps --test)\n");
-    return 0;
-  }
-  fs::create_directories(scratch / "notices");
-  NotificationService service(scratch / "notices");
-  if (!service.ready()) {
-    std::printf("desktop notice figures left out: dunst did not come up on the private bus\n");
-    return 1;
-  }
-  if (NoticeDelayFigure(scratch, service, 10) != 0) return 1;
-  return NoticeKeeperFigure(scratch, app, browser, service, 30);
-}
-
-}  // namespace
+}  // namespace keeper_bench
 
 int main(int argc, char** argv) {
+  using namespace keeper_bench;
   // Each figure is printed as soon as it is known.
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool soak = argc > 2 && std::string(argv[1]) == "soak";
@@ -502,22 +312,23 @@ int main(int argc, char** argv) {
   if (noticesAlone) return NoticeFigures(scratch.path(), app, browser);
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
-  double medians[2] = {};
-  for (int keep : {0, 1}) {
-    std::ofstream(app / "RVX.ini", std::ios::binary)
-        << "[Auto]\r\nKeepRunning=" << keep << "\r\nGoogleChrome=" << browser << "\r\n";
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
+  // Runs with the keeper and without take turns, so that a machine busy for a while weighs on
+  // both alike.
+  std::vector<double> times[2];
+  for (int i = 0; i < runs; ++i) {
+    for (int keep : {0, 1}) {
+      std::ofstream(app / "RVX.ini", std::ios::binary)
+          << "[Auto]\r\nKeepRunning=" << keep << "\r\nGoogleChrome=" << browser << "\r\n";
       const double time = RunAuto(app / "RVX");
       if (time < 0) {
         std::fprintf(stderr, "a run with KeepRunning=%d failed\n", keep);
         return 1;
       }
-      times.push_back(time);
-      if (keep) WaitForTheKeepersEnd(app / "RVX-captions.log", times.size());
+      times[keep].push_back(time);
+      if (keep) WaitForTheKeepersEnd(app / "RVX-captions.log", times[1].size());
     }
-    medians[keep] = Median(times);
   }
+  const double medians[2] = {Median(times[0]), Median(times[1])};
   std::printf("RVX -auto, median of %d: KeepRunning off %.2f ms, on %.2f ms, ratio %.2f\n", runs,
               medians[0], medians[1], medians[1] / medians[0]);
   if (RestartFigure(scratch.path(), 20) != 0) return 1;
