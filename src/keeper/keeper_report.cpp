@@ -4,6 +4,8 @@
 #include <ctime>
 #include <exception>
 
+#include "keeper/keeper_log_line.h"
+#include "keeper/keeper_status.h"
 #include "platform/file_io.h"
 
 namespace rvx {
@@ -28,6 +30,14 @@ std::string LocalTime(const char* format) {
 
 }  // namespace
 
+std::string KeepNewestLines(std::string log, std::size_t size) {
+  if (log.size() <= size) return log;
+  // Cut at a line's start, so the log never begins mid-line.
+  const size_t nextLine = log.find('\n', log.size() - size - 1);
+  log.erase(0, nextLine == std::string::npos ? log.size() : nextLine + 1);
+  return log;
+}
+
 KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)
     : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
       logPath_(dataFolder + std::string(kKeeperLogFile)),
@@ -46,11 +56,12 @@ KeeperReport::~KeeperReport() {
 
 void KeeperReport::Note(const KeeperNote& note) {
   std::lock_guard lock(mutex_);
+  const KeeperStatus before = status_;
   ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
-  // Results come every second while the captions run; they would fill the log with nothing.
-  if (!(note.kind == KeeperNote::Kind::Event && note.text == "result"))
-    QueueLine(KeeperNoteText(note));
-  QueueStatus();
+  if (const std::optional<std::string> line = KeeperLogLine(note)) QueueLine(*line);
+  // Most notes leave the status as it was (a flood of page reports does): its text is made
+  // only for a change.
+  if (status_ != before) QueueStatus();
 }
 
 void KeeperReport::Log(std::string_view what) {
@@ -61,6 +72,8 @@ void KeeperReport::Log(std::string_view what) {
 void KeeperReport::SetLanguage(UiLanguage language) {
   std::lock_guard lock(mutex_);
   language_ = language;
+  // A status written already says its notice in the new language.
+  if (statusText_ || !statusOnDisk_.empty()) QueueStatus();
 }
 
 void KeeperReport::WriteStatus() {
@@ -103,7 +116,7 @@ void KeeperReport::QueueRepeats() {
 
 void KeeperReport::QueueStatus() {
   std::string text = FormatKeeperStatus(status_, language_);
-  // Most notes leave the status as it was; the file is written only when it changes.
+  // The file is written only when its text changes.
   if (text == (statusText_ ? *statusText_ : statusOnDisk_)) return;
   statusText_ = std::move(text);
   work_.notify_one();

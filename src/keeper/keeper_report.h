@@ -1,5 +1,5 @@
 // What the keeper writes for the person: the status file that the settings
-// window shows and the log, both in the data folder. A writer thread of its own
+// window shows (keeper_status_file.h) and the log, both in the data folder. A writer thread of its own
 // does the writing, so a slow, full or held disk never holds up the watch; the
 // log grows by appended lines, is cut to its newer half when it passes its
 // bound, and a line that comes again and again in a row is written once, with
@@ -16,9 +16,16 @@
 #include <string_view>
 #include <thread>
 
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_note.h"
+#include "keeper/keeper_status_file.h"
 
 namespace rvx {
+
+// The log keeps about this many bytes: once past it, it is cut to its newer half.
+inline constexpr std::size_t kKeeperLogLimit = 256 * 1024;
+
+// The newest whole lines of the log that fit in size bytes.
+std::string KeepNewestLines(std::string log, std::size_t size);
 
 class KeeperReport {
  public:
@@ -28,11 +35,13 @@ class KeeperReport {
   KeeperReport(const KeeperReport&) = delete;
   KeeperReport& operator=(const KeeperReport&) = delete;
 
-  // The note's log line and the status it leads to.
+  // The note's log line (keeper_log_line.h) and the status it leads to (keeper_status.h), written
+  // when it changed.
   void Note(const KeeperNote& note);
   // One log line.
   void Log(std::string_view what);
-  // The language of the notices' words in the status file (English until told).
+  // The language of the notices' words in the status file (English until told); a status
+  // whose words change with it is written again.
   void SetLanguage(UiLanguage language);
   // The status as it stands, written when it changed.
   void WriteStatus();
