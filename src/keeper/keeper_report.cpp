@@ -19,15 +19,6 @@ constexpr std::chrono::milliseconds kStatusRetry{100};
 // How long Ended and the end of the writer wait for the disk.
 constexpr std::chrono::seconds kFinalWriteBound{3};
 
-// The local time as the log and the status show it. Called with the report's mutex held only,
-// so the one static result of std::localtime is never shared.
-std::string LocalTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
-  return text;
-}
-
 }  // namespace
 
 std::string KeepNewestLines(std::string log, std::size_t size) {
@@ -36,6 +27,22 @@ std::string KeepNewestLines(std::string log, std::size_t size) {
   const size_t nextLine = log.find('\n', log.size() - size - 1);
   log.erase(0, nextLine == std::string::npos ? log.size() : nextLine + 1);
   return log;
+}
+
+std::string KeeperReport::LocalTime(const char* format) {
+  // Worked out once a second: a page's flood of reports asks for it thousands of times a second,
+  // and each working-out reads the time zone anew. With the mutex held only, so the one static
+  // result of std::localtime is never shared.
+  const std::time_t now = std::time(nullptr);
+  if (now != localSecond_) {
+    const std::tm* local = std::localtime(&now);
+    if (!local) return {};
+    local_ = *local;
+    localSecond_ = now;
+  }
+  char text[32] = "";
+  std::strftime(text, sizeof text, format, &local_);
+  return text;
 }
 
 KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)

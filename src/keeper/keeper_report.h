@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,7 @@ class KeeperReport {
 
  private:
   // With the mutex held.
+  std::string LocalTime(const char* format);
   void QueueLine(std::string_view what);
   void QueueRepeats();
   void QueueStatus();
@@ -74,6 +76,8 @@ class KeeperReport {
   std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
   std::optional<std::string> statusText_;  // the newest status waiting for the writer
   std::string statusOnDisk_;               // the status file's text as last written
+  std::time_t localSecond_ = -1;           // the second local_ is the local time of
+  std::tm local_{};
   bool stopping_ = false;
 
   // The writer's own.
