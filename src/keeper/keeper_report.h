@@ -1,9 +1,9 @@
 // What the keeper writes for the person: the status file that the settings
-// window shows (keeper_status_file.h) and the log, both in the data folder. A writer thread of its own
-// does the writing, so a slow, full or held disk never holds up the watch; the
-// log grows by appended lines, is cut to its newer half when it passes its
-// bound, and a line that comes again and again in a row is written once, with
-// its count.
+// window shows (keeper_status_file.h) and the log, both in the data folder. A
+// writer thread of its own does the writing, so a slow, full or held disk never
+// holds up the watch; the log grows by appended lines, is cut to its newer half
+// when it passes its bound, and a line that comes again and again in a row is
+// written once, with its count.
 #pragma once
 
 #include <chrono>
