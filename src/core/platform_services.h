@@ -1,6 +1,6 @@
 // What the settings window's actions need of the operating system: files, the
-// caption windows, finding and starting the browser and what the display
-// session adds to its switches. The platform implements it once for both front ends
+// caption windows, finding and starting the browser, what the display session
+// adds to its switches, and whether a caption keeper runs. The platform implements it once for both front ends
 // (platform/platform_services.h); tests answer it with a fake.
 #pragma once
 
@@ -44,6 +44,12 @@ class PlatformServices {
   virtual std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder,
                                                            const std::string& pageUrl,
                                                            const MicrophoneChoice& choice) = 0;
+  // The text of the small file at path (at most what platform/file_io.h reads); none when it
+  // does not exist, or cannot be read at the moment (a keeper replacing its status file).
+  virtual std::optional<std::string> ReadSmallFile(const std::string& path) = 0;
+  // Whether a caption keeper holds the lock file at path (platform/keeper_lock.h): one that is
+  // alive, as opposed to the status file a killed one left behind.
+  virtual bool KeeperHoldsLock(const std::string& path) = 0;
 };
 
 }  // namespace rvx

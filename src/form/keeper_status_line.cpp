@@ -1,6 +1,6 @@
 #include "form/keeper_status_line.h"
 
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_status_file.h"
 
 namespace rvx {
 

@@ -19,9 +19,7 @@
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
-#include "keeper/keeper_status.h"
-#include "platform/file_io.h"
-#include "platform/keeper_lock.h"
+#include "keeper/keeper_status_file.h"
 
 namespace rvx {
 
@@ -348,15 +346,12 @@ void SettingsForm::ShowSample() {
 std::string SettingsForm::KeeperStatusText() const {
   if (!files_) return {};
   // A file being replaced or unreadable for a moment shows as no keeper until the next ask.
-  std::optional<std::string> text;
-  try {
-    text = ReadFileIfExists(files_->dataFolder + std::string(kKeeperStatusFile));
-  } catch (const std::exception&) {
-  }
+  const std::optional<std::string> text =
+      platform_.ReadSmallFile(files_->dataFolder + std::string(kKeeperStatusFile));
   if (!text) return {};
   // Only a keeper that holds the lock can be starting or running; the file of a killed one
   // still says what it last wrote.
-  const bool alive = KeeperHoldsLock(files_->dataFolder + std::string(kKeeperLockFile));
+  const bool alive = platform_.KeeperHoldsLock(files_->dataFolder + std::string(kKeeperLockFile));
   return KeeperStatusLine(*text, alive, language_);
 }
 

@@ -14,6 +14,7 @@
 #include "form/settings_form.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "platform/keeper_lock.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -414,6 +415,17 @@ TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunning=0\r\n"), 2u);
   EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
+}
+
+// The status line reads the keeper's status file in the data folder, and believes "running" only
+// while a keeper holds the folder's lock; a keeper that left its file behind has ended.
+TEST_F(FormRun, TheKeeperStatusComesFromTheDataFolder) {
+  Open(settingsPath, UiLanguage::English);
+  EXPECT_EQ(form->KeeperStatusText(), "");
+  WriteBytes(dataFolder + "RVX-captions.status", "state=running\nrestarts=2\n");
+  EXPECT_EQ(form->KeeperStatusText(), "Captions: ended · restarted 2 times");
+  ASSERT_TRUE(TakeKeeperLock(dataFolder + "RVX-captions.lock"));
+  EXPECT_EQ(form->KeeperStatusText(), "Captions: running · restarted 2 times");
 }
 
 // The microphone goes into the profile after the earlier captions have closed

@@ -107,11 +107,11 @@ int RestartFigure(const fs::path& scratch, int ends) {
   std::optional<Clock::time_point> ended;
   const std::unique_ptr<rvx::PipedProgram> browser = rvx::StartPipedProgram(
       rvx::testing::HelperFolder() + "rvx-fake-devtools-browser", {"--app=https://captions.test/"}, "");
-  rvx::RunKeeperSession(*browser, rvx::KeeperSessionTimings{}, "https://captions.test/",
+  rvx::RunKeeperSession(*browser, rvx::KeeperTimings{}, "https://captions.test/",
                         [&](const rvx::KeeperNote& note) {
     if (note.kind != rvx::KeeperNote::Kind::Event) return;
-    if (note.text == "end") ended = Clock::now();
-    if (note.text == "start()" && ended) {
+    if (note.event.kind == rvx::PageEventKind::Ended) ended = Clock::now();
+    if (note.event.kind == rvx::PageEventKind::StartCalled && ended) {
       gaps.push_back(std::chrono::duration<double>(Clock::now() - *ended).count());
       ended.reset();
     }
@@ -126,7 +126,7 @@ int RestartFigure(const fs::path& scratch, int ends) {
 // scratch/data starts empty and gets the session's own lines too (reports dropped in a flood).
 void RunSessionWithReport(const fs::path& scratch, const std::string& script,
                           const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen,
-                          const rvx::KeeperSessionTimings& timings) {
+                          const rvx::KeeperTimings& timings) {
   std::ofstream(scratch / "session.script") << script;
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch / "session.script").c_str(), 1);
   fs::create_directories(scratch / "data");

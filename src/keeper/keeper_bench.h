@@ -24,7 +24,7 @@ double Median(std::vector<double> values);
 // scratch/data starts empty and gets the session's own lines too (reports dropped in a flood).
 void RunSessionWithReport(const fs::path& scratch, const std::string& script,
                           const std::function<void(const rvx::KeeperNote&, Clock::time_point)>& seen,
-                          const rvx::KeeperSessionTimings& timings = {});
+                          const rvx::KeeperTimings& timings = {});
 // A field of /proc/PID/status in kB.
 long StatusKilobytes(pid_t pid, const std::string& field);
 // The CPU time of the process so far (user and system), in seconds; negative once it has ended.

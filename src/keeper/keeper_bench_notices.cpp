@@ -115,8 +115,8 @@ int NoticeDelayFigure(const fs::path& scratch, const NotificationService& servic
   std::string script;
   for (int cycle = 0; cycle < cycles; ++cycle) script += RefusedThenBack(cycle * 1000);
   script += std::to_string(cycles * 1000 + 300) + " close\n";
-  rvx::KeeperSessionTimings timings;
-  timings.rules.restartGrace = std::chrono::milliseconds(300);
+  rvx::KeeperTimings timings;
+  timings.restartGrace = std::chrono::milliseconds(300);
   std::vector<double> decided;
   std::vector<double> answered;  // written on the sender's thread, read once it has ended
   {

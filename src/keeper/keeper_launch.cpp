@@ -5,7 +5,7 @@
 #include <ctime>
 #include <exception>
 
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_status_file.h"
 #include "platform/file_io.h"
 
 namespace rvx {

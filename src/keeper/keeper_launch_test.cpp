@@ -6,7 +6,7 @@
 #include <ctime>
 
 #include "core/browser_launch.h"
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_status_file.h"
 #include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 

@@ -130,15 +130,15 @@ TEST(NoticeSender, MakesNoDesktopNoticeWithoutANotice) {
 }
 
 TEST(KeeperTimingSeam, ShortensOnlyWhatItNames) {
-  const KeeperSessionTimings defaults;
-  const KeeperSessionTimings timings = KeeperTimingsWithTestValues(
+  const KeeperTimings defaults;
+  const KeeperTimings timings = KeeperTimingsWithTestValues(
       defaults, "grace=300,largest-back-off=400,hang=x,unknown=5,ping=-1,first-back-off=100");
-  EXPECT_EQ(timings.rules.restartGrace, std::chrono::milliseconds(300));
-  EXPECT_EQ(timings.rules.firstBackOff, std::chrono::milliseconds(100));
-  EXPECT_EQ(timings.rules.largestBackOff, std::chrono::milliseconds(400));
+  EXPECT_EQ(timings.restartGrace, std::chrono::milliseconds(300));
+  EXPECT_EQ(timings.firstBackOff, std::chrono::milliseconds(100));
+  EXPECT_EQ(timings.largestBackOff, std::chrono::milliseconds(400));
   EXPECT_EQ(timings.hangLimit, defaults.hangLimit);
   EXPECT_EQ(timings.pingEvery, defaults.pingEvery);
-  EXPECT_EQ(KeeperTimingsWithTestValues(defaults, "").rules.restartGrace, defaults.rules.restartGrace);
+  EXPECT_EQ(KeeperTimingsWithTestValues(defaults, "").restartGrace, defaults.restartGrace);
 }
 
 }  // namespace

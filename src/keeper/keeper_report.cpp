@@ -4,6 +4,8 @@
 #include <ctime>
 #include <exception>
 
+#include "keeper/keeper_log_line.h"
+#include "keeper/keeper_status.h"
 #include "platform/file_io.h"
 
 namespace rvx {
@@ -17,16 +19,31 @@ constexpr std::chrono::milliseconds kStatusRetry{100};
 // How long Ended and the end of the writer wait for the disk.
 constexpr std::chrono::seconds kFinalWriteBound{3};
 
-// The local time as the log and the status show it. Called with the report's mutex held only,
-// so the one static result of std::localtime is never shared.
-std::string LocalTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  char text[32] = "";
-  if (const std::tm* local = std::localtime(&now)) std::strftime(text, sizeof text, format, local);
-  return text;
+}  // namespace
+
+std::string KeepNewestLines(std::string log, std::size_t size) {
+  if (log.size() <= size) return log;
+  // Cut at a line's start, so the log never begins mid-line.
+  const size_t nextLine = log.find('\n', log.size() - size - 1);
+  log.erase(0, nextLine == std::string::npos ? log.size() : nextLine + 1);
+  return log;
 }
 
-}  // namespace
+std::string KeeperReport::LocalTime(const char* format) {
+  // Worked out once a second: a page's flood of reports asks for it thousands of times a second,
+  // and each working-out reads the time zone anew. With the mutex held only, so the one static
+  // result of std::localtime is never shared.
+  const std::time_t now = std::time(nullptr);
+  if (now != localSecond_) {
+    const std::tm* local = std::localtime(&now);
+    if (!local) return {};
+    local_ = *local;
+    localSecond_ = now;
+  }
+  char text[32] = "";
+  std::strftime(text, sizeof text, format, &local_);
+  return text;
+}
 
 KeeperReport::KeeperReport(const std::string& dataFolder, std::size_t logLimit)
     : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
@@ -46,11 +63,12 @@ KeeperReport::~KeeperReport() {
 
 void KeeperReport::Note(const KeeperNote& note) {
   std::lock_guard lock(mutex_);
+  const KeeperStatus before = status_;
   ApplyKeeperNote(status_, note, LocalTime("%H:%M"));
-  // Results come every second while the captions run; they would fill the log with nothing.
-  if (!(note.kind == KeeperNote::Kind::Event && note.text == "result"))
-    QueueLine(KeeperNoteText(note));
-  QueueStatus();
+  if (const std::optional<std::string> line = KeeperLogLine(note)) QueueLine(*line);
+  // Most notes leave the status as it was (a flood of page reports does): its text is made
+  // only for a change.
+  if (status_ != before) QueueStatus();
 }
 
 void KeeperReport::Log(std::string_view what) {
@@ -61,6 +79,8 @@ void KeeperReport::Log(std::string_view what) {
 void KeeperReport::SetLanguage(UiLanguage language) {
   std::lock_guard lock(mutex_);
   language_ = language;
+  // A status written already says its notice in the new language.
+  if (statusText_ || !statusOnDisk_.empty()) QueueStatus();
 }
 
 void KeeperReport::WriteStatus() {
@@ -103,7 +123,7 @@ void KeeperReport::QueueRepeats() {
 
 void KeeperReport::QueueStatus() {
   std::string text = FormatKeeperStatus(status_, language_);
-  // Most notes leave the status as it was; the file is written only when it changes.
+  // The file is written only when its text changes.
   if (text == (statusText_ ? *statusText_ : statusOnDisk_)) return;
   statusText_ = std::move(text);
   work_.notify_one();

@@ -1,14 +1,15 @@
 // What the keeper writes for the person: the status file that the settings
-// window shows and the log, both in the data folder. A writer thread of its own
-// does the writing, so a slow, full or held disk never holds up the watch; the
-// log grows by appended lines, is cut to its newer half when it passes its
-// bound, and a line that comes again and again in a row is written once, with
-// its count.
+// window shows (keeper_status_file.h) and the log, both in the data folder. A
+// writer thread of its own does the writing, so a slow, full or held disk never
+// holds up the watch; the log grows by appended lines, is cut to its newer half
+// when it passes its bound, and a line that comes again and again in a row is
+// written once, with its count.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <ctime>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -16,9 +17,16 @@
 #include <string_view>
 #include <thread>
 
-#include "keeper/keeper_status.h"
+#include "keeper/keeper_note.h"
+#include "keeper/keeper_status_file.h"
 
 namespace rvx {
+
+// The log keeps about this many bytes: once past it, it is cut to its newer half.
+inline constexpr std::size_t kKeeperLogLimit = 256 * 1024;
+
+// The newest whole lines of the log that fit in size bytes.
+std::string KeepNewestLines(std::string log, std::size_t size);
 
 class KeeperReport {
  public:
@@ -28,11 +36,13 @@ class KeeperReport {
   KeeperReport(const KeeperReport&) = delete;
   KeeperReport& operator=(const KeeperReport&) = delete;
 
-  // The note's log line and the status it leads to.
+  // The note's log line (keeper_log_line.h) and the status it leads to (keeper_status.h), written
+  // when it changed.
   void Note(const KeeperNote& note);
   // One log line.
   void Log(std::string_view what);
-  // The language of the notices' words in the status file (English until told).
+  // The language of the notices' words in the status file (English until told); a status
+  // whose words change with it is written again.
   void SetLanguage(UiLanguage language);
   // The status as it stands, written when it changed.
   void WriteStatus();
@@ -41,6 +51,7 @@ class KeeperReport {
 
  private:
   // With the mutex held.
+  std::string LocalTime(const char* format);
   void QueueLine(std::string_view what);
   void QueueRepeats();
   void QueueStatus();
@@ -65,6 +76,8 @@ class KeeperReport {
   std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
   std::optional<std::string> statusText_;  // the newest status waiting for the writer
   std::string statusOnDisk_;               // the status file's text as last written
+  std::time_t localSecond_ = -1;           // the second local_ is the local time of
+  std::tm local_{};
   bool stopping_ = false;
 
   // The writer's own.

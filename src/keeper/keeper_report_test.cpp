@@ -37,6 +37,13 @@ std::vector<std::string> LogLines(const std::string& log) {
   return lines;
 }
 
+TEST(KeeperReport, KeepsTheNewestWholeLines) {
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 100), "a\nbb\nccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 7), "bb\nccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 6), "ccc\n");
+  EXPECT_EQ(KeepNewestLines("a\nbb\nccc\n", 3), "");
+}
+
 TEST(KeeperReport, AppendsToTheLogAndCutsItToItsNewerHalfPastItsBound) {
   TemporaryFolderForTests folder;
   const std::string dataFolder = folder.File("");
@@ -60,13 +67,14 @@ TEST(KeeperReport, AppendsToTheLogAndCutsItToItsNewerHalfPastItsBound) {
 }
 
 TEST(KeeperReport, WritesALineThatComesAgainInARowOnceWithItsCount) {
+  const KeeperNote kStarted{.kind = KeeperNote::Kind::Event, .event = {PageEventKind::Started, ""}};
   TemporaryFolderForTests folder;
   {
     KeeperReport report(folder.File(""));
-    for (int i = 0; i < 5000; ++i) report.Note({KeeperNote::Kind::Event, "start"});
-    report.Note({KeeperNote::Kind::Event, "end"});
-    report.Note({KeeperNote::Kind::Event, "start"});
-    report.Note({KeeperNote::Kind::Event, "start"});
+    for (int i = 0; i < 5000; ++i) report.Note(kStarted);
+    report.Note({.kind = KeeperNote::Kind::Event, .event = {PageEventKind::Ended, ""}});
+    report.Note(kStarted);
+    report.Note(kStarted);
   }
   EXPECT_THAT(LogLines(ReadBytes(folder.File("RVX-captions.log"))),
               testing::ElementsAre("page: start", "(the line before came 4999 more times in a row)",
@@ -76,7 +84,7 @@ TEST(KeeperReport, WritesALineThatComesAgainInARowOnceWithItsCount) {
 TEST(KeeperReport, WritesTheStatusAndItsEnd) {
   TemporaryFolderForTests folder;
   KeeperReport report(folder.File(""));
-  report.Note({KeeperNote::Kind::Attached, "page-1"});
+  report.Note({.kind = KeeperNote::Kind::Attached, .target = "page-1"});
   report.Ended();
   // Ended returns once the status is on disk.
   const std::optional<KeeperStatus> status = ParseKeeperStatus(ReadBytes(folder.File("RVX-captions.status")));
@@ -97,7 +105,8 @@ TEST(KeeperReport, ALogThatCannotBeWrittenHoldsUpNothingAndLosesNoLineUntold) {
   constexpr int kNotes = 10000;
   {
     KeeperReport report(folder.File(""));
-    for (int i = 0; i < kNotes; ++i) report.Note({KeeperNote::Kind::Reloaded, std::to_string(i)});
+    for (int i = 0; i < kNotes; ++i) report.Note({.kind = KeeperNote::Kind::Reloaded,
+                   .reason = {ReloadReason::Kind::Error, std::to_string(i)}});
     // Every note returned although the writer is stuck: now let the log be read.
     reader = std::thread([&] {
       const int fd = open(logPath.c_str(), O_RDWR | O_NONBLOCK);

@@ -13,6 +13,17 @@ bool ErrorNeedsThePerson(const std::string& error) {
   return false;
 }
 
+std::string ReloadReasonName(const ReloadReason& reason) {
+  switch (reason.kind) {
+    case ReloadReason::Kind::Ended: return "end";
+    case ReloadReason::Kind::Error: return reason.error;
+    case ReloadReason::Kind::Crash: return "crash";
+    case ReloadReason::Kind::Hang: return "hang";
+    case ReloadReason::Kind::Quiet: return "quiet";
+  }
+  return "end";
+}
+
 std::optional<KeeperNotice> NoticeOfBrowserEnd(BrowserEnd end) {
   // Closing the browser is the person's choice, whatever the captions were doing.
   if (end == BrowserEnd::Closed) return std::nullopt;
@@ -24,7 +35,7 @@ std::optional<KeeperAction> KeeperRules::Stopped(StopCause cause) {
   // cause again is not.
   if (standing_ == cause) return std::nullopt;
   standing_ = cause;
-  return KeeperAction{KeeperAction::Kind::Notice, "", {KeeperNotice::Kind::Stopped, cause}};
+  return KeeperAction{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::Stopped, cause}};
 }
 
 std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
@@ -63,7 +74,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       if (standing_) {
         const StopCause cause = *standing_;
         standing_.reset();
-        return {{KeeperAction::Kind::Notice, "", {KeeperNotice::Kind::RunningAgain, cause}}};
+        return {{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::RunningAgain, cause}}};
       }
       return {};
     case PageEventKind::Error: {
@@ -71,8 +82,9 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       lastError_ = event.error;
       // abort() ends with "aborted": the page's own doing, not worth a line.
       if (stoppedOnPurpose_) return {};
-      std::vector<KeeperAction> actions{{KeeperAction::Kind::Report, event.error}};
+      std::vector<KeeperAction> actions;
       if (ErrorNeedsThePerson(event.error)) {
+        actions.push_back({.kind = KeeperAction::Kind::Report, .error = event.error});
         recognizing_ = false;
         due_.reset();
         // The page has the grace to mend it by itself (results) before the streamer is told;
@@ -95,13 +107,13 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       const bool wasRecognizing = recognizing_;
       recognizing_ = false;
       if (stoppedOnPurpose_ || needsPerson || !wasRecognizing) return {};
-      due_ = KeeperAction{KeeperAction::Kind::Reload, lastError_.empty() ? "end" : lastError_};
+      due_ = lastError_.empty() ? ReloadReason{ReloadReason::Kind::Ended, ""}
+                                : ReloadReason{ReloadReason::Kind::Error, lastError_};
       dueAt_ = now + timings_.restartGrace + CurrentBackOff();
       return {};
     }
     case PageEventKind::Crashed: {
-      due_.reset();
-      std::vector<KeeperAction> actions{{KeeperAction::Kind::Reload, "crash"}};
+      std::vector<KeeperAction> actions{Reload({ReloadReason::Kind::Crash, ""}, now)};
       while (!crashes_.empty() && now - crashes_.front() >= timings_.crashWindow) crashes_.pop_front();
       crashes_.push_back(now);
       if (static_cast<int>(crashes_.size()) >= timings_.crashesForNotice) {
@@ -113,7 +125,8 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
     case PageEventKind::Hung:
       // A reload waits for the page's main thread, which a hung page never frees.
       due_.reset();
-      return {{KeeperAction::Kind::EndRenderer, "hang"}};
+      endingRenderer_ = true;
+      return {{.kind = KeeperAction::Kind::EndRenderer, .reason = {ReloadReason::Kind::Hang, ""}}};
     case PageEventKind::Loaded:
       // A new document: whatever the old one did is gone with it.
       recognizing_ = false;
@@ -150,15 +163,14 @@ std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
     if (auto notice = Stopped(cause)) return notice;
     return OnTime(now);
   }
-  if (due_) {
-    KeeperAction action = *due_;
-    due_.reset();
-    return action;
-  }
-  return KeeperAction{KeeperAction::Kind::Reload, "quiet"};
+  if (due_) return Reload(*due_, now);
+  return Reload({ReloadReason::Kind::Quiet, ""}, now);
 }
 
-void KeeperRules::Reloaded(KeeperClock::time_point now) {
+KeeperAction KeeperRules::Reload(ReloadReason reason, KeeperClock::time_point now) {
+  // The crash that ending a hung renderer brings is told as the hang it mends.
+  if (endingRenderer_) reason = {ReloadReason::Kind::Hang, ""};
+  endingRenderer_ = false;
   lastReloadAtLargestWait_ = !lastError_.empty() && CurrentBackOff() >= timings_.largestBackOff;
   resultSinceReload_ = false;
   if (!lastError_.empty()) ++failedReloads_;
@@ -168,6 +180,7 @@ void KeeperRules::Reloaded(KeeperClock::time_point now) {
   firstResult_.reset();
   due_.reset();
   lastEvent_ = now;
+  return {.kind = KeeperAction::Kind::Reload, .reason = std::move(reason)};
 }
 
 }  // namespace rvx

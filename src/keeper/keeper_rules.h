@@ -32,20 +32,46 @@ enum class PageEventKind {
 };
 
 struct PageEvent {
+  // Left out, the event is a page load: the one event that tells nothing by itself.
+  PageEvent(PageEventKind kind = PageEventKind::Loaded, std::string error = {})
+      : kind(kind), error(std::move(error)) {}
+
   PageEventKind kind;
   std::string error;  // the error code for Error, else empty
 };
 
+// Why the keeper reloads a page, or ends its renderer.
+struct ReloadReason {
+  enum class Kind {
+    Ended,  // recognition ended and the page did not start it again
+    Error,  // recognition ended after an error a reload can mend; its code is in `error`
+    Crash,  // the page's renderer crashed
+    Hang,   // the page stopped answering (its renderer was ended, and the reload follows)
+    Quiet,  // no recognition event for the quiet limit while a recognizer ran
+  };
+  ReloadReason(Kind kind = Kind::Ended, std::string error = {}) : kind(kind), error(std::move(error)) {}
+
+  Kind kind;
+  std::string error;  // the error code with Error, else empty
+
+  bool operator==(const ReloadReason&) const = default;
+};
+
+// The reason as the log and the status file name it: "end", the error code, "crash", "hang",
+// "quiet".
+std::string ReloadReasonName(const ReloadReason& reason);
+
 // What the keeper does about a page.
 struct KeeperAction {
   enum class Kind {
-    Reload,       // reload the page
-    Report,       // tell of an error; nothing to do about it
+    Reload,       // reload the page; the rules count it as done
+    Report,       // tell of an error a reload cannot mend: no reload comes for it
     EndRenderer,  // end the page's renderer: a page whose main thread is stuck cannot be reloaded
     Notice,       // tell the streamer: the captions stopped for good, or run again
   };
   Kind kind;
-  std::string reason;  // why: "end", an error code, "crash", "hang", "quiet"; empty for Notice
+  ReloadReason reason{};  // for Reload and EndRenderer
+  std::string error{};    // for Report: the error code
   KeeperNotice notice{};  // for Notice
 };
 
@@ -62,6 +88,10 @@ struct KeeperTimings {
   // This many renderer crashes within the window stop the captions for good.
   int crashesForNotice = 3;
   std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
+  // A page is asked this often whether it still answers, and counts as hung when it has not
+  // answered for hangLimit.
+  std::chrono::milliseconds pingEvery{10000};
+  std::chrono::milliseconds hangLimit{20000};
 };
 
 // Errors that a reload cannot mend: the microphone is missing, busy or refused, or the
@@ -79,15 +109,13 @@ class KeeperRules {
   explicit KeeperRules(KeeperTimings timings = {}) : timings_(timings) {}
 
   // The actions an event calls for at once (a report, a reload for a crash, the end of a hung
-  // renderer, whose crash then brings the reload, a notice).
+  // renderer, whose crash then brings the reload, a notice). A reload returned counts as sent.
   std::vector<KeeperAction> OnEvent(const PageEvent& event, KeeperClock::time_point now);
   // The reload or the notice that has fallen due by now, if any. Call it at NextDeadline() or
   // later, again while it returns something.
   std::optional<KeeperAction> OnTime(KeeperClock::time_point now);
   // When OnTime has something to do next, if ever.
   std::optional<KeeperClock::time_point> NextDeadline() const;
-  // The keeper sent a reload: the page starts over.
-  void Reloaded(KeeperClock::time_point now);
 
   // The wait after the grace before the next reload after a mendable error.
   std::chrono::milliseconds CurrentBackOff() const;
@@ -95,6 +123,8 @@ class KeeperRules {
  private:
   // A "stopped" notice for the cause, unless one for it stands already.
   std::optional<KeeperAction> Stopped(StopCause cause);
+  // The reload for the reason, counted as sent: the page starts over.
+  KeeperAction Reload(ReloadReason reason, KeeperClock::time_point now);
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -103,8 +133,9 @@ class KeeperRules {
   int failedReloads_ = 0;           // reloads after errors, since the last healthy run
   std::optional<KeeperClock::time_point> firstResult_;
   KeeperClock::time_point lastEvent_{};
-  std::optional<KeeperAction> due_;
+  std::optional<ReloadReason> due_;  // a reload that falls due at dueAt_
   KeeperClock::time_point dueAt_{};
+  bool endingRenderer_ = false;  // the renderer was ended for a hang: the next reload is for it
   // Notices: one per stop and cause, and one "running again" when results come after one.
   std::optional<StopCause> standing_;     // the cause of the "stopped" notice last given
   std::optional<StopCause> noticeDue_;    // an error a reload cannot mend, told after the grace

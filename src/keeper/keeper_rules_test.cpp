@@ -18,8 +18,8 @@ struct Step {
 
 PageEvent Event(PageEventKind kind, std::string error = "") { return {kind, std::move(error)}; }
 
-// Plays the steps against the rules, reloading whenever they ask, and records every
-// action with the time it was taken, as "12000 reload end" or "500 report network".
+// Plays the steps against the rules and records every action with the time it was taken, as
+// "12000 reload end" or "500 report audio-capture".
 std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timings = {}) {
   KeeperRules rules(timings);
   const KeeperClock::time_point start{};
@@ -33,11 +33,12 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
                         std::string(StopCauseName(action.notice.cause)));
       return;
     }
-    const char* kind = reload ? " reload "
-                       : action.kind == KeeperAction::Kind::EndRenderer ? " end-renderer "
-                                                                        : " report ";
-    actions.push_back(std::to_string(at) + kind + action.reason);
-    if (reload) rules.Reloaded(now);
+    if (action.kind == KeeperAction::Kind::Report) {
+      actions.push_back(std::to_string(at) + " report " + action.error);
+      return;
+    }
+    actions.push_back(std::to_string(at) + (reload ? " reload " : " end-renderer ") +
+                      ReloadReasonName(action.reason));
   };
   // Runs every deadline that falls before `until`, at its own time.
   auto runClockTo = [&](KeeperClock::time_point until) {
@@ -114,20 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
               At(4700, kStartCalled), At(5000, Error("network")), At(5100, kEnded),
               At(10200, kStartCalled), At(10300, Error("network")), At(10400, kEnded),
               Look(30000)},
-             {"500 report network", "4600 reload network", "5000 report network",
-              "10100 reload network", "10300 report network", "17400 reload network"}},
+             {"4600 reload network", "10100 reload network", "17400 reload network"}},
         Case{"NetworkErrorThenPageRestartsByItselfIsLeftAlone",
              {At(0, kStartCalled), At(500, Error("network")), At(600, kEnded),
               At(700, kStartCalled), Look(30000)},
-             {"500 report network"}},
+             {}},
         Case{"CrashReloadsAtOnce",
              {At(0, kStartCalled), At(2000, Event(PageEventKind::Crashed))},
              {"2000 reload crash"}},
-        // A hung page's renderer is ended at once; its crash then reloads the page.
+        // A hung page's renderer is ended at once; its crash then reloads the page, for the hang.
         Case{"HangEndsTheRendererAndItsCrashReloads",
              {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung)),
-              At(2100, Event(PageEventKind::Crashed))},
-             {"2000 end-renderer hang", "2100 reload crash"}},
+              At(2100, Event(PageEventKind::Crashed)), At(9000, Event(PageEventKind::Crashed))},
+             {"2000 end-renderer hang", "2100 reload hang", "9000 reload crash"}},
         Case{"QuietRecognizerIsReloadedAfterTenMinutes",
              {At(0, kStartCalled), At(60000, kResult), Look(700000)},
              {"660000 reload quiet"}},
@@ -153,11 +153,13 @@ class KeeperRulesErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(KeeperRulesErrors, AreReloadedOnlyWhenAReloadCanMendThem) {
   const std::string code = GetParam().code;
-  std::vector<std::string> expected{"500 report " + code};
-  if (GetParam().reloadMendsIt)
-    expected.push_back("4600 reload " + code);
-  else  // told once the page has had the grace to mend it by itself
-    expected.push_back("3500 stopped " + std::string(StopCauseName(StopCauseOfError(code))));
+  // Only an error a reload cannot mend is reported: it is told once the page has had the grace
+  // to mend it by itself.
+  const std::vector<std::string> expected =
+      GetParam().reloadMendsIt
+          ? std::vector<std::string>{"4600 reload " + code}
+          : std::vector<std::string>{"500 report " + code,
+                                     "3500 stopped " + std::string(StopCauseName(StopCauseOfError(code)))};
   EXPECT_THAT(Play({At(0, kStartCalled), At(500, Error(code)), At(600, kEnded), Look(600000)}),
               testing::ElementsAreArray(expected));
   EXPECT_EQ(ErrorNeedsThePerson(code), !GetParam().reloadMendsIt);
@@ -189,7 +191,6 @@ TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
     rules.OnEvent(kEnded, now);
     now = *rules.NextDeadline();
     ASSERT_TRUE(rules.OnTime(now));
-    rules.Reloaded(now);
   }
   EXPECT_THAT(waits, testing::ElementsAre(1, 2, 4, 8, 16, 32, 60, 60, 60));
 

@@ -39,7 +39,7 @@ std::string_view KeeperSessionEndText(KeeperSessionEnd end) {
   return "browser ended";
 }
 
-KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& timings,
                                   const std::string& captionPage,
                                   const KeeperSession::Notify& notify,
                                   const KeeperSession::HandedOver& handedOver,
@@ -135,8 +135,8 @@ int RunKeeper(const std::vector<std::string>& arguments) {
       report.Note(note);
       if (note.kind == KeeperNote::Kind::Notice) notices.Tell(note.notice);
     };
-    KeeperSessionTimings timings = KeeperSessionTimingsForTests();
-    timings.rules.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
+    KeeperTimings timings = KeeperTimingsForTests();
+    timings.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
     const KeeperSessionEnd end =
         RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
                          [&] { return TakeHandOff(launch->dataFolder); },
@@ -146,7 +146,7 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     if (end == KeeperSessionEnd::BrowserEnded) {
       if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
                                                                        : BrowserEnd::Closed))
-        note({KeeperNote::Kind::Notice, "", *notice});
+        note({.kind = KeeperNote::Kind::Notice, .notice = *notice});
     }
     report.Log(KeeperSessionEndText(end));
     report.Ended();

@@ -40,7 +40,7 @@ std::string_view KeeperSessionEndText(KeeperSessionEnd end);
 // each line of the keeper's own (page reports dropped in a flood), and says why it ended.
 // Returns within the limits of a browser that stops talking, reading or ending, and never ends
 // the browser.
-KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperSessionTimings& timings,
+KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& timings,
                                   const std::string& captionPage,
                                   const KeeperSession::Notify& notify,
                                   const KeeperSession::HandedOver& handedOver,

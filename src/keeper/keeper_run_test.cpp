@@ -33,7 +33,7 @@ TEST_P(KeeperSessionPipeEnds, EndWithinTheLimitsAndSayWhy) {
   environment.Set("RVX_FAKE_DEVTOOLS_SCRIPT", scriptPath);
   environment.Unset("RVX_FAKE_DEVTOOLS_LOG");
 
-  KeeperSessionTimings timings;
+  KeeperTimings timings;
   // Pings make the keeper write now and then, as it does to a live page.
   timings.pingEvery = 100ms;
   timings.hangLimit = 60s;

@@ -22,7 +22,7 @@ constexpr const char* kCaptionPage = "https://captions.test/page?line=ja";
 
 class Browser {
  public:
-  explicit Browser(KeeperSessionTimings timings = {})
+  explicit Browser(KeeperTimings timings = {})
       : session_(
             timings, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
             [this](const KeeperNote& note) { notes_.push_back(rvx::testing::KeeperNoteName(note)); },
@@ -47,6 +47,11 @@ class Browser {
     json message = {{"method", method}, {"params", std::move(params)}};
     if (!sessionId.empty()) message["sessionId"] = sessionId;
     session_.OnMessage(message.dump(), now_);
+  }
+
+  // The observer in the page's main world reports the payload.
+  void Report(const std::string& target, const std::string& payload) {
+    Event("Runtime.bindingCalled", {{"name", "rvxKeeperReport"}, {"payload", payload}}, "session-" + target);
   }
 
   // The browser has these pages; each caption page RVX attaches to is set up the way the browser
@@ -102,6 +107,14 @@ class Browser {
         actions.push_back(method + " " + command["params"].dump());
     }
     return actions;
+  }
+
+  // The sessions of the pages RVX reloaded, in order.
+  std::vector<std::string> Reloaded() const {
+    std::vector<std::string> sessions;
+    for (const json& command : sent_)
+      if (command["method"] == "Page.reload") sessions.push_back(command["sessionId"]);
+    return sessions;
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
@@ -183,6 +196,28 @@ TEST(KeeperSessionMessages, AHungPageHasItsRendererEndedAndCountsAsRestartedOnly
                 {{"context", {{"id", 7}, {"auxData", {{"isDefault", true}, {"frameId", "f"}}}}}},
                 "session-caption");
   EXPECT_EQ(browser.notes().back(), "restarted hang");
+}
+
+// The rules decide; the watch carries out: a reload for an error a reload can mend, a problem (and
+// no reload) for one it cannot, each on the page whose recognizer reported it.
+TEST(KeeperSessionMessages, CarriesOutWhatTheRulesDecideForEachPage) {
+  Browser browser;
+  browser.HasPages({{"network", kCaptionPage}, {"microphone", kCaptionPage + std::string("&line=en")}});
+  for (const char* error : {"network", "not-allowed"}) {
+    const std::string page = error == std::string("network") ? "network" : "microphone";
+    browser.Report(page, R"j({"event":"start()"})j");
+    browser.Report(page, json{{"event", "error"}, {"error", error}}.dump());
+    browser.Report(page, R"j({"event":"end"})j");
+  }
+  // The grace and the first back-off.
+  browser.Advance(milliseconds(3000 + 1000 - 1));
+  EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
+  browser.Advance(milliseconds(1));
+  EXPECT_THAT(browser.Reloaded(), ElementsAre("session-network"));
+  EXPECT_THAT(browser.notes(),
+              ElementsAre("attached network", "attached microphone", "event start()", "event error network",
+                          "event end", "event start()", "event error not-allowed", "problem not-allowed",
+                          "event end", "notice stopped microphone-refused", "reload network"));
 }
 
 TEST(KeeperSessionMessages, AReloadWhosePageNeverComesBackIsNoRestart) {

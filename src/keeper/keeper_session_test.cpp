@@ -38,9 +38,9 @@ SessionRun RunAgainstFakeBrowser(const std::string& script,
   environment.Set("RVX_FAKE_DEVTOOLS_SCRIPT", scriptPath);
   environment.Set("RVX_FAKE_DEVTOOLS_LOG", logPath);
 
-  KeeperSessionTimings timings;
-  timings.rules.restartGrace = std::chrono::milliseconds(300);
-  timings.rules.firstBackOff = std::chrono::milliseconds(100);
+  KeeperTimings timings;
+  timings.restartGrace = std::chrono::milliseconds(300);
+  timings.firstBackOff = std::chrono::milliseconds(100);
   timings.pingEvery = pingEvery;
   timings.hangLimit = 3 * pingEvery;
   SessionRun run;

@@ -8,6 +8,7 @@
 
 #include "keeper/keeper_launch.h"
 #include "keeper/keeper_report.h"
+#include "keeper/keeper_status_file.h"
 #include "platform/keeper_lock.h"
 #include "platform/profile_lock.h"
 #include "platform/program_start.h"

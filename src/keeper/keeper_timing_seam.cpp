@@ -6,8 +6,7 @@
 
 namespace rvx {
 
-KeeperSessionTimings KeeperTimingsWithTestValues(KeeperSessionTimings timings,
-                                                 std::string_view text) {
+KeeperTimings KeeperTimingsWithTestValues(KeeperTimings timings, std::string_view text) {
   while (!text.empty()) {
     const std::size_t comma = text.find(',');
     const std::string_view item = text.substr(0, comma);
@@ -20,16 +19,16 @@ KeeperSessionTimings KeeperTimingsWithTestValues(KeeperSessionTimings timings,
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ms);
     if (error != std::errc() || end != value.data() + value.size() || ms < 0) continue;
     const std::chrono::milliseconds wait(ms);
-    if (name == "grace") timings.rules.restartGrace = wait;
-    else if (name == "first-back-off") timings.rules.firstBackOff = wait;
-    else if (name == "largest-back-off") timings.rules.largestBackOff = wait;
+    if (name == "grace") timings.restartGrace = wait;
+    else if (name == "first-back-off") timings.firstBackOff = wait;
+    else if (name == "largest-back-off") timings.largestBackOff = wait;
     else if (name == "ping") timings.pingEvery = wait;
     else if (name == "hang") timings.hangLimit = wait;
   }
   return timings;
 }
 
-KeeperSessionTimings KeeperSessionTimingsForTests() {
+KeeperTimings KeeperTimingsForTests() {
   return KeeperTimingsWithTestValues({}, EnvironmentVariable(kKeeperTestTimingsVariable));
 }
 

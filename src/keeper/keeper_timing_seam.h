@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "keeper/keeper_session.h"
+#include "keeper/keeper_rules.h"
 
 namespace rvx {
 
@@ -16,10 +16,9 @@ inline constexpr const char* kKeeperTestTimingsVariable = "RVX_TEST_ONLY_KEEPER_
 
 // The timings with what the text sets; names it does not know and values that are no whole
 // number of milliseconds are ignored.
-KeeperSessionTimings KeeperTimingsWithTestValues(KeeperSessionTimings timings,
-                                                 std::string_view text);
+KeeperTimings KeeperTimingsWithTestValues(KeeperTimings timings, std::string_view text);
 
 // The default timings, shortened as the test variable asks when it is set.
-KeeperSessionTimings KeeperSessionTimingsForTests();
+KeeperTimings KeeperTimingsForTests();
 
 }  // namespace rvx

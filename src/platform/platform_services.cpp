@@ -1,9 +1,12 @@
 #include "platform/platform_services.h"
 
+#include <exception>
+
 #include "platform/browser_build.h"
 #include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/file_io.h"
+#include "platform/keeper_lock.h"
 #include "platform/profile_microphone.h"
 #include "platform/program_start.h"
 
@@ -37,6 +40,14 @@ class SystemPlatformServices : public PlatformServices {
                                                    const MicrophoneChoice& choice) override {
     return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
   }
+  std::optional<std::string> ReadSmallFile(const std::string& path) override {
+    try {
+      return ReadFileIfExists(path);
+    } catch (const std::exception&) {
+      return std::nullopt;  // asked again a moment later
+    }
+  }
+  bool KeeperHoldsLock(const std::string& path) override { return rvx::KeeperHoldsLock(path); }
 
  private:
   DisplaySession session_;

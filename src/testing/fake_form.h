@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -15,6 +16,8 @@
 
 #include "core/platform_services.h"
 #include "form/form_view.h"
+#include "platform/file_io.h"
+#include "platform/keeper_lock.h"
 
 namespace rvx {
 
@@ -211,6 +214,16 @@ struct FakePlatformServices : PlatformServices {
                                 programs.starts.size() + keeperPrograms.starts.size()});
     return microphoneWarning;
   }
+  // The keeper's status file and lock are the real ones: tests write the file and take the lock
+  // in a folder of their own, as a keeper does.
+  std::optional<std::string> ReadSmallFile(const std::string& path) override {
+    try {
+      return ReadFileIfExists(path);
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  }
+  bool KeeperHoldsLock(const std::string& path) override { return rvx::KeeperHoldsLock(path); }
 
   std::vector<std::string> files;
   std::vector<std::string> folders;

@@ -4,18 +4,27 @@
 
 #include <string>
 
-#include "keeper/keeper_session.h"
+#include "keeper/keeper_log_line.h"
+#include "keeper/keeper_note.h"
 
 namespace rvx::testing {
 
 inline std::string KeeperNoteName(const KeeperNote& note) {
-  static const char* const kinds[] = {"attached", "event",       "reload",  "restarted", "ending",
-                                      "dialog",   "not-watched", "problem", "notice"};
-  if (note.kind == KeeperNote::Kind::Notice)
-    return std::string("notice ") +
-           (note.notice.kind == KeeperNotice::Kind::Stopped ? "stopped " : "running-again ") +
-           std::string(StopCauseName(note.notice.cause));
-  return std::string(kinds[static_cast<int>(note.kind)]) + " " + note.text;
+  switch (note.kind) {
+    case KeeperNote::Kind::Attached: return "attached " + note.target;
+    case KeeperNote::Kind::Event: return "event " + PageEventText(note.event);
+    case KeeperNote::Kind::Reloaded: return "reload " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::Restarted: return "restarted " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::EndingRenderer: return "ending " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::Dialog: return "dialog " + note.dialog;
+    case KeeperNote::Kind::NotWatched: return "not-watched " + note.target;
+    case KeeperNote::Kind::Problem: return "problem " + note.error;
+    case KeeperNote::Kind::Notice:
+      return std::string("notice ") +
+             (note.notice.kind == KeeperNotice::Kind::Stopped ? "stopped " : "running-again ") +
+             std::string(StopCauseName(note.notice.cause));
+  }
+  return "unknown";
 }
 
 }  // namespace rvx::testing

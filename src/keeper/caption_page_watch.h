@@ -1,0 +1,90 @@
+// The keeper's watch over the caption pages, spoken through a DevTools client: it
+// finds the caption pages (the page the browser was started on, and any caption
+// window a later start hands to it; never another tab), attaches to each, runs the
+// observer in it before the page's own scripts and in the live page, hooks the
+// recognizers that already exist, answers the page's dialogs, asks the page now
+// and then whether it still answers, and carries out what each page's rules
+// decide. It decides nothing itself about reloads and notices.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "keeper/devtools_client.h"
+#include "keeper/keeper_note.h"
+#include "keeper/keeper_rules.h"
+
+namespace rvx {
+
+class CaptionPageWatch {
+ public:
+  using Notify = std::function<void(const KeeperNote& note)>;
+  // Whether a caption window that comes while another is watched was handed over by a start
+  // that wants it kept (see TakeHandOff).
+  using HandedOver = std::function<bool()>;
+
+  // captionPage: the address the browser was started on; pages at that address (whatever
+  // their query) are the caption pages. The client must outlive the watch.
+  CaptionPageWatch(DevToolsClient& client, KeeperTimings timings, std::string captionPage,
+                   Notify notify, HandedOver handedOver = [] { return true; });
+
+  // Asks for the pages there are and for word of new ones.
+  void Begin();
+  // Carries out what has fallen due by now: the rules' reloads and notices, the question whether
+  // each page still answers, the hang of one that has not.
+  void OnTime(KeeperClock::time_point now);
+  // When OnTime has something to do next.
+  std::optional<KeeperClock::time_point> NextDeadline() const;
+
+  std::size_t watchedPages() const { return pages_.size(); }
+
+ private:
+  struct Page {
+    std::string sessionId{};  // empty until the attach has gone through
+    KeeperRules rules;
+    bool bound = false;  // the binding is in place
+    std::optional<KeeperClock::time_point> pingSent{};
+    KeeperClock::time_point nextPing{};
+    std::optional<ReloadReason> reloading{};  // a reload whose page is not back yet
+  };
+
+  void OnTargets(const nlohmann::json& result);
+  void OnTargetInfo(const nlohmann::json& params, KeeperClock::time_point now);
+  // Watches the target when it is a caption page.
+  void WatchIfCaptionPage(const std::string& targetId, const std::string& type,
+                          const std::string& url);
+  void Attach(const std::string& targetId);
+  void OnAttached(const std::string& targetId, const std::string& sessionId,
+                  KeeperClock::time_point now);
+  void ListenToPage(const std::string& targetId, const std::string& sessionId);
+  void OnBound(const std::string& targetId);
+  void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
+                           std::optional<std::int64_t> contextId);
+  void HookExistingRecognizers(const std::string& targetId, const nlohmann::json& prototype);
+  void OnContextCreated(const std::string& targetId, const nlohmann::json& params);
+  void AnswerDialog(const std::string& targetId, const nlohmann::json& params);
+  void StopWatching(const std::string& targetId);
+  // The page once it is attached, or null.
+  Page* Attached(const std::string& targetId);
+  // Tells of the page's event (a page load is not told) and carries out what the rules make of it.
+  void OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now);
+  void CarryOut(Page& page, const KeeperAction& action, KeeperClock::time_point now);
+
+  DevToolsClient& client_;
+  KeeperTimings timings_;
+  std::string captionPage_;
+  Notify notify_;
+  HandedOver handedOver_;
+  std::map<std::string, Page> pages_;  // by target id
+  std::set<std::string> ignored_;      // caption windows no start asked to keep
+};
+
+// Whether the address is that of the caption page: the same address but for the query and
+// the fragment, which carry the caption settings.
+bool IsCaptionPage(std::string_view address, std::string_view captionPage);
+
+}  // namespace rvx

@@ -1,0 +1,48 @@
+#include "keeper/keeper_log_line.h"
+
+namespace rvx {
+
+std::string PageEventText(const PageEvent& event) {
+  std::string text;
+  switch (event.kind) {
+    case PageEventKind::StartCalled: text = "start()"; break;
+    case PageEventKind::StopCalled: text = "stop()"; break;
+    case PageEventKind::Started: text = "start"; break;
+    case PageEventKind::Result: text = "result"; break;
+    case PageEventKind::Error: text = "error"; break;
+    case PageEventKind::Ended: text = "end"; break;
+    case PageEventKind::Crashed: text = "crash"; break;
+    case PageEventKind::Hung: text = "hang"; break;
+    case PageEventKind::Loaded: text = "load"; break;
+    case PageEventKind::LoadFailed: text = "load failed"; break;
+  }
+  if (!event.error.empty()) text += " " + event.error;
+  return text;
+}
+
+std::optional<std::string> KeeperLogLine(const KeeperNote& note) {
+  switch (note.kind) {
+    case KeeperNote::Kind::Attached: return "watching page " + note.target;
+    case KeeperNote::Kind::Event:
+      if (note.event.kind == PageEventKind::Result) return std::nullopt;
+      return "page: " + PageEventText(note.event);
+    case KeeperNote::Kind::Reloaded: return "reload: " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::Restarted: return "page back after the reload";
+    case KeeperNote::Kind::EndingRenderer:
+      return "ending the page's renderer: " + ReloadReasonName(note.reason) +
+             " (a reload cannot reach a stuck page)";
+    case KeeperNote::Kind::Dialog: return "answered the page's " + note.dialog + " dialog";
+    case KeeperNote::Kind::NotWatched:
+      return "not watching caption window " + note.target +
+             ": a start with \"Restart recognition when it stops\" off opened it in this browser";
+    case KeeperNote::Kind::Problem:
+      return "stopped: " + note.error + " (a reload cannot mend it: no reload)";
+    case KeeperNote::Kind::Notice:
+      return std::string("notice: ") + std::string(NoticeTitle(note.notice.kind, UiLanguage::English)) +
+             " (" + std::string(StopCauseName(note.notice.cause)) + "): " +
+             std::string(NoticeText(note.notice, UiLanguage::English));
+  }
+  return std::nullopt;
+}
+
+}  // namespace rvx
