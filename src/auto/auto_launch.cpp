@@ -57,9 +57,13 @@ void RunAutoLaunch() {
   // The session choice and the caption windows ask the display server over one connection.
   const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
   const DisplaySession session = CurrentDisplaySession(*display);
-  // RVX ends right after the start, so the browser is left for the system to collect.
+  // RVX ends right after the start, so the browser (or its keeper) is left for the system to
+  // collect.
   RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(/*endsAtOnce=*/true),
-                MakeKeeperStarter, places, session,
+                [](const std::string& dataFolder, int quietMinutes) {
+                  return MakeKeeperStarter(dataFolder, quietMinutes, /*endsAtOnce=*/true);
+                },
+                places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

@@ -26,8 +26,9 @@ bool CameFalse(Condition holds, int attempts) {
 
 class KeeperStarter : public ProgramStarter {
  public:
-  KeeperStarter(std::string dataFolder, int quietMinutes)
-      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes), plain_(MakeProgramStarter()) {}
+  KeeperStarter(std::string dataFolder, int quietMinutes, bool endsAtOnce)
+      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes), endsAtOnce_(endsAtOnce),
+        plain_(MakeProgramStarter(endsAtOnce)) {}
 
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
@@ -57,7 +58,7 @@ class KeeperStarter : public ProgramStarter {
     }
     const KeeperLaunch launch{dataFolder_, quietMinutes_, "", program, arguments};
     StartBrowserAndKeeper(program, arguments, workingFolder, KeeperCommandLine(launch),
-                          kKeeperHandOverArgument);
+                          kKeeperHandOverArgument, endsAtOnce_);
   }
 
   PathStyle pathStyle() const override { return plain_->pathStyle(); }
@@ -65,13 +66,15 @@ class KeeperStarter : public ProgramStarter {
  private:
   std::string dataFolder_;
   int quietMinutes_;
+  bool endsAtOnce_;
   std::unique_ptr<ProgramStarter> plain_;
 };
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes) {
-  return std::make_unique<KeeperStarter>(dataFolder, quietMinutes);
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes,
+                                                  bool endsAtOnce) {
+  return std::make_unique<KeeperStarter>(dataFolder, quietMinutes, endsAtOnce);
 }
 
 }  // namespace rvx

@@ -15,7 +15,9 @@ namespace rvx {
 // When another keeper holds the folder (after a moment's wait for one whose browser is
 // closing), the browser starts plainly: the running browser takes the start over, and its
 // keeper is asked to watch the new window. When a browser of the profile that RVX did not start
-// still runs, the browser starts plainly too, and Start throws what that means.
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes);
+// still runs, the browser starts plainly too, and Start throws what that means. `endsAtOnce`: as
+// for MakeProgramStarter.
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes,
+                                                  bool endsAtOnce = false);
 
 }  // namespace rvx

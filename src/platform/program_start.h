@@ -59,9 +59,11 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 // argument at handOverAt (for TakeOverPipedProgram). The browser is the keeper's child, so the
 // keeper learns how it ended. Returns once the browser has started, without waiting for the
 // keeper; throws std::runtime_error, as ProgramStarter::Start does, when the browser cannot start.
+// The keeper is collected when it ends as MakeProgramStarter's programs are (`endsAtOnce`).
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
-                           std::vector<std::string> keeperArguments, std::size_t handOverAt);
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt,
+                           bool endsAtOnce = false);
 
 // In the keeper: the browser that StartBrowserAndKeeper handed over with this text; throws
 // std::runtime_error when the text describes none.

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sched.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -312,11 +313,6 @@ void WriteDecimal(long long number, char* out) {
   out[count] = '\0';
 }
 
-void WriteAll(int descriptor, const void* bytes, size_t size) {
-  while (write(descriptor, bytes, size) < 0 && errno == EINTR) {
-  }
-}
-
 }  // namespace
 
 std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce) {
@@ -346,9 +342,51 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
   }
 }
 
+namespace {
+
+// What the keeper-to-be is given, and what it tells back, in RVX's own memory.
+struct KeeperToBe {
+  PreparedSpawn* browser;
+  int toBrowser;    // the keeper's end of the pipe the browser reads on its 3
+  int fromBrowser;  // the keeper's end of the pipe the browser writes on its 4
+  const char* keeper;
+  char* const* keeperArgv;
+  char* handOver;  // room in keeperArgv for the browser's process id
+  int browserFailed = 0;  // the browser's start: 0, or the system's error
+  int keeperFailed = 0;   // the keeper's exec: 0, or the system's error
+};
+
+// The keeper-to-be: starts the browser, so that the browser is its child, and becomes the keeper
+// by exec. It runs in RVX's memory while RVX waits, as a vfork child does: only calls that
+// allocate nothing and take no lock.
+int BecomeKeeper(void* argument) {
+  KeeperToBe& self = *static_cast<KeeperToBe*>(argument);
+  setsid();
+  pid_t started = 0;
+  self.browserFailed = self.browser->Run(started);
+  if (self.browserFailed != 0) _exit(1);
+  WriteDecimal(started, self.handOver);
+  dup2(self.toBrowser, 3);
+  dup2(self.fromBrowser, 4);
+  const int nothing = open("/dev/null", O_RDWR);
+  for (int standard = 0; standard < 3; ++standard) dup2(nothing, standard);
+  struct sigaction plain {};
+  plain.sa_handler = SIG_DFL;
+  for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &plain, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execv(self.keeper, self.keeperArgv);
+  self.keeperFailed = errno;
+  _exit(127);
+}
+
+}  // namespace
+
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
-                           std::vector<std::string> keeperArguments, std::size_t handOverAt) {
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt,
+                           bool endsAtOnce) {
   const char* what = "the browser";
   const std::string keeper = ExecutablePath();
   // The hand-over is the browser's process id, written in place once the browser has started.
@@ -356,68 +394,41 @@ void StartBrowserAndKeeper(const std::string& program, const std::vector<std::st
   std::vector<char*> keeperArgv{const_cast<char*>(keeper.c_str())};
   for (std::string& argument : keeperArguments) keeperArgv.push_back(argument.data());
   keeperArgv.push_back(nullptr);
-  char* handOver = keeperArguments[handOverAt].data();
 
   // there: the browser reads it on 3, the keeper writes it on 3; back: the browser writes it on
-  // 4, the keeper reads it on 4; report: the keeper-to-be tells how the browser's start went.
-  std::pair<int, int> there{-1, -1}, back{-1, -1}, report{-1, -1};
+  // 4, the keeper reads it on 4.
+  std::pair<int, int> there{-1, -1}, back{-1, -1};
   auto closeAll = [&] {
-    for (int end : {there.first, there.second, back.first, back.second, report.first, report.second})
+    for (int end : {there.first, there.second, back.first, back.second})
       if (end >= 0) close(end);
-    there = back = report = {-1, -1};
+    there = back = {-1, -1};
   };
-  pid_t child = -1;
-  int error = 0;
   try {
     there = MakePipe(what, program);
     back = MakePipe(what, program);
-    report = MakePipe("the caption keeper", keeper);
     PreparedSpawn browser(program, arguments, workingFolder, {{there.first, 3}, {back.second, 4}}, true);
-    // The keeper-to-be is a fork of RVX, so that RVX waits for the browser's start only; the
-    // browser is its child, and stays the child of the keeper it then becomes by exec. No
-    // signal handler of RVX's may run in it.
+    KeeperToBe keeperToBe{&browser, there.second, back.first, keeper.c_str(), keeperArgv.data(),
+                          keeperArguments[handOverAt].data()};
+    // The keeper-to-be shares RVX's memory and RVX waits until it has exec'd or ended (as
+    // posix_spawn does), so RVX waits for the browser's start and the exec alone, and reads
+    // their outcome from keeperToBe. No signal handler of RVX's may run in it.
+    // Its stack: untouched until used, as glibc's posix_spawn makes its own.
+    constexpr std::size_t kStackSize = 64 * 1024;
+    const auto stack = std::make_unique_for_overwrite<char[]>(kStackSize);
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    child = fork();
-    if (child == 0) {
-      // From here to the exec, only calls that are safe in the child of a program with threads.
-      setsid();
-      pid_t started = 0;
-      const int failed = browser.Run(started);
-      WriteAll(report.second, &failed, sizeof failed);
-      if (failed != 0) _exit(1);
-      WriteDecimal(started, handOver);
-      dup2(there.second, 3);
-      dup2(back.first, 4);
-      const int nothing = open("/dev/null", O_RDWR);
-      for (int standard = 0; standard < 3; ++standard) dup2(nothing, standard);
-      struct sigaction plain {};
-      plain.sa_handler = SIG_DFL;
-      for (int signal = 1; signal < NSIG; ++signal) sigaction(signal, &plain, nullptr);
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      execv(keeper.c_str(), keeperArgv.data());
-      _exit(127);
-    }
-    error = errno;
+    const pid_t child = clone(BecomeKeeper, stack.get() + kStackSize,
+                              CLONE_VM | CLONE_VFORK | SIGCHLD, &keeperToBe);
+    const int error = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    if (child < 0) Fail("the caption keeper", keeper, "", std::strerror(error));
-    close(std::exchange(report.second, -1));
-    char bytes[sizeof error];
-    size_t got = 0;
-    while (got < sizeof bytes) {
-      const ssize_t part = read(report.first, bytes + got, sizeof bytes - got);
-      if (part > 0) got += static_cast<size_t>(part);
-      else if (part == 0 || errno != EINTR) break;
-    }
     closeAll();
-    ReapWhenItEnds(child);
-    if (got != sizeof bytes)
-      Fail("the caption keeper", keeper, "", "it ended before it started the browser");
-    std::memcpy(&error, bytes, sizeof error);
-    if (error != 0) browser.Fail(what, error);
+    if (child < 0) Fail("the caption keeper", keeper, "", std::strerror(error));
+    if (!endsAtOnce) ReapWhenItEnds(child);
+    if (keeperToBe.browserFailed != 0) browser.Fail(what, keeperToBe.browserFailed);
+    // The browser runs, but nobody holds its pipe: it ends with it.
+    if (keeperToBe.keeperFailed != 0)
+      Fail("the caption keeper", keeper, "", std::strerror(keeperToBe.keeperFailed));
   } catch (...) {
     closeAll();
     throw;

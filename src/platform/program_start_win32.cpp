@@ -273,7 +273,8 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
-                           std::vector<std::string> keeperArguments, std::size_t handOverAt) {
+                           std::vector<std::string> keeperArguments, std::size_t handOverAt,
+                           bool /*endsAtOnce: Windows keeps no zombies*/) {
   const char* what = "the browser";
   auto [rvxWrites, childReads] = MakeOverlappedPipe(false, what, program);
   auto [rvxReads, childWrites] = MakeOverlappedPipe(true, what, program);
