@@ -60,10 +60,7 @@ void RunAutoLaunch() {
   // RVX ends right after the start, so the browser (or its keeper) is left for the system to
   // collect.
   RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(/*endsAtOnce=*/true),
-                [](const std::string& dataFolder, int quietMinutes) {
-                  return MakeKeeperStarter(dataFolder, quietMinutes, /*endsAtOnce=*/true);
-                },
-                places, session,
+                KeeperStarters(/*endsAtOnce=*/true), places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),
                                text.data());

@@ -77,4 +77,10 @@ std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder,
   return std::make_unique<KeeperStarter>(dataFolder, quietMinutes, endsAtOnce);
 }
 
+KeeperStarterFactory KeeperStarters(bool endsAtOnce) {
+  return [endsAtOnce](const std::string& dataFolder, int quietMinutes) {
+    return MakeKeeperStarter(dataFolder, quietMinutes, endsAtOnce);
+  };
+}
+
 }  // namespace rvx

@@ -18,6 +18,10 @@ namespace rvx {
 // still runs, the browser starts plainly too, and Start throws what that means. `endsAtOnce`: as
 // for MakeProgramStarter.
 std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes,
-                                                  bool endsAtOnce = false);
+                                                  bool endsAtOnce);
+
+// MakeKeeperStarter for each data folder and quiet limit, for a process that runs on (the
+// settings window) or ends at once (-auto).
+KeeperStarterFactory KeeperStarters(bool endsAtOnce);
 
 }  // namespace rvx

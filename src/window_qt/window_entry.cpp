@@ -39,7 +39,7 @@ int RvxRunWindow(int argc, char** argv) {
   try {
     rvx::QtFormDesktop desktop;
     const std::unique_ptr<rvx::PlatformServices> platform =
-        rvx::MakePlatformServices(std::move(session), display, rvx::MakeKeeperStarter);
+        rvx::MakePlatformServices(std::move(session), display, rvx::KeeperStarters(/*endsAtOnce=*/false));
     rvx::SettingsWindow window(nullptr, desktop, *platform, rvx::ScreenFontList(), language,
                                [] { return rvx::ListMicrophones(); });
     const std::string dataFolder = rvx::DataFolder();

@@ -95,7 +95,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   }
   if (!platform) {
     const std::shared_ptr<DisplayConnection> display = NewDisplayConnection();
-    ownPlatform_ = MakePlatformServices(CurrentDisplaySession(*display), display, MakeKeeperStarter);
+    ownPlatform_ = MakePlatformServices(CurrentDisplaySession(*display), display,
+                                        KeeperStarters(/*endsAtOnce=*/false));
     platform = ownPlatform_.get();
   }
   dialogs_ = dialogs;
