@@ -255,9 +255,17 @@ std::unique_ptr<ProgramStarter> MakeProgramStarter(bool) {
   return std::make_unique<Win32ProgramStarter>();
 }
 
-std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
-                                                const std::vector<std::string>& arguments,
-                                                const std::string& workingFolder) {
+namespace {
+
+// A program started with a pipe on its descriptors 3 and 4, and RVX's ends of it.
+struct PipedStart {
+  PROCESS_INFORMATION process;
+  OwnedHandle toProgram;
+  OwnedHandle fromProgram;
+};
+
+PipedStart StartWithPipe(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingFolder) {
   const char* what = "the browser";
   auto [rvxWrites, childReads] = MakeOverlappedPipe(false, what, program);
   auto [rvxReads, childWrites] = MakeOverlappedPipe(true, what, program);
@@ -268,25 +276,28 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
   const PROCESS_INFORMATION process =
       Spawn(what, program, arguments, workingFolder, {childReads.get(), childWrites.get()},
             startup, 0);
-  return std::make_unique<Win32PipedProgram>(process, std::move(rvxWrites), std::move(rvxReads));
+  return {process, std::move(rvxWrites), std::move(rvxReads)};
+}
+
+}  // namespace
+
+std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
+                                                const std::vector<std::string>& arguments,
+                                                const std::string& workingFolder) {
+  PipedStart started = StartWithPipe(program, arguments, workingFolder);
+  return std::make_unique<Win32PipedProgram>(started.process, std::move(started.toProgram),
+                                             std::move(started.fromProgram));
 }
 
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
                            std::vector<std::string> keeperArguments, std::size_t handOverAt,
                            bool /*endsAtOnce: Windows keeps no zombies*/) {
-  const char* what = "the browser";
-  auto [rvxWrites, childReads] = MakeOverlappedPipe(false, what, program);
-  auto [rvxReads, childWrites] = MakeOverlappedPipe(true, what, program);
-  std::vector<BYTE> block = DescriptorBlock(childReads.get(), childWrites.get());
-  STARTUPINFOW startup{};
-  startup.cbReserved2 = static_cast<WORD>(block.size());
-  startup.lpReserved2 = block.data();
-  const PROCESS_INFORMATION browser =
-      Spawn(what, program, arguments, workingFolder, {childReads.get(), childWrites.get()},
-            startup, 0);
-  const OwnedHandle process(browser.hProcess);
-  CloseHandle(browser.hThread);
+  PipedStart browser = StartWithPipe(program, arguments, workingFolder);
+  const OwnedHandle process(browser.process.hProcess);
+  CloseHandle(browser.process.hThread);
+  const OwnedHandle rvxWrites = std::move(browser.toProgram);
+  const OwnedHandle rvxReads = std::move(browser.fromProgram);
   // The keeper inherits the browser's process and RVX's ends of the pipe, and finds them by
   // their numbers in the hand-over.
   const std::string keeper = ExecutablePath();
