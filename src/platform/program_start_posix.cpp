@@ -358,8 +358,9 @@ struct KeeperToBe {
 
 // The keeper-to-be: starts the browser, so that the browser is its child, and becomes the keeper
 // by exec. It runs in RVX's memory while RVX waits, as a vfork child does: only calls that
-// allocate nothing and take no lock.
-int BecomeKeeper(void* argument) {
+// allocate nothing and take no lock. Not instrumented by AddressSanitizer, which cannot follow a
+// process onto a stack of RVX's making and says so on the way to _exit.
+__attribute__((no_sanitize_address)) int BecomeKeeper(void* argument) {
   KeeperToBe& self = *static_cast<KeeperToBe*>(argument);
   setsid();
   pid_t started = 0;
