@@ -277,8 +277,8 @@ void CaptionPageWatch::OnTime(KeeperClock::time_point now) {
       page.pingSent = now;
       page.nextPing = now + timings_.pingEvery;
       client_.Command("Runtime.evaluate", {{"expression", "0"}}, page.sessionId,
-                      [this, targetId](const json&, KeeperClock::time_point) {
-                        if (Page* page = Attached(targetId)) page->pingSent.reset();
+                      [this, target = targetId](const json&, KeeperClock::time_point) {
+                        if (Page* page = Attached(target)) page->pingSent.reset();
                       });
     }
   }
