@@ -56,8 +56,8 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 // Starts the browser with the pipe, as StartPipedProgram does, then RVX itself with
 // keeperArguments, detached (its own session, no console), handing it the browser: the
 // browser's process and RVX's ends of the pipe, described by the text that replaces the
-// argument at handOverAt (for TakeOverPipedProgram). The browser is the keeper's child, so the
-// keeper learns how it ended. Returns once the browser has started, without waiting for the
+// argument at handOverAt (for TakeOverPipedProgram). The keeper learns how the browser ended:
+// on POSIX the browser is its child, on Windows it holds the browser's process. Returns once the browser has started, without waiting for the
 // keeper; throws std::runtime_error, as ProgramStarter::Start does, when the browser cannot start.
 // The keeper is collected when it ends as MakeProgramStarter's programs are (`endsAtOnce`).
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
