@@ -234,6 +234,14 @@ void CaptionPageWatch::AnswerDialog(const std::string& targetId, const json& par
   notify_({.kind = KeeperNote::Kind::Dialog, .dialog = type});
 }
 
+void CaptionPageWatch::OnReportsLost(const std::string& sessionId, KeeperClock::time_point now) {
+  for (auto& [targetId, page] : pages_)
+    if (!sessionId.empty() && page.sessionId == sessionId) {
+      OnPageEvent(page, {PageEventKind::ReportsLost, ""}, now);
+      return;
+    }
+}
+
 void CaptionPageWatch::OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now) {
   if (event.kind != PageEventKind::Loaded) notify_({.kind = KeeperNote::Kind::Event, .event = event});
   for (const KeeperAction& action : page.rules.OnEvent(event, now)) CarryOut(page, action, now);

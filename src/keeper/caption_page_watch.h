@@ -39,6 +39,9 @@ class CaptionPageWatch {
   void OnTime(KeeperClock::time_point now);
   // When OnTime has something to do next.
   std::optional<KeeperClock::time_point> NextDeadline() const;
+  // Reports of the page attached in the session were lost in a flood, after every one of its
+  // reports that came.
+  void OnReportsLost(const std::string& sessionId, KeeperClock::time_point now);
 
   std::size_t watchedPages() const { return pages_.size(); }
 

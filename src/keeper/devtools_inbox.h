@@ -1,9 +1,12 @@
 // The messages of a DevTools pipe, read on a thread of their own: reading blocks
 // on both platforms, and whoever speaks over the pipe must also act when a
 // deadline passes with nothing read. What waits to be taken is bounded: a page
-// that floods reports (hundreds of thousands of binding calls or console lines)
-// loses them past the bound, while the browser's replies and its word on targets
-// and pages always get through.
+// that floods (hundreds of thousands of binding calls or console lines) loses
+// its chatter past the bound, and its observer's reports of what its
+// recognizers did (start, end, error ...) past a second, higher bound, while
+// the browser's replies and its word on targets and pages always get through.
+// A report lost is told with the session it came from, so that the keeper can
+// take the end it may have held as come.
 #pragma once
 
 #include <chrono>
@@ -13,21 +16,33 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
 
 namespace rvx {
 
-// The bytes of page reports that may wait in the inbox; past it they are dropped. Far above
-// what a page reports while its keeper keeps up.
+// The bytes that may wait in the inbox before page chatter is dropped, and before the
+// observer's reports are. Far above what a page sends while its keeper keeps up; the second
+// bounds the keeper's memory when a page floods reports of its own making.
 inline constexpr std::size_t kDevToolsInboxChatterLimit = std::size_t{1} << 20;
+inline constexpr std::size_t kDevToolsInboxReportLimit = std::size_t{2} << 20;
 
-// Whether the message is a page's own chatter: an event a page can raise at will (a binding
-// call, a console line, an uncaught exception), which may be dropped in a flood. A reply to a
-// command (it has an "id") and every other event are not; nor is any message that is not JSON
-// worth keeping, so such a message counts as chatter.
-bool IsPageChatter(std::string_view message);
+// What a message is worth keeping in a flood.
+enum class DevToolsMessageWorth {
+  // A reply to a command (it has an "id") or the browser's word on targets and pages: always
+  // kept.
+  Needed,
+  // A report of the observer (a call of its binding) on what a recognizer did, any but a
+  // result: dropped only past the report bound, and then told.
+  Report,
+  // What a page can raise at will and the keeper can do without: a console line, an uncaught
+  // exception, a call of another binding, a result report (one a second, whose flow alone
+  // matters), and any message that is not JSON worth keeping.
+  Chatter,
+};
+DevToolsMessageWorth WorthOf(std::string_view message);
 
 class DevToolsInbox {
  public:
@@ -38,14 +53,19 @@ class DevToolsInbox {
   struct Delivery {
     std::deque<std::string> messages;
     bool ended = false;
-    std::size_t dropped = 0;  // page chatter dropped since the last wait, the inbox being full
+    // Page chatter and reports dropped since the last wait, the inbox being full.
+    std::size_t dropped = 0;
+    // The sessions (attached pages) whose reports were among them. Every report of the session
+    // that was delivered came before the first that was lost.
+    std::set<std::string> reportsLost;
   };
 
   // Starts reading with `read`, which blocks until bytes come and returns none
   // once the pipe has ended. Page chatter that would make the waiting messages
-  // pass chatterLimit bytes is dropped.
+  // pass chatterLimit bytes is dropped; a report, past reportLimit bytes.
   explicit DevToolsInbox(std::function<std::string()> read,
-                         std::size_t chatterLimit = kDevToolsInboxChatterLimit);
+                         std::size_t chatterLimit = kDevToolsInboxChatterLimit,
+                         std::size_t reportLimit = kDevToolsInboxReportLimit);
   // Waits for the reading thread, which ends with the pipe.
   ~DevToolsInbox();
   DevToolsInbox(const DevToolsInbox&) = delete;
@@ -60,6 +80,7 @@ class DevToolsInbox {
   std::condition_variable arrived_;
   Delivery waiting_;
   std::size_t waitingBytes_ = 0;
+  bool reportsLost_ = false;  // since the last wait: every later report is dropped too
   std::thread reader_;
 };
 

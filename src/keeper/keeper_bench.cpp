@@ -9,6 +9,9 @@
 // - a caption page that floods 200,000 reports and then ends: how much later than the grace
 //   the reload comes, with the status and the log written as the keeper writes them (another
 //   tab's flood never reaches the keeper: it watches the caption page alone);
+// - a page that fails three times, then has 72 s of results in three recognitions and ends
+//   after "network": how long after that end the reload comes (the back-off back at its first
+//   step), with the timing seam's short timings;
 // - a page that restarts itself after "network" errors four times a second (as Chromium's do):
 //   the bytes the keeper writes to disk per minute;
 // - the desktop notices, received by a real notification service (a private session bus and
@@ -22,6 +25,7 @@
 //   build/bin/rvx-keeper-bench [runs]
 //   build/bin/rvx-keeper-bench soak 10
 //   build/bin/rvx-keeper-bench notices    (the desktop notice figures alone)
+//   build/bin/rvx-keeper-bench back-off   (the back-off after a minute of results alone)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,6 +50,7 @@
 #include "keeper/keeper_bench.h"
 #include "keeper/keeper_report.h"
 #include "keeper/keeper_run.h"
+#include "keeper/keeper_timing_seam.h"
 #include "keeper/notice_sender.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
@@ -180,6 +185,52 @@ int CaptionPageFloodFigure(const fs::path& scratch) {
   return 0;
 }
 
+// A page whose recognition fails with "network" three times (each reloaded, the back-off
+// climbing to its largest step), then runs 72 s with a result a second in three recognitions,
+// each ended by the service and started again by the page; then a "network" end. With the
+// timing seam's grace 0.5 s and steps 1 ... 8 s: how long after that end the reload comes
+// (goal: the grace and the first step, 1.5 s; a back-off that never came down waits 8.5 s).
+int BackOffResetFigure(const fs::path& scratch) {
+  const std::string failing = "0 {\"event\":\"start()\"}\n50 {\"event\":\"error\",\"error\":\"network\"}\n"
+                              "60 {\"event\":\"end\"}\n---\n";
+  std::string script = failing + failing + failing;
+  int at = 0;
+  for (int recognition = 0; recognition < 3; ++recognition) {
+    script += std::to_string(at) + " {\"event\":\"start()\"}\n";
+    for (int i = 0; i < 24; ++i) script += std::to_string(at += 1000) + " {\"event\":\"result\"}\n";
+    if (recognition < 2) script += std::to_string(at += 200) + " {\"event\":\"end\"}\n";
+    at += 100;
+  }
+  script += std::to_string(at + 400) + " {\"event\":\"error\",\"error\":\"network\"}\n";
+  script += std::to_string(at + 410) + " {\"event\":\"end\"}\n---\n0 close\n";
+  const rvx::KeeperTimings timings =
+      rvx::KeeperTimingsWithTestValues({}, "grace=500,first-back-off=1000,largest-back-off=8000");
+  std::vector<double> waits;  // from each end after an error to its reload
+  std::optional<Clock::time_point> ended;
+  bool failed = false;
+  RunSessionWithReport(scratch, script, [&](const rvx::KeeperNote& note, Clock::time_point when) {
+    if (note.kind == rvx::KeeperNote::Kind::Event && note.event.kind == rvx::PageEventKind::Error)
+      failed = true;
+    if (note.kind == rvx::KeeperNote::Kind::Event && note.event.kind == rvx::PageEventKind::Ended &&
+        failed)
+      ended = when;
+    if (note.kind == rvx::KeeperNote::Kind::Reloaded && ended) {
+      waits.push_back(std::chrono::duration<double>(when - *ended).count());
+      ended.reset();
+      failed = false;
+    }
+  }, timings);
+  if (waits.size() != 4) {
+    std::printf("back-off after a minute of results: %zu reloads after errors, not 4\n", waits.size());
+    return 1;
+  }
+  std::printf("back-off after 72 s of results in three recognitions: a \"network\" end reloaded %.3f s "
+              "later (goal 1.5 s: grace 0.5 s + first step 1 s; at the largest step 8.5 s); the three "
+              "failures before it %.3f, %.3f, %.3f s\n",
+              waits[3], waits[0], waits[1], waits[2]);
+  return 0;
+}
+
 // The bytes this process has written with write calls so far (/proc/self/io).
 long long BytesWritten() {
   std::ifstream in("/proc/self/io");
@@ -301,7 +352,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const bool soak = argc > 2 && std::string(argv[1]) == "soak";
   const bool noticesAlone = argc > 1 && std::string(argv[1]) == "notices";
-  const int runs = argc > 1 && !soak && !noticesAlone ? std::atoi(argv[1]) : 30;
+  const bool backOffAlone = argc > 1 && std::string(argv[1]) == "back-off";
+  const int runs = argc > 1 && !soak && !noticesAlone && !backOffAlone ? std::atoi(argv[1]) : 30;
   rvx::TemporaryFolderForTests scratch;
   const fs::path app = scratch.path() / "app";
   fs::create_directories(app);
@@ -310,6 +362,7 @@ int main(int argc, char** argv) {
   setenv("RVX_FAKE_DEVTOOLS_LOG", (scratch.path() / "browser.log").c_str(), 1);
   if (soak) return SoakFigure(scratch.path(), app, browser, std::atoi(argv[2]));
   if (noticesAlone) return NoticeFigures(scratch.path(), app, browser);
+  if (backOffAlone) return BackOffResetFigure(scratch.path());
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
   // Runs with the keeper and without take turns, so that a machine busy for a while weighs on
@@ -334,6 +387,7 @@ int main(int argc, char** argv) {
   if (RestartFigure(scratch.path(), 20) != 0) return 1;
   if (FloodFigure(scratch.path(), app, browser) != 0) return 1;
   if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
+  if (BackOffResetFigure(scratch.path()) != 0) return 1;
   if (DiskFigure(scratch.path(), 30) != 0) return 1;
   return NoticeFigures(scratch.path(), app, browser);
 }

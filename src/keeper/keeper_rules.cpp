@@ -53,21 +53,29 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       recognizing_ = true;
       stoppedOnPurpose_ = false;
       due_.reset();
+      dueForLostReports_ = false;
       return {};
     case PageEventKind::StopCalled:
       // A page that stops its recognizer itself is left alone, and nothing is told of it.
       recognizing_ = false;
       stoppedOnPurpose_ = true;
       due_.reset();
+      dueForLostReports_ = false;
       noticeDue_.reset();
       return {};
     case PageEventKind::Started:
       // A recognizer started before the observer saw its start() call.
       if (!stoppedOnPurpose_) recognizing_ = true;
+      // A recognizer runs after the reports that were lost: no end among them needs mending.
+      if (dueForLostReports_) ForgetLostEnd();
       return {};
     case PageEventKind::Result:
-      if (!firstResult_) firstResult_ = now;
-      if (now - *firstResult_ >= timings_.healthyRun) failedReloads_ = 0;
+      if (dueForLostReports_) ForgetLostEnd();
+      if (!healthySince_) healthySince_ = now;
+      if (now - *healthySince_ >= timings_.healthyRun) {
+        failedReloads_ = 0;
+        lastReloadAtLargestWait_ = false;
+      }
       lastError_.clear();
       resultSinceReload_ = true;
       noticeDue_.reset();
@@ -78,7 +86,6 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       }
       return {};
     case PageEventKind::Error: {
-      firstResult_.reset();
       lastError_ = event.error;
       // abort() ends with "aborted": the page's own doing, not worth a line.
       if (stoppedOnPurpose_) return {};
@@ -101,17 +108,15 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       }
       return actions;
     }
-    case PageEventKind::Ended: {
-      firstResult_.reset();
-      const bool needsPerson = ErrorNeedsThePerson(lastError_);
-      const bool wasRecognizing = recognizing_;
-      recognizing_ = false;
-      if (stoppedOnPurpose_ || needsPerson || !wasRecognizing) return {};
-      due_ = lastError_.empty() ? ReloadReason{ReloadReason::Kind::Ended, ""}
-                                : ReloadReason{ReloadReason::Kind::Error, lastError_};
-      dueAt_ = now + timings_.restartGrace + CurrentBackOff();
+    case PageEventKind::Ended:
+      EndRecognition(now);
       return {};
-    }
+    case PageEventKind::ReportsLost:
+      // Whatever the lost reports told, the recognizer that ran may have ended among them: it
+      // is taken as ended, so that a lost end costs the grace at most; a report after the loss
+      // that shows a recognizer running takes that back.
+      if (recognizing_ && EndRecognition(now)) dueForLostReports_ = true;
+      return {};
     case PageEventKind::Crashed: {
       std::vector<KeeperAction> actions{Reload({ReloadReason::Kind::Crash, ""}, now)};
       while (!crashes_.empty() && now - crashes_.front() >= timings_.crashWindow) crashes_.pop_front();
@@ -132,6 +137,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       recognizing_ = false;
       stoppedOnPurpose_ = false;
       due_.reset();
+      dueForLostReports_ = false;
       return {};
     case PageEventKind::LoadFailed: {
       // The browser's error page: no network, or a wrong page address. Nothing runs in it to
@@ -139,11 +145,30 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       recognizing_ = false;
       stoppedOnPurpose_ = false;
       due_.reset();
+      dueForLostReports_ = false;
       if (auto notice = Stopped(StopCause::PageNotLoaded)) return {*notice};
       return {};
     }
   }
   return {};
+}
+
+bool KeeperRules::EndRecognition(KeeperClock::time_point now) {
+  const bool needsPerson = ErrorNeedsThePerson(lastError_);
+  const bool wasRecognizing = recognizing_;
+  recognizing_ = false;
+  if (stoppedOnPurpose_ || needsPerson || !wasRecognizing) return false;
+  due_ = lastError_.empty() ? ReloadReason{ReloadReason::Kind::Ended, ""}
+                            : ReloadReason{ReloadReason::Kind::Error, lastError_};
+  dueAt_ = now + timings_.restartGrace + CurrentBackOff();
+  dueForLostReports_ = false;
+  return true;
+}
+
+void KeeperRules::ForgetLostEnd() {
+  due_.reset();
+  dueForLostReports_ = false;
+  if (!stoppedOnPurpose_) recognizing_ = true;
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
@@ -173,12 +198,16 @@ KeeperAction KeeperRules::Reload(ReloadReason reason, KeeperClock::time_point no
   endingRenderer_ = false;
   lastReloadAtLargestWait_ = !lastError_.empty() && CurrentBackOff() >= timings_.largestBackOff;
   resultSinceReload_ = false;
-  if (!lastError_.empty()) ++failedReloads_;
+  if (!lastError_.empty()) {
+    // A step of the back-off: the healthy run that would set it back starts over.
+    ++failedReloads_;
+    healthySince_.reset();
+  }
   lastError_.clear();
   recognizing_ = false;
   stoppedOnPurpose_ = false;
-  firstResult_.reset();
   due_.reset();
+  dueForLostReports_ = false;
   lastEvent_ = now;
   return {.kind = KeeperAction::Kind::Reload, .reason = std::move(reason)};
 }

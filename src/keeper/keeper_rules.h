@@ -29,6 +29,7 @@ enum class PageEventKind {
   Hung,           // the page stopped answering
   Loaded,         // a new document replaced the page (after a reload or a navigation)
   LoadFailed,     // the browser shows its own error page in place of the caption page
+  ReportsLost,    // some of the page's reports were lost in a flood: an end may be among them
 };
 
 struct PageEvent {
@@ -81,7 +82,7 @@ struct KeeperTimings {
   // The first and the largest extra wait before a reload after an error a reload can mend.
   std::chrono::milliseconds firstBackOff{1000};
   std::chrono::milliseconds largestBackOff{60000};
-  // Results over this long set the back-off back to the first one.
+  // Results spanning this long set the back-off back to its first step (see KeeperRules).
   std::chrono::milliseconds healthyRun{60000};
   // No recognition event for this long while a recognizer runs: reload. Zero turns it off.
   std::chrono::milliseconds quietLimit{std::chrono::minutes(kDefaultKeepRunningQuietMinutes)};
@@ -104,6 +105,16 @@ enum class BrowserEnd { Closed, Crashed };
 std::optional<KeeperNotice> NoticeOfBrowserEnd(BrowserEnd end);
 
 // The rules for one page.
+//
+// The back-off: each reload after an error a reload can mend waits the grace and a step that
+// doubles from firstBackOff up to largestBackOff. A minute of results (healthyRun) sets it back
+// to the first step. That minute is the span from the first result after the last reload for
+// an error to the latest result; it runs across the page's own restarts of its recognition
+// (caption pages end and restart it every few tens of seconds, after a plain end or an error
+// they get over by themselves), across a new document and across reloads for anything but an
+// error, and a gap without results (a long pause in speech) does not break it. Only a reload
+// for an error (a step of the back-off) starts it over: recognition that fails again within the
+// minute keeps the back-off where it is.
 class KeeperRules {
  public:
   explicit KeeperRules(KeeperTimings timings = {}) : timings_(timings) {}
@@ -123,6 +134,11 @@ class KeeperRules {
  private:
   // A "stopped" notice for the cause, unless one for it stands already.
   std::optional<KeeperAction> Stopped(StopCause cause);
+  // The recognizer ended: a reload falls due after the grace (and the back-off after an error)
+  // unless the page starts it again, or left it on purpose or for a person. Whether one is due.
+  bool EndRecognition(KeeperClock::time_point now);
+  // A report after a loss shows a recognizer running: the end taken for lost is not mended.
+  void ForgetLostEnd();
   // The reload for the reason, counted as sent: the page starts over.
   KeeperAction Reload(ReloadReason reason, KeeperClock::time_point now);
 
@@ -131,7 +147,9 @@ class KeeperRules {
   bool stoppedOnPurpose_ = false;
   std::string lastError_;           // since the last start(); empty: none
   int failedReloads_ = 0;           // reloads after errors, since the last healthy run
-  std::optional<KeeperClock::time_point> firstResult_;
+  // The first result since the last reload for an error: the start of the healthy run.
+  std::optional<KeeperClock::time_point> healthySince_;
+  bool dueForLostReports_ = false;  // due_ stands for an end that may have been lost
   KeeperClock::time_point lastEvent_{};
   std::optional<ReloadReason> due_;  // a reload that falls due at dueAt_
   KeeperClock::time_point dueAt_{};

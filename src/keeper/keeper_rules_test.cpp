@@ -62,6 +62,7 @@ const PageEvent kResult = Event(PageEventKind::Result);
 const PageEvent kEnded = Event(PageEventKind::Ended);
 const PageEvent kStop = Event(PageEventKind::StopCalled);
 const PageEvent kLoaded = Event(PageEventKind::Loaded);
+const PageEvent kLost = Event(PageEventKind::ReportsLost);
 PageEvent Error(std::string code) { return Event(PageEventKind::Error, std::move(code)); }
 Step At(int ms, PageEvent event) { return {milliseconds(ms), event}; }
 Step Look(int ms) { return {milliseconds(ms), std::nullopt}; }
@@ -137,6 +138,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EndWithoutAStartSeenIsLeftAlone",
              {At(0, kEnded), Look(60000)},
              {}},
+        // Reports lost in a flood may have held the end: a lost end costs the grace at most.
+        Case{"LostReportsAreTakenAsAnEnd",
+             {At(0, kStartCalled), At(1000, kResult), At(5000, kLost), Look(20000)},
+             {"8000 reload end"}},
+        Case{"LostReportsAfterAnErrorAreTakenAsItsEnd",
+             {At(0, kStartCalled), At(1000, Error("network")), At(1100, kLost), At(1200, kEnded),
+              Look(20000)},
+             {"5100 reload network"}},
+        Case{"AResultAfterTheLossShowsTheRecognizerRuns",
+             {At(0, kStartCalled), At(5000, kLost), At(6000, kResult), Look(20000)},
+             {}},
+        Case{"AStartAfterTheLossShowsTheRecognizerRuns",
+             {At(0, kStartCalled), At(5000, kLost), At(5500, kStarted), At(9000, kEnded), Look(20000)},
+             {"12000 reload end"}},
+        Case{"LostReportsAfterAnEndKeepItsReload",
+             {At(0, kStartCalled), At(1000, kEnded), At(2000, kLost), At(2500, kResult), Look(20000)},
+             {"4000 reload end"}},
+        Case{"LostReportsOfAPageThatStoppedItselfTellNothing",
+             {At(0, kStartCalled), At(1000, kStop), At(1200, kEnded), At(5000, kLost), Look(20000)},
+             {}},
         Case{"NewDocumentForgetsAPendingReload",
              {At(0, kStartCalled), At(1000, kEnded), At(1500, kLoaded), Look(10000)},
              {}}),
@@ -205,6 +226,81 @@ TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
   rules.OnEvent(kResult, now + seconds(120));
   rules.OnEvent(Error("network"), now + seconds(121));
   EXPECT_EQ(rules.CurrentBackOff(), seconds(1));
+}
+
+// The back-off comes down after a minute of results however often the page restarts its own
+// recognition meanwhile. Timings as short as a test run allows: grace 0.5 s, steps 1, 2, 4, 8 s.
+KeeperTimings QuickBackOff() {
+  KeeperTimings timings;
+  timings.restartGrace = milliseconds(500);
+  timings.firstBackOff = milliseconds(1000);
+  timings.largestBackOff = milliseconds(8000);
+  return timings;
+}
+
+// Three "network" failures in a row, each reloaded: after them the back-off stands at 8 s.
+// Reloads at 1.7, 4.5 and 9.3 s.
+std::vector<Step> ThreeNetworkFailures() {
+  return {At(0, kStartCalled),    At(100, Error("network")),  At(200, kEnded),
+          At(1800, kStartCalled), At(1900, Error("network")), At(2000, kEnded),
+          At(4600, kStartCalled), At(4700, Error("network")), At(4800, kEnded),
+          At(9400, kStartCalled)};
+}
+
+// A result a second from `from` to `to` (both included).
+void Results(std::vector<Step>& steps, int from, int to) {
+  for (int at = from; at <= to; at += 1000) steps.push_back(At(at, kResult));
+}
+
+// Then the page's recognition runs in three recognitions, each ended by the service and started
+// again by the page within the grace (a plain end, then an error the page gets over itself),
+// with results from 10 s to `lastResult` s; then it fails with "network" 0.5 s after that.
+std::vector<Step> ResultsInThreeRecognitions(int lastResult, std::vector<Step> after = {}) {
+  std::vector<Step> steps = ThreeNetworkFailures();
+  Results(steps, 10000, 34000);
+  steps.insert(steps.end(), {At(34500, kEnded), At(34800, kStartCalled)});
+  // A long pause in speech: no result from 45 to 58 s.
+  Results(steps, 35000, 45000);
+  steps.insert(steps.end(), {At(58500, Error("network")), At(58600, kEnded), At(58900, kStartCalled)});
+  Results(steps, 59000, lastResult);
+  const int fails = lastResult + 500;
+  steps.insert(steps.end(), {At(fails, Error("network")), At(fails + 100, kEnded)});
+  steps.insert(steps.end(), after.begin(), after.end());
+  steps.push_back(Look(fails + 100 + 60000));
+  return steps;
+}
+
+TEST(KeeperRules, AMinuteOfResultsAcrossThePagesOwnRestartsSetsTheBackOffBack) {
+  const KeeperTimings timings = QuickBackOff();
+  const std::vector<std::string> failures = {"1700 reload network", "4500 reload network",
+                                             "9300 reload network"};
+  auto then = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), failures.begin(), failures.end());
+    return more;
+  };
+  // 72 s of results (10 to 82 s): the "network" end at 82.6 s is reloaded 1.5 s later (the
+  // grace and the first step), not 8.5 s. The page, back, fails once more before any result (at
+  // 92 s, after the reload at the largest step would have come too): no "stopped" after a single
+  // try, and the next step is 2 s.
+  EXPECT_THAT(Play(ResultsInThreeRecognitions(
+                       82000, {At(92000, kStartCalled), At(92100, Error("network")), At(92200, kEnded)}),
+                   timings),
+              testing::ElementsAreArray(then({"84100 reload network", "94700 reload network"})));
+  // Results spanning 59 s keep the back-off at its largest step.
+  EXPECT_THAT(Play(ResultsInThreeRecognitions(69000), timings),
+              testing::ElementsAreArray(then({"78100 reload network"})));
+
+  // A reload for an error within the minute starts the count over: 40 s of results, a reload,
+  // 40 s more, and the back-off has not come down.
+  std::vector<Step> reloaded = ThreeNetworkFailures();
+  Results(reloaded, 10000, 50000);
+  reloaded.insert(reloaded.end(), {At(50500, Error("network")), At(50600, kEnded)});
+  // Reloaded at 50.6 + 0.5 + 8 s = 59.1 s.
+  reloaded.push_back(At(59200, kStartCalled));
+  Results(reloaded, 60000, 100000);
+  reloaded.insert(reloaded.end(), {At(100500, Error("network")), At(100600, kEnded), Look(200000)});
+  EXPECT_THAT(Play(reloaded, timings),
+              testing::ElementsAreArray(then({"59100 reload network", "109100 reload network"})));
 }
 
 // The notices: each cause of a stop for good is told once per stop, and results after it

@@ -79,6 +79,11 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
         session.OnMessage(message, KeeperClock::now());
         if (failed) break;
       }
+      // Lost after every report that came: told once these are worked through.
+      for (const std::string& sessionId : delivery.reportsLost) {
+        if (failed) break;
+        session.OnReportsLost(sessionId, KeeperClock::now());
+      }
       if (!failed) session.OnTime(KeeperClock::now());
       if (delivery.ended) break;
       if (!answered && KeeperClock::now() >= answerBy)

@@ -28,6 +28,11 @@ class KeeperSession {
   void Begin() { watch_.Begin(); }
   // One message from the browser. Malformed messages are ignored.
   void OnMessage(std::string_view json, KeeperClock::time_point now) { client_.Receive(json, now); }
+  // Reports of the page attached in the session were lost in a flood, after every one of its
+  // reports the session was given (see DevToolsInbox::Delivery).
+  void OnReportsLost(const std::string& sessionId, KeeperClock::time_point now) {
+    watch_.OnReportsLost(sessionId, now);
+  }
   // Carries out what has fallen due by now.
   void OnTime(KeeperClock::time_point now) { watch_.OnTime(now); }
   // When OnTime has something to do next.

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "keeper/devtools_inbox.h"
+#include "keeper/devtools_pipe.h"
 #include "keeper/keeper_session.h"
 #include "testing/keeper_note_name.h"
 
@@ -74,6 +76,21 @@ class Browser {
       session_.OnMessage(json{{"id", command["id"]}, {"result", {{"sessionId", "session-" + target}}}}.dump(),
                          now_);
       Answer("Runtime.addBinding", json::object());
+    }
+  }
+
+  // The bytes come over the pipe at once, into an inbox with these bounds, and all it delivers
+  // goes to the session as the keeper hands it over: the messages, then the sessions whose
+  // reports were lost.
+  void Pipe(const std::string& bytes, std::size_t chatterLimit, std::size_t reportLimit) {
+    bool read = false;
+    DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; },
+                        chatterLimit, reportLimit);
+    for (bool ended = false; !ended;) {
+      const DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
+      for (const std::string& message : delivery.messages) session_.OnMessage(message, now_);
+      for (const std::string& sessionId : delivery.reportsLost) session_.OnReportsLost(sessionId, now_);
+      ended = delivery.ended;
     }
   }
 
@@ -249,6 +266,58 @@ TEST(KeeperSessionMessages, AnErrorPageInPlaceOfTheCaptionPageIsToldOnce) {
   EXPECT_EQ(std::count(browser.notes().begin(), browser.notes().end(),
                        "notice stopped page-not-loaded"),
             1);
+}
+
+// A page that floods its keeper with reports: its end gets through a flood of results and
+// console lines; lost in a flood of other reports, it is taken as come once the flood has been
+// read, so that it costs the grace at most. A report after the loss that shows the recognizer
+// running takes that back; a loss on another page does not touch this one.
+TEST(KeeperSessionMessages, AnEndInAFloodCostsTheGraceAtMost) {
+  const auto report = [](const std::string& target, const std::string& payload) {
+    return FrameDevToolsMessage(json{{"method", "Runtime.bindingCalled"},
+                                     {"params", {{"name", "rvxKeeperReport"}, {"payload", payload}}},
+                                     {"sessionId", "session-" + target}}
+                                    .dump());
+  };
+  const auto flood = [](const std::string& message, int times) {
+    std::string bytes;
+    for (int i = 0; i < times; ++i) bytes += message;
+    return bytes;
+  };
+  const std::string console = FrameDevToolsMessage(
+      json{{"method", "Runtime.consoleAPICalled"}, {"params", {{"type", "log"}}}, {"sessionId", "session-caption"}}
+          .dump());
+  const std::string result = report("caption", R"({"event":"result"})");
+  const std::string start = report("caption", R"({"event":"start"})");
+  const std::string end = report("caption", R"({"event":"end"})");
+  // Room for about ten results, and twenty reports.
+  const std::size_t chatterLimit = 10 * result.size(), reportLimit = 20 * result.size();
+  const struct {
+    const char* name;
+    std::string flood;
+    std::string after;  // piped after the flood has been read
+    std::vector<std::string> reloaded;
+  } cases[] = {
+      {"results and console lines, then the end", flood(result, 500) + flood(console, 500) + end, "",
+       {"session-caption"}},
+      {"reports past their bound, the end among them", flood(start, 500) + end, "", {"session-caption"}},
+      {"reports past their bound, then a result", flood(start, 500) + end, result, {}},
+      {"reports of another page past their bound", flood(report("other", R"({"event":"start"})"), 500),
+       "", {"session-other"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Browser browser;
+    browser.HasPages({{"caption", kCaptionPage}, {"other", kCaptionPage}});
+    browser.Report("caption", R"j({"event":"start()"})j");
+    browser.Report("other", R"j({"event":"start()"})j");
+    browser.Pipe(c.flood, chatterLimit, reportLimit);
+    if (!c.after.empty()) browser.Pipe(c.after, chatterLimit, reportLimit);
+    browser.Advance(milliseconds(3000 - 1));
+    EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
+    browser.Advance(milliseconds(1));
+    EXPECT_EQ(browser.Reloaded(), c.reloaded);
+  }
 }
 
 TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {

@@ -8,7 +8,10 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
       if (status.state == KeeperStatus::State::Starting) status.state = KeeperStatus::State::Running;
       return;
     case KeeperNote::Kind::Event:
-      // Recognition that starts again mends whatever stopped it.
+      // Recognition that starts again mends whatever stopped it, but a "stopped" notice stands,
+      // and the state with it, until "running again" replaces it: the file never says running
+      // beside a stop the streamer was told of.
+      if (status.notice && status.notice->kind == KeeperNotice::Kind::Stopped) return;
       if (note.event.kind == PageEventKind::Started || note.event.kind == PageEventKind::StartCalled ||
           note.event.kind == PageEventKind::Result) {
         status.state = KeeperStatus::State::Running;

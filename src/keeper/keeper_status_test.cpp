@@ -54,6 +54,7 @@ TEST(KeeperStatus, NoticesStandInTheFileInTheirLanguage) {
   // The page trying again does not take a stop back; only "running again" does.
   ApplyKeeperNote(status, Event(PageEventKind::StartCalled), "14:11");
   EXPECT_EQ(status.notice->kind, KeeperNotice::Kind::Stopped);
+  EXPECT_EQ(status.state, KeeperStatus::State::Stopped);
   const std::string file = FormatKeeperStatus(status, UiLanguage::Japanese);
   EXPECT_NE(file.find("notice=stopped\nnotice-cause=no-speech-service\nnotice-title=字幕が止まりました\n"
                       "notice-text=音声認識が失敗し続けています。"),
@@ -65,6 +66,33 @@ TEST(KeeperStatus, NoticesStandInTheFileInTheirLanguage) {
   EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status, UiLanguage::English)), status);
   EXPECT_NE(FormatKeeperStatus(status, UiLanguage::English).find("notice-title=Captions running again\n"),
             std::string::npos);
+}
+
+// After a "stopped" notice the file's state says stopped too, whatever the page does meanwhile
+// (it starts again, reports a result before the rules tell "running again", is reloaded and
+// comes back), until "running again" replaces the notice.
+TEST(KeeperStatus, AStoppedNoticeKeepsTheStateStoppedUntilRunningAgain) {
+  const KeeperNote meanwhile[] = {
+      Event(PageEventKind::StartCalled), Event(PageEventKind::Started), Event(PageEventKind::Result),
+      Event(PageEventKind::Ended), Event(PageEventKind::Loaded), Reloaded(ReloadReason::Kind::Ended),
+      Restarted(ReloadReason::Kind::Ended), {.kind = KeeperNote::Kind::Attached, .target = "page-2"},
+  };
+  for (KeeperStatus::State before : {KeeperStatus::State::Starting, KeeperStatus::State::Running}) {
+    KeeperStatus status;
+    status.state = before;
+    ApplyKeeperNote(status, Notice(KeeperNotice::Kind::Stopped), "14:10");
+    for (const KeeperNote& note : meanwhile) {
+      ApplyKeeperNote(status, note, "14:11");
+      const std::string file = FormatKeeperStatus(status);
+      EXPECT_NE(file.find("state=stopped\n"), std::string::npos) << file;
+      EXPECT_NE(file.find("notice=stopped\n"), std::string::npos) << file;
+    }
+    ApplyKeeperNote(status, Notice(KeeperNotice::Kind::RunningAgain), "14:12");
+    const std::string file = FormatKeeperStatus(status);
+    EXPECT_NE(file.find("state=running\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("notice=running-again\n"), std::string::npos) << file;
+    EXPECT_EQ(status.problem, "");
+  }
 }
 
 }  // namespace
