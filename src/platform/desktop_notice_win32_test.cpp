@@ -150,7 +150,9 @@ TEST(NotificationAreaNotice, TheIconStaysWhileAStopStands) {
       std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(RecordCall, 1h);
       EXPECT_TRUE(ShowStopped(*notice));
       for (const UINT event : test.afterStop) ShellSays(event);
-      if (test.runningAgain) EXPECT_TRUE(ShowRunningAgain(*notice));
+      if (test.runningAgain) {
+        EXPECT_TRUE(ShowRunningAgain(*notice));
+      }
       for (const UINT event : test.afterRunningAgain) ShellSays(event);
       EXPECT_EQ(Messages().back(), test.runningAgain ? kModify : kSetVersion);
     }
