@@ -41,7 +41,7 @@ class NotificationServiceForTests {
   }
   ~NotificationServiceForTests() {
     // A paused service would never end.
-    if (service_) kill(static_cast<pid_t>(service_->id()), SIGCONT);
+    if (paused_) Continue();
   }
 
   void StartBus() {
@@ -80,8 +80,14 @@ class NotificationServiceForTests {
   }
 
   // A service that stops answering for a while (busy, or stopped as a process), and goes on.
-  void Pause() { kill(static_cast<pid_t>(service_->id()), SIGSTOP); }
-  void Continue() { kill(static_cast<pid_t>(service_->id()), SIGCONT); }
+  void Pause() {
+    kill(static_cast<pid_t>(service_->id()), SIGSTOP);
+    paused_ = true;
+  }
+  void Continue() {
+    kill(static_cast<pid_t>(service_->id()), SIGCONT);
+    paused_ = false;
+  }
 
   // The notices received so far, one "id|urgency|application|title|text" each.
   std::vector<std::string> Received() const {
@@ -107,6 +113,7 @@ class NotificationServiceForTests {
   EnvironmentForTests& environment_;
   std::unique_ptr<testing::ChildProcess> bus_;
   std::unique_ptr<testing::ChildProcess> service_;  // ends before the bus it is on
+  bool paused_ = false;
 };
 
 }  // namespace rvx
