@@ -92,16 +92,21 @@ std::string RefusedThenBack(int at) {
          line(900, "{\"event\":\"result\"}");
 }
 
-// The desktop notice of this platform, noting when the service answered each notice (D-Bus's
-// reply to Notify: the service has it).
+// The desktop notice of this platform, noting when the service's answer to each notice was
+// taken in (D-Bus's reply to Notify: the service has it).
 class AnswerTimedNotice : public rvx::DesktopNotice {
  public:
   explicit AnswerTimedNotice(std::vector<double>& answered)
       : notice_(rvx::MakeDesktopNotice()), answered_(answered) {}
-  bool Show(std::string_view title, std::string_view text, bool urgent) override {
-    const bool shown = notice_->Show(title, text, urgent);
-    answered_.push_back(WallSeconds());
-    return shown;
+  std::uint64_t Show(std::string_view title, std::string_view text, bool urgent,
+                     std::uint32_t replaces) override {
+    return notice_->Show(title, text, urgent, replaces);
+  }
+  void Close(std::uint32_t id) override { notice_->Close(id); }
+  std::vector<Answer> Await(std::chrono::milliseconds limit) override {
+    std::vector<Answer> answers = notice_->Await(limit);
+    for (std::size_t i = 0; i < answers.size(); ++i) answered_.push_back(WallSeconds());
+    return answers;
   }
 
  private:

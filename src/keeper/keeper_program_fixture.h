@@ -25,6 +25,7 @@
 
 #include "testing/child_process.h"
 #include "testing/environment.h"
+#include "testing/notification_service_for_tests.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -117,70 +118,6 @@ class KeeperProgramTest : public ::testing::Test {
   EnvironmentForTests environment;
   std::filesystem::path app;
   std::string dataFolder;
-};
-
-// The keeper's desktop notices as a real notification service receives them: a private session
-// bus and dunst on the test display, whose script records each notice it is given (its id, its
-// urgency, its application, title and text), a replaced one under the same id. Until StartBus,
-// the keepers the test starts find no session bus at all, so none tells the desktop the tests
-// run on.
-class NotificationServiceForTests {
- public:
-  static bool Installed() {
-    return std::filesystem::exists("/usr/bin/dbus-daemon") && std::filesystem::exists("/usr/bin/dunst");
-  }
-
-  NotificationServiceForTests(std::filesystem::path folder, EnvironmentForTests& environment)
-      : folder_(std::move(folder)), environment_(environment) {
-    environment_.Set("XDG_RUNTIME_DIR", folder_.string());
-    environment_.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "no-bus").string());
-  }
-
-  void StartBus() {
-    // A bus of the test's own that starts no service by itself: the test says which one runs.
-    const std::string address = "unix:path=" + (folder_ / "bus").string();
-    const std::filesystem::path config = folder_ / "bus.conf";
-    std::ofstream(config) << "<busconfig><type>session</type><listen>" << address
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-                             "</policy></busconfig>\n";
-    bus_ = std::make_unique<testing::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/dbus-daemon", "--config-file=" + config.string(), "--nofork", "--print-address=1"});
-    ASSERT_THAT(bus_->ReadLine(std::chrono::seconds(10)), ::testing::HasSubstr("bus"));
-    environment_.Set("DBUS_SESSION_BUS_ADDRESS", address);
-  }
-
-  void StartService() {
-    const std::filesystem::path recorder = folder_ / "record-notice";
-    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s|%s|%s|%s|%s\\n' \"$DUNST_ID\" "
-                               "\"$DUNST_URGENCY\" \"$DUNST_APP_NAME\" \"$DUNST_SUMMARY\" "
-                               "\"$DUNST_BODY\" >> '" << received().string() << "'\n";
-    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
-    std::ofstream(folder_ / "dunstrc") << "[global]\n[record]\n  appname = \"*\"\n"
-                                          "  script = " << recorder.string() << "\n";
-    service_ = std::make_unique<testing::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/dunst", "-conf", (folder_ / "dunstrc").string()},
-        (folder_ / "dunst.log").string());
-    ASSERT_TRUE(Within(std::chrono::seconds(10), [] {
-      return std::system("dunstctl count displayed >/dev/null 2>&1") == 0;
-    }));
-  }
-
-  // The notices received so far, one "id|urgency|application|title|text" each.
-  std::vector<std::string> Received() const {
-    std::vector<std::string> lines;
-    std::istringstream text(ReadText(received()));
-    for (std::string line; std::getline(text, line);) lines.push_back(line);
-    return lines;
-  }
-
- private:
-  std::filesystem::path received() const { return folder_ / "received"; }
-
-  std::filesystem::path folder_;
-  EnvironmentForTests& environment_;
-  std::unique_ptr<testing::ChildProcess> bus_;
-  std::unique_ptr<testing::ChildProcess> service_;  // ends before the bus it is on
 };
 
 }  // namespace rvx

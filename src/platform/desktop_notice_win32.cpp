@@ -3,6 +3,8 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/program_icon_win32.h"
 #include "platform/wide_text_win32.h"
@@ -11,12 +13,15 @@ namespace rvx {
 namespace {
 
 constexpr UINT kIconId = 1;
+// The desktop's id of the notice: the one icon, whose balloon each notice replaces.
+constexpr std::uint32_t kNoticeId = 1;
 constexpr wchar_t kWindowClass[] = L"RVXCaptionKeeperNotice";
 // What the shell sends to the icon's window about the icon and its balloon.
 constexpr UINT kIconMessage = WM_APP + 1;
-// What the notice's owner sends to the icon's window: show a balloon; end.
+// What the notice's owner sends to the icon's window: show a balloon; take the icon down; end.
 constexpr UINT kShowMessage = WM_APP + 2;
 constexpr UINT kEndMessage = WM_APP + 3;
+constexpr UINT kCloseMessage = WM_APP + 4;
 constexpr UINT_PTR kPassingTimer = 1;
 
 // Copies the text into a fixed field of NOTIFYICONDATAW, cut to fit.
@@ -53,10 +58,26 @@ class NotificationAreaNotice : public DesktopNotice {
     thread_.join();
   }
 
-  bool Show(std::string_view title, std::string_view text, bool urgent) override {
-    if (!thread_.joinable() && !StartWindow()) return false;
-    Balloon balloon{WideText(title), WideText(text), urgent};
-    return SendMessageW(window_, kShowMessage, 0, reinterpret_cast<LPARAM>(&balloon)) != 0;
+  // The shell answers each call before it returns: the answer is there at once, and each notice
+  // takes the place of the one before on the one icon, whatever `replaces` says.
+  std::uint64_t Show(std::string_view title, std::string_view text, bool urgent,
+                     std::uint32_t) override {
+    const std::uint64_t request = ++lastRequest_;
+    bool shown = false;
+    if (thread_.joinable() || StartWindow()) {
+      Balloon balloon{WideText(title), WideText(text), urgent};
+      shown = SendMessageW(window_, kShowMessage, 0, reinterpret_cast<LPARAM>(&balloon)) != 0;
+    }
+    answers_.push_back({request, shown ? std::optional<std::uint32_t>(kNoticeId) : std::nullopt});
+    return request;
+  }
+
+  void Close(std::uint32_t id) override {
+    if (id == kNoticeId && thread_.joinable()) SendMessageW(window_, kCloseMessage, 0, 0);
+  }
+
+  std::vector<Answer> Await(std::chrono::milliseconds) override {
+    return std::exchange(answers_, {});
   }
 
  private:
@@ -102,6 +123,9 @@ class NotificationAreaNotice : public DesktopNotice {
       case WM_TIMER:
         if (wParam == kPassingTimer) notice->RemoveIcon();
         return 0;
+      case kCloseMessage:
+        notice->RemoveIcon();
+        return 0;
       case kEndMessage:
         notice->RemoveIcon();
         DestroyWindow(window);
@@ -135,7 +159,13 @@ class NotificationAreaNotice : public DesktopNotice {
     if (iconShown_) {
       if (notifyIcon_(NIM_MODIFY, &data) == FALSE) return FALSE;
     } else {
-      if (notifyIcon_(NIM_ADD, &data) == FALSE) return FALSE;
+      // Shell_NotifyIcon gives up on a busy shell after a few seconds, but the shell still adds
+      // the icon once it gets to it: an icon asked for may be there though the call failed. It
+      // is modified then (another add would fail for ever), and taken down at the end.
+      const bool added = (iconAsked_ && notifyIcon_(NIM_MODIFY, &data) != FALSE) ||
+                         notifyIcon_(NIM_ADD, &data) != FALSE;
+      iconAsked_ = true;
+      if (!added) return FALSE;
       iconShown_ = true;
       data.uVersion = NOTIFYICON_VERSION_4;
       notifyIcon_(NIM_SETVERSION, &data);
@@ -165,18 +195,23 @@ class NotificationAreaNotice : public DesktopNotice {
     KillTimer(window_, kPassingTimer);
     passing_ = false;
     balloonUp_ = false;
-    if (!iconShown_) return;
+    if (!iconShown_ && !iconAsked_) return;
     NOTIFYICONDATAW data = Data();
     notifyIcon_(NIM_DELETE, &data);
     iconShown_ = false;
+    iconAsked_ = false;
   }
 
   const NotifyIconCall notifyIcon_;
   const std::chrono::milliseconds passingLimit_;
   std::thread thread_;
   HWND window_ = nullptr;  // set on the window's thread before StartWindow returns
+  // Used on the owner's thread only.
+  std::uint64_t lastRequest_ = 0;
+  std::vector<Answer> answers_;
   // Read and written on the window's thread only.
   bool iconShown_ = false;
+  bool iconAsked_ = false;  // an add was asked for since the icon was last taken down
   bool passing_ = false;    // the balloon shown last is a notice that goes when it is done
   bool balloonUp_ = false;  // the shell said that the balloon shown last is up
 };

@@ -69,12 +69,19 @@ constexpr DWORD kSetVersion = NIM_SETVERSION;
 constexpr DWORD kModify = NIM_MODIFY;
 constexpr DWORD kDelete = NIM_DELETE;
 
-void ShowStopped(DesktopNotice& notice) {
-  EXPECT_TRUE(notice.Show("字幕が止まりました", "マイクを許可してください。", true));
+// Whether the shell took the notice: the answer is there as soon as Show returns, with the one
+// icon's id, which is the same for every notice.
+bool Shown(DesktopNotice& notice, std::string_view title, std::string_view text, bool urgent) {
+  const std::uint64_t request = notice.Show(title, text, urgent, 0);
+  const std::vector<DesktopNotice::Answer> answers = notice.Await(0ms);
+  return answers.size() == 1 && answers[0].request == request && answers[0].id == 1u;
 }
-void ShowRunningAgain(DesktopNotice& notice) {
-  EXPECT_TRUE(notice.Show("Captions running again", "Speech recognition delivers captions again.",
-                          false));
+bool ShowStopped(DesktopNotice& notice) {
+  return Shown(notice, "字幕が止まりました", "マイクを許可してください。", true);
+}
+bool ShowRunningAgain(DesktopNotice& notice) {
+  return Shown(notice, "Captions running again", "Speech recognition delivers captions again.",
+               false);
 }
 
 TEST(NotificationAreaNotice, ShowsEachNoticeOnOneIconAndTakesItDownAtTheEnd) {
@@ -82,8 +89,8 @@ TEST(NotificationAreaNotice, ShowsEachNoticeOnOneIconAndTakesItDownAtTheEnd) {
   {
     std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(RecordCall);
     EXPECT_TRUE(Calls().empty()) << "no icon before the first notice";
-    ShowStopped(*notice);
-    ShowRunningAgain(*notice);
+    EXPECT_TRUE(ShowStopped(*notice));
+    EXPECT_TRUE(ShowRunningAgain(*notice));
   }
   const std::vector<Call> seen = Calls();
   ASSERT_EQ(Messages(), (std::vector<DWORD>{kAdd, kSetVersion, kModify, kDelete}));
@@ -110,12 +117,12 @@ TEST(NotificationAreaNotice, RunningAgainGoesWithItsBalloonAndTheNextStopBringsT
     calls.clear();
     {
       std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(RecordCall, 1h);
-      ShowStopped(*notice);
-      ShowRunningAgain(*notice);
+      EXPECT_TRUE(ShowStopped(*notice));
+      EXPECT_TRUE(ShowRunningAgain(*notice));
       ShellSays(NIN_BALLOONSHOW);
       ShellSays(balloonEnd);
       EXPECT_EQ(Messages(), (std::vector<DWORD>{kAdd, kSetVersion, kModify, kDelete}));
-      ShowStopped(*notice);
+      EXPECT_TRUE(ShowStopped(*notice));
     }
     EXPECT_EQ(Messages(), (std::vector<DWORD>{kAdd, kSetVersion, kModify, kDelete, kAdd,
                                               kSetVersion, kDelete}));
@@ -141,9 +148,11 @@ TEST(NotificationAreaNotice, TheIconStaysWhileAStopStands) {
     calls.clear();
     {
       std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(RecordCall, 1h);
-      ShowStopped(*notice);
+      EXPECT_TRUE(ShowStopped(*notice));
       for (const UINT event : test.afterStop) ShellSays(event);
-      if (test.runningAgain) ShowRunningAgain(*notice);
+      if (test.runningAgain) {
+        EXPECT_TRUE(ShowRunningAgain(*notice));
+      }
       for (const UINT event : test.afterRunningAgain) ShellSays(event);
       EXPECT_EQ(Messages().back(), test.runningAgain ? kModify : kSetVersion);
     }
@@ -155,13 +164,63 @@ TEST(NotificationAreaNotice, TheIconStaysWhileAStopStands) {
 TEST(NotificationAreaNotice, RunningAgainGoesAfterTheLimitWhenTheShellSaysNothing) {
   calls.clear();
   std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(RecordCall, 50ms);
-  ShowRunningAgain(*notice);
+  EXPECT_TRUE(ShowRunningAgain(*notice));
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (Messages().back() != kDelete && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(10ms);
   EXPECT_EQ(Messages(), (std::vector<DWORD>{kAdd, kSetVersion, kDelete}));
   notice.reset();
   EXPECT_EQ(Messages().size(), 3u) << "no second removal of a removed icon";
+}
+
+// A shell too busy to answer when the icon is first asked for: Shell_NotifyIcon gives up
+// waiting (FALSE), and the shell adds the icon when it gets to it, or never. Otherwise it answers
+// as a shell does: an add of an icon it has fails, and so do a change or a removal of one it has
+// not.
+bool shellHasIcon = false;
+bool shellBusy = false;
+bool busyShellAddsLate = false;
+BOOL WINAPI BusyShell(DWORD message, PNOTIFYICONDATAW data) {
+  BOOL answer = shellHasIcon;
+  switch (message) {
+    case NIM_ADD:
+      answer = !shellHasIcon && !shellBusy;
+      shellHasIcon = shellHasIcon || !shellBusy || busyShellAddsLate;
+      shellBusy = false;
+      break;
+    case NIM_DELETE:
+      shellHasIcon = false;
+      break;
+  }
+  Record(message, *data, answer);
+  return answer;
+}
+
+// The stop's icon, added by the shell after its call gave up, takes "running again" and is taken
+// down at the end; an icon the shell never added is added with the next notice.
+TEST(NotificationAreaNotice, AnIconTheShellAddedLateIsUsedAndTakenDown) {
+  struct Case {
+    const char* name;
+    bool addsLate;
+    std::vector<DWORD> calls;
+  };
+  for (const Case& test : {Case{"the shell added it late", true, {kAdd, kModify, kSetVersion, kDelete}},
+                           Case{"the shell never added it", false,
+                                {kAdd, kModify, kAdd, kSetVersion, kDelete}}}) {
+    SCOPED_TRACE(test.name);
+    calls.clear();
+    shellHasIcon = false;
+    shellBusy = true;
+    busyShellAddsLate = test.addsLate;
+    {
+      std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(BusyShell, 1h);
+      EXPECT_FALSE(ShowStopped(*notice)) << "the shell's answer did not come in time";
+      EXPECT_TRUE(ShowRunningAgain(*notice));
+      EXPECT_EQ(Calls().back().title, L"Captions running again");
+    }
+    EXPECT_EQ(Messages(), test.calls);
+    EXPECT_FALSE(shellHasIcon) << "an icon of RVX was left behind";
+  }
 }
 
 TEST(NotificationAreaNotice, WithoutANoticeNoIconComesOrGoes) {
@@ -176,11 +235,11 @@ TEST(NotificationAreaNotice, TheRealNotificationAreaTakesEveryCallAndKeepsNoIcon
   calls.clear();
   {
     std::unique_ptr<DesktopNotice> notice = MakeNotificationAreaNotice(CallTheShell, 1h);
-    ShowStopped(*notice);
-    ShowRunningAgain(*notice);
+    EXPECT_TRUE(ShowStopped(*notice));
+    EXPECT_TRUE(ShowRunningAgain(*notice));
     ShellSays(NIN_BALLOONSHOW);
     ShellSays(NIN_BALLOONTIMEOUT);
-    ShowStopped(*notice);
+    EXPECT_TRUE(ShowStopped(*notice));
   }
   const std::vector<Call> seen = Calls();
   ASSERT_FALSE(seen.empty());
