@@ -249,34 +249,37 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
 TEST_F(KeeperChromiumTest, APageHungWhileTheKeepersReloadIsPendingComesBackInANewWindow) {
   environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
                   "grace=300,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000");
+  // The caption window's place and size (x 90, y 140: the keys' names are swapped).
+  settings = "ChromeWidth=700\r\nChromeHeight=320\r\nChromeTop=90\r\nChromeLeft=140\r\n" + settings;
   StartCaptions("recognition.addEventListener('start', () => recognition.addEventListener('end', () => {\n"
                 "  if (load === 1) setTimeout(() => { for (;;) {} }, 50);\n"
                 "}));");
-  std::vector<ShownWindow> before;
-  ASSERT_TRUE(Within(30000ms, [&] { return (before = ShownWindows("pikorukaText")).size() == 1; }));
   ASSERT_TRUE(Within(30000ms, [&] { return CaptionsLog().find("reload: network") != std::string::npos; }))
       << CaptionsLog();
-  const auto hung = std::chrono::steady_clock::now();
   ASSERT_TRUE(Within(60000ms, [&] {
     return CaptionsLog().find("page back in a new window") != std::string::npos;
   })) << CaptionsLog();
-  const auto back = std::chrono::steady_clock::now() - hung;
-  std::cout << "[ figure ] a page hung during a reload back in a new window after "
-            << std::chrono::duration_cast<std::chrono::milliseconds>(back).count() << " ms\n";
   const std::string log = CaptionsLog();
   EXPECT_THAT(log, ::testing::AllOf(HasSubstr("ending the page's renderer: hang"),
                                     HasSubstr("replacing the caption window: hang")));
   // The new window's page runs, and is watched: its recognizer's reports come.
   EXPECT_TRUE(Within(30000ms, [&] {
-    return server->loads() >= 2 && Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
+    return server->loads() >= 2 && Count(CaptionsLog(), "page: start") > Count(log, "page: start");
   })) << CaptionsLog();
   EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("not watching")));
+  // The page got stuck a moment after its first load; the stuck reload's request is the second
+  // load (the browser fetched it, the stuck page never let it in), the new window's the third.
+  const auto loads = server->loadTimes();
+  ASSERT_GE(loads.size(), 3u);
+  std::cout << "[ figure ] a page hung during a reload: its page loads again in a new window "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(loads[2] - loads[0]).count()
+            << " ms after its first load\n";
   // One caption window, where the stuck one was and as large.
-  std::vector<ShownWindow> after;
-  EXPECT_TRUE(Within(10000ms, [&] { return (after = ShownWindows("pikorukaText")).size() == 1; }));
-  ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(std::tie(after[0].left, after[0].top, after[0].width, after[0].height),
-            std::tie(before[0].left, before[0].top, before[0].width, before[0].height));
+  std::vector<ShownWindow> shown;
+  EXPECT_TRUE(Within(10000ms, [&] { return (shown = ShownWindows("pikorukaText")).size() == 1; }));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(std::tie(shown[0].left, shown[0].top, shown[0].width, shown[0].height),
+            std::make_tuple(90, 140, 700, 320)) << shown[0].title;
   // The new window counts as a restart (and later reloads of its page as more).
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), ::testing::Not(HasSubstr("restarts=0")));
 }
