@@ -245,10 +245,10 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
 // A page that hangs while the keeper's reload is pending: the browser then refuses to end its
 // renderer (a navigation is pending), so the keeper opens the caption page in a new window of the
 // same size and place and closes the stuck one. The page's first document reports its
-// recognizer's end and then gets stuck for good, before the reload the end brings.
+// recognizer's end and then gets stuck for good, a second before the reload the end brings.
 TEST_F(KeeperChromiumTest, APageHungWhileTheKeepersReloadIsPendingComesBackInANewWindow) {
   environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
-                  "grace=300,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000");
+                  "grace=1000,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000");
   // The caption window's place and size (x 90, y 140: the keys' names are swapped).
   settings = "ChromeWidth=700\r\nChromeHeight=320\r\nChromeTop=90\r\nChromeLeft=140\r\n" + settings;
   StartCaptions("recognition.addEventListener('start', () => recognition.addEventListener('end', () => {\n"
