@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace rvx::testing {
 
@@ -42,6 +44,11 @@ class CaptionPageServer {
   int port() const { return port_; }
   int loads() const { return loads_; }
   int tabLoads() const { return tabLoads_; }
+  // When each load of the caption page was asked for.
+  std::vector<std::chrono::steady_clock::time_point> loadTimes() {
+    std::lock_guard lock(mutex_);
+    return loadTimes_;
+  }
   void SetPage(std::string script) {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
@@ -60,6 +67,7 @@ class CaptionPageServer {
       if (got > 0 && line.find("text.html") != std::string_view::npos) {
         const int load = ++loads_;
         std::lock_guard lock(mutex_);
+        loadTimes_.push_back(std::chrono::steady_clock::now());
         body = "<!doctype html><title>pikorukaText</title><script>\n"
                "const load = " + std::to_string(load) + ";\n"
                "const recognition = new webkitSpeechRecognition();\n" + script_ +
@@ -83,6 +91,7 @@ class CaptionPageServer {
   std::atomic<int> tabLoads_{0};
   std::mutex mutex_;
   std::string script_;
+  std::vector<std::chrono::steady_clock::time_point> loadTimes_;
   std::thread server_;
 };
 

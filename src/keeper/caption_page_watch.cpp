@@ -31,6 +31,7 @@ CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings
   client_.Listen("", "Target.targetDestroyed", [this](const json& params, KeeperClock::time_point) {
     StopWatching(JsonText(params, "targetId"));
     ignored_.erase(JsonText(params, "targetId"));
+    addresses_.erase(JsonText(params, "targetId"));
   });
   client_.Listen("", "Target.detachedFromTarget", [this](const json& params, KeeperClock::time_point) {
     const std::string sessionId = JsonText(params, "sessionId");
@@ -83,12 +84,14 @@ void CaptionPageWatch::WatchIfCaptionPage(const std::string& targetId, const std
   // An app window and a tab are both "page" targets; only the caption page's are watched, so
   // another tab of the profile is never reloaded and never counted. A window whose address is
   // not known yet is looked at again when its address comes (Target.targetInfoChanged).
+  NoteAddress(targetId, type, url);
   if (type != "page" || !IsCaptionPage(url, captionPage_) || targetId.empty() ||
       pages_.count(targetId) || ignored_.count(targetId))
     return;
   // Another caption window in this browser came from a later start, handed over to it: watched
-  // only when that start asked for it.
-  if (!pages_.empty() && !handedOver_()) {
+  // only when that start asked for it. RVX's own replacement for a stuck window is no start's:
+  // it is watched, and no start's hand-over is taken for it.
+  if (!pages_.empty() && replacementsOpening_ == 0 && !handedOver_()) {
     ignored_.insert(targetId);
     notify_({.kind = KeeperNote::Kind::NotWatched, .target = targetId});
     return;
@@ -129,6 +132,8 @@ void CaptionPageWatch::OnAttached(const std::string& targetId, const std::string
   page->second.nextPing = now + timings_.pingEvery;
   ListenToPage(targetId, sessionId);
   notify_({.kind = KeeperNote::Kind::Attached, .target = targetId});
+  if (page->second.replacesStuckWindow)
+    notify_({.kind = KeeperNote::Kind::WindowReplaced, .target = targetId});
   // The binding must exist before the observer runs, or its first reports are lost.
   client_.Command("Runtime.enable", json::object(), sessionId);
   client_.Command("Runtime.addBinding", {{"name", kObserverBinding}}, sessionId,
@@ -267,11 +272,72 @@ void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action, KeeperCl
       client_.Command("Page.reload", json::object(), page.sessionId);
       page.reloading = action.reason;
       notify_({.kind = KeeperNote::Kind::Reloaded, .reason = action.reason});
+      // A question the page has left unanswered stands: a page already stuck when the reload is
+      // sent is told as hung no later than without the reload.
+      if (page.pingSent) return;
+      break;
+    case KeeperAction::Kind::ReplaceWindow:
+      notify_({.kind = KeeperNote::Kind::ReplacingWindow, .reason = action.reason});
+      for (const auto& [targetId, watched] : pages_)
+        if (&watched == &page) {
+          ReplaceWindow(targetId);
+          break;
+        }
       break;
   }
   // The page starts over: it has the whole hang limit again to answer.
   page.pingSent.reset();
   page.nextPing = now + timings_.pingEvery;
+}
+
+void CaptionPageWatch::NoteAddress(const std::string& targetId, const std::string& type,
+                                   const std::string& url) {
+  if (type == "page" && !targetId.empty() && !url.empty() && !url.starts_with("chrome-error://"))
+    addresses_.try_emplace(targetId, url);
+}
+
+void CaptionPageWatch::ReplaceWindow(const std::string& targetId) {
+  client_.Command("Browser.getWindowForTarget", {{"targetId", targetId}}, "",
+                  [this, targetId](const json& result, KeeperClock::time_point) {
+                    OpenReplacement(targetId, result);
+                  });
+}
+
+void CaptionPageWatch::OpenReplacement(const std::string& stuckId, const json& window) {
+  if (!pages_.count(stuckId)) return;
+  // The page the window showed, with the caption settings in its query; the caption page the
+  // browser was started on when it showed nothing else.
+  const auto address = addresses_.find(stuckId);
+  json target = {{"url", address != addresses_.end() ? address->second : captionPage_},
+                 {"newWindow", true}};
+  // Where the window was and how large (a window the browser could not find opens where the
+  // browser puts new windows).
+  const json& bounds = JsonMember(window, "bounds");
+  for (const char* edge : {"left", "top", "width", "height"})
+    if (JsonMember(bounds, edge).is_number_integer()) target[edge] = JsonMember(bounds, edge);
+  ++replacementsOpening_;
+  client_.Command("Target.createTarget", std::move(target), "",
+                  [this, stuckId](const json& result, KeeperClock::time_point) {
+                    --replacementsOpening_;
+                    OnReplacementOpened(stuckId, JsonText(result, "targetId"));
+                  });
+}
+
+void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std::string& newId) {
+  const auto stuck = pages_.find(stuckId);
+  // The stuck window is left as it is when no new one opened: closing it would leave none.
+  if (newId.empty() || stuck == pages_.end()) return;
+  KeeperRules rules = std::move(stuck->second.rules);
+  ignored_.erase(newId);
+  Attach(newId);
+  Page& replacement = pages_.at(newId);
+  replacement.rules = std::move(rules);
+  if (!replacement.sessionId.empty())
+    notify_({.kind = KeeperNote::Kind::WindowReplaced, .target = newId});
+  else
+    replacement.replacesStuckWindow = true;
+  StopWatching(stuckId);
+  client_.Command("Target.closeTarget", {{"targetId", stuckId}});
 }
 
 void CaptionPageWatch::OnTime(KeeperClock::time_point now) {

@@ -53,6 +53,7 @@ class CaptionPageWatch {
     std::optional<KeeperClock::time_point> pingSent{};
     KeeperClock::time_point nextPing{};
     std::optional<ReloadReason> reloading{};  // a reload whose page is not back yet
+    bool replacesStuckWindow = false;  // RVX opened it for a stuck one: told once attached
   };
 
   void OnTargets(const nlohmann::json& result);
@@ -76,6 +77,13 @@ class CaptionPageWatch {
   // Tells of the page's event (a page load is not told) and carries out what the rules make of it.
   void OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now);
   void CarryOut(Page& page, const KeeperAction& action, KeeperClock::time_point now);
+  // A window for a hung page whose renderer did not end: the caption page again in a new window
+  // of the stuck one's size and place, then the stuck one closed; its rules go on in the new one.
+  void ReplaceWindow(const std::string& targetId);
+  void OpenReplacement(const std::string& stuckId, const nlohmann::json& window);
+  void OnReplacementOpened(const std::string& stuckId, const std::string& newId);
+  // The first address each page target showed: the page a replacement window opens.
+  void NoteAddress(const std::string& targetId, const std::string& type, const std::string& url);
 
   DevToolsClient& client_;
   KeeperTimings timings_;
@@ -84,6 +92,8 @@ class CaptionPageWatch {
   HandedOver handedOver_;
   std::map<std::string, Page> pages_;  // by target id
   std::set<std::string> ignored_;      // caption windows no start asked to keep
+  std::map<std::string, std::string> addresses_;  // by target id: see NoteAddress
+  int replacementsOpening_ = 0;  // RVX's own new windows asked for and not yet known by id
 };
 
 // Whether the address is that of the caption page: the same address but for the query and

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -23,6 +24,8 @@
 #include "keeper/caption_page_server_for_tests.h"
 #include "keeper/keeper_program_fixture.h"
 #include "platform/caption_windows.h"
+
+#include <X11/Xlib.h>
 
 namespace rvx {
 namespace {
@@ -198,6 +201,87 @@ TEST_F(KeeperChromiumTest, AHungPageHasItsRendererEndedAndComesBack) {
     return Count(CaptionsLog(), "page: start()") > Count(log, "page: start()");
   })) << CaptionsLog();
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("restarts=1"));
+}
+
+// The browser's visible top-level windows whose title starts with `title`, with their place and
+// size. The test display has no window manager: the browser's windows are the root's children.
+struct ShownWindow {
+  std::string title;
+  int left, top, width, height;
+  bool operator==(const ShownWindow&) const = default;
+};
+std::vector<ShownWindow> ShownWindows(const std::string& title) {
+  std::vector<ShownWindow> shown;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return shown;
+  const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+        continue;
+      Atom type = 0;
+      int format = 0;
+      unsigned long length = 0, left = 0;
+      unsigned char* name = nullptr;
+      if (XGetWindowProperty(display, children[i], netWmName, 0, 4096, False, utf8, &type, &format,
+                             &length, &left, &name) != Success || !name)
+        continue;
+      const std::string text(reinterpret_cast<const char*>(name), length);
+      XFree(name);
+      if (text.starts_with(title))
+        shown.push_back({text, attributes.x, attributes.y, attributes.width, attributes.height});
+    }
+    XFree(children);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+// A page that hangs while the keeper's reload is pending: the browser then refuses to end its
+// renderer (a navigation is pending), so the keeper opens the caption page in a new window of the
+// same size and place and closes the stuck one. The page's first document reports its
+// recognizer's end and then gets stuck for good, a second before the reload the end brings.
+TEST_F(KeeperChromiumTest, APageHungWhileTheKeepersReloadIsPendingComesBackInANewWindow) {
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
+                  "grace=1000,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000");
+  // The caption window's place and size (x 90, y 140: the keys' names are swapped).
+  settings = "ChromeWidth=700\r\nChromeHeight=320\r\nChromeTop=90\r\nChromeLeft=140\r\n" + settings;
+  StartCaptions("recognition.addEventListener('start', () => recognition.addEventListener('end', () => {\n"
+                "  if (load === 1) setTimeout(() => { for (;;) {} }, 50);\n"
+                "}));");
+  ASSERT_TRUE(Within(30000ms, [&] { return CaptionsLog().find("reload: network") != std::string::npos; }))
+      << CaptionsLog();
+  ASSERT_TRUE(Within(60000ms, [&] {
+    return CaptionsLog().find("page back in a new window") != std::string::npos;
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, ::testing::AllOf(HasSubstr("ending the page's renderer: hang"),
+                                    HasSubstr("replacing the caption window: hang")));
+  // The new window's page runs, and is watched: its recognizer's reports come.
+  EXPECT_TRUE(Within(30000ms, [&] {
+    return server->loads() >= 2 && Count(CaptionsLog(), "page: start") > Count(log, "page: start");
+  })) << CaptionsLog();
+  EXPECT_THAT(CaptionsLog(), ::testing::Not(HasSubstr("not watching")));
+  // The page got stuck a moment after its first load; the stuck reload's request is the second
+  // load (the browser fetched it, the stuck page never let it in), the new window's the third.
+  const auto loads = server->loadTimes();
+  ASSERT_GE(loads.size(), 3u);
+  std::cout << "[ figure ] a page hung during a reload: its page loads again in a new window "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(loads[2] - loads[0]).count()
+            << " ms after its first load\n";
+  // One caption window, where the stuck one was and as large.
+  std::vector<ShownWindow> shown;
+  EXPECT_TRUE(Within(10000ms, [&] { return (shown = ShownWindows("pikorukaText")).size() == 1; }));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(std::tie(shown[0].left, shown[0].top, shown[0].width, shown[0].height),
+            std::make_tuple(90, 140, 700, 320)) << shown[0].title;
+  // The new window counts as a restart (and later reloads of its page as more).
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), ::testing::Not(HasSubstr("restarts=0")));
 }
 
 // Another tab of the caption profile is the user's: its recognizer ends for good and nothing

@@ -32,6 +32,11 @@ std::optional<std::string> KeeperLogLine(const KeeperNote& note) {
     case KeeperNote::Kind::EndingRenderer:
       return "ending the page's renderer: " + ReloadReasonName(note.reason) +
              " (a reload cannot reach a stuck page)";
+    case KeeperNote::Kind::ReplacingWindow:
+      return "replacing the caption window: " + ReloadReasonName(note.reason) +
+             " (the browser did not end the stuck page's renderer)";
+    case KeeperNote::Kind::WindowReplaced:
+      return "page back in a new window " + note.target + ", the stuck one closed";
     case KeeperNote::Kind::Dialog: return "answered the page's " + note.dialog + " dialog";
     case KeeperNote::Kind::NotWatched:
       return "not watching caption window " + note.target +

@@ -17,6 +17,8 @@ struct KeeperNote {
     Reloaded,        // RVX asked for a reload: `reason`
     Restarted,       // the page came back after RVX's reload: `reason`, the reload's
     EndingRenderer,  // the page is stuck: RVX ends its renderer: `reason`
+    ReplacingWindow, // the stuck page's renderer did not end: RVX replaces its window: `reason`
+    WindowReplaced,  // the caption page is back in a new window, the stuck one closed: `target`
     Dialog,          // RVX answered a dialog of the page: `dialog`
     NotWatched,      // a caption window came that no start asked to keep: `target`
     Problem,         // an error a reload cannot mend: `error`

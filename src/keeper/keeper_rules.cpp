@@ -47,6 +47,9 @@ std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
 
 std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClock::time_point now) {
   lastEvent_ = now;
+  // Whatever comes from the page after its hang shows it moving again: its renderer ended (the
+  // crash), a new document came, or its observer reports.
+  if (event.kind != PageEventKind::Hung) windowReplacementAt_.reset();
   switch (event.kind) {
     case PageEventKind::StartCalled:
       // The page restarted by itself: nothing to mend.
@@ -131,6 +134,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       // A reload waits for the page's main thread, which a hung page never frees.
       due_.reset();
       endingRenderer_ = true;
+      windowReplacementAt_ = now + timings_.rendererEndLimit;
       return {{.kind = KeeperAction::Kind::EndRenderer, .reason = {ReloadReason::Kind::Hang, ""}}};
     case PageEventKind::Loaded:
       // A new document: whatever the old one did is gone with it.
@@ -172,6 +176,12 @@ void KeeperRules::ForgetLostEnd() {
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
+  const std::optional<KeeperClock::time_point> next = ReloadOrNoticeDeadline();
+  if (!windowReplacementAt_) return next;
+  return next ? std::min(*next, *windowReplacementAt_) : *windowReplacementAt_;
+}
+
+std::optional<KeeperClock::time_point> KeeperRules::ReloadOrNoticeDeadline() const {
   if (noticeDue_ && (!due_ || noticeAt_ < dueAt_)) return noticeAt_;
   if (due_) return dueAt_;
   if (recognizing_ && timings_.quietLimit > std::chrono::milliseconds::zero())
@@ -182,6 +192,7 @@ std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
 std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
   const std::optional<KeeperClock::time_point> deadline = NextDeadline();
   if (!deadline || now < *deadline) return std::nullopt;
+  if (windowReplacementAt_ && now >= *windowReplacementAt_) return ReplaceWindow(now);
   if (noticeDue_ && now >= noticeAt_) {
     const StopCause cause = *noticeDue_;
     noticeDue_.reset();
@@ -210,6 +221,14 @@ KeeperAction KeeperRules::Reload(ReloadReason reason, KeeperClock::time_point no
   dueForLostReports_ = false;
   lastEvent_ = now;
   return {.kind = KeeperAction::Kind::Reload, .reason = std::move(reason)};
+}
+
+KeeperAction KeeperRules::ReplaceWindow(KeeperClock::time_point now) {
+  // The new window's page starts over as a reloaded one does; the reason is the hang.
+  windowReplacementAt_.reset();
+  KeeperAction replace = Reload({ReloadReason::Kind::Hang, ""}, now);
+  replace.kind = KeeperAction::Kind::ReplaceWindow;
+  return replace;
 }
 
 }  // namespace rvx

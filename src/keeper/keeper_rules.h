@@ -69,9 +69,13 @@ struct KeeperAction {
     Report,       // tell of an error a reload cannot mend: no reload comes for it
     EndRenderer,  // end the page's renderer: a page whose main thread is stuck cannot be reloaded
     Notice,       // tell the streamer: the captions stopped for good, or run again
+    // Close the page's window and open the caption page again in a new one of the same size and
+    // place: the renderer of a hung page did not end (the browser refuses to end it while a
+    // reload is pending). The rules count it as a reload done.
+    ReplaceWindow,
   };
   Kind kind;
-  ReloadReason reason{};  // for Reload and EndRenderer
+  ReloadReason reason{};  // for Reload, EndRenderer and ReplaceWindow
   std::string error{};    // for Report: the error code
   KeeperNotice notice{};  // for Notice
 };
@@ -93,6 +97,8 @@ struct KeeperTimings {
   // answered for hangLimit.
   std::chrono::milliseconds pingEvery{10000};
   std::chrono::milliseconds hangLimit{20000};
+  // A hung page whose renderer has not ended this long after RVX asked has its window replaced.
+  std::chrono::milliseconds rendererEndLimit{5000};
 };
 
 // Errors that a reload cannot mend: the microphone is missing, busy or refused, or the
@@ -127,6 +133,8 @@ class KeeperRules {
   std::optional<KeeperAction> OnTime(KeeperClock::time_point now);
   // When OnTime has something to do next, if ever.
   std::optional<KeeperClock::time_point> NextDeadline() const;
+  // When the reload or the notice of OnTime falls due, the window's replacement aside.
+  std::optional<KeeperClock::time_point> ReloadOrNoticeDeadline() const;
 
   // The wait after the grace before the next reload after a mendable error.
   std::chrono::milliseconds CurrentBackOff() const;
@@ -141,6 +149,8 @@ class KeeperRules {
   void ForgetLostEnd();
   // The reload for the reason, counted as sent: the page starts over.
   KeeperAction Reload(ReloadReason reason, KeeperClock::time_point now);
+  // The window's replacement for a hung page whose renderer did not end, counted as a reload.
+  KeeperAction ReplaceWindow(KeeperClock::time_point now);
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -154,6 +164,8 @@ class KeeperRules {
   std::optional<ReloadReason> due_;  // a reload that falls due at dueAt_
   KeeperClock::time_point dueAt_{};
   bool endingRenderer_ = false;  // the renderer was ended for a hang: the next reload is for it
+  // The renderer of a hung page was asked to end: by then it has ended, or its window is replaced.
+  std::optional<KeeperClock::time_point> windowReplacementAt_;
   // Notices: one per stop and cause, and one "running again" when results come after one.
   std::optional<StopCause> standing_;     // the cause of the "stopped" notice last given
   std::optional<StopCause> noticeDue_;    // an error a reload cannot mend, told after the grace

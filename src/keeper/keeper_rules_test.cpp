@@ -37,7 +37,8 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
       actions.push_back(std::to_string(at) + " report " + action.error);
       return;
     }
-    actions.push_back(std::to_string(at) + (reload ? " reload " : " end-renderer ") +
+    const bool replace = action.kind == KeeperAction::Kind::ReplaceWindow;
+    actions.push_back(std::to_string(at) + (reload ? " reload " : replace ? " replace-window " : " end-renderer ") +
                       ReloadReasonName(action.reason));
   };
   // Runs every deadline that falls before `until`, at its own time.
@@ -129,6 +130,24 @@ INSTANTIATE_TEST_SUITE_P(
              {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung)),
               At(2100, Event(PageEventKind::Crashed)), At(9000, Event(PageEventKind::Crashed))},
              {"2000 end-renderer hang", "2100 reload hang", "9000 reload crash"}},
+        // The browser refuses to end the renderer of a page that hangs while a reload is pending:
+        // the page's window is replaced once the renderer has had 5 seconds to end. The new
+        // window's page starts over as a reloaded one: its crash is a crash, not the hang.
+        Case{"HangWhileAReloadIsPendingReplacesTheWindowWhenTheRendererDoesNotEnd",
+             {At(0, kStartCalled), At(500, Error("network")), At(600, kEnded), At(4700, kStartCalled),
+              At(5000, Error("network")), At(5100, kEnded), At(30000, Event(PageEventKind::Hung)),
+              Look(34999), Look(35000), At(36000, kStartCalled), At(40000, Event(PageEventKind::Crashed)),
+              Look(120000)},
+             {"4600 reload network", "10100 reload network", "30000 end-renderer hang",
+              "35000 replace-window hang", "40000 reload crash"}},
+        // A hung page that moves again before the wait is over keeps its window: a new document
+        // came, or its recognizer reports.
+        Case{"HungPageWhoseNewDocumentComesKeepsItsWindow",
+             {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung)), At(6000, kLoaded), Look(60000)},
+             {"2000 end-renderer hang"}},
+        Case{"HungPageThatReportsAgainKeepsItsWindow",
+             {At(0, kStartCalled), At(2000, Event(PageEventKind::Hung)), At(3000, kResult), Look(60000)},
+             {"2000 end-renderer hang"}},
         Case{"QuietRecognizerIsReloadedAfterTenMinutes",
              {At(0, kStartCalled), At(60000, kResult), Look(700000)},
              {"660000 reload quiet"}},

@@ -28,7 +28,10 @@ class Browser {
       : session_(
             timings, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
             [this](const KeeperNote& note) { notes_.push_back(rvx::testing::KeeperNoteName(note)); },
-            [this] { return handedOver_; }) {
+            [this] {
+              ++handOversAsked_;
+              return handedOver_;
+            }) {
     session_.Begin();
   }
 
@@ -126,6 +129,19 @@ class Browser {
     return actions;
   }
 
+  // The commands sent since the last call that replace a window, as "<method> <params>".
+  std::vector<std::string> WindowActions() {
+    std::vector<std::string> actions;
+    for (; windowSeen_ < sent_.size(); ++windowSeen_) {
+      const json& command = sent_[windowSeen_];
+      const std::string method = command["method"];
+      if (method == "Browser.getWindowForTarget" || method == "Target.createTarget" ||
+          method == "Target.closeTarget")
+        actions.push_back(method + " " + command["params"].dump());
+    }
+    return actions;
+  }
+
   // The sessions of the pages RVX reloaded, in order.
   std::vector<std::string> Reloaded() const {
     std::vector<std::string> sessions;
@@ -135,8 +151,9 @@ class Browser {
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
-  // Whether a start asked for the next caption window to be kept.
+  // Whether a start asked for the next caption window to be kept, and how often it was asked.
   bool handedOver_ = true;
+  int handOversAsked_ = 0;
 
  private:
   KeeperSession session_;
@@ -144,6 +161,7 @@ class Browser {
   std::vector<json> sent_;
   std::set<int> answered_;
   std::size_t seen_ = 0;
+  std::size_t windowSeen_ = 0;
   std::vector<std::string> notes_;
 };
 
@@ -213,6 +231,96 @@ TEST(KeeperSessionMessages, AHungPageHasItsRendererEndedAndCountsAsRestartedOnly
                 {{"context", {{"id", 7}, {"auxData", {{"isDefault", true}, {"frameId", "f"}}}}}},
                 "session-caption");
   EXPECT_EQ(browser.notes().back(), "restarted hang");
+}
+
+// A recognition that fails as Chromium's does without a speech service, as the observer reports it.
+constexpr const char* kNetworkFailure[] = {R"j({"event":"start()"})j", R"j({"event":"error","error":"network"})j",
+                                           R"j({"event":"end"})j"};
+
+// A page that hangs while RVX's reload is pending: the browser refuses to end its renderer, so
+// once the renderer has had its time to end, the caption page is opened again in a new window of
+// the stuck one's size and place, watched at once (it is RVX's own, whatever a start handed over)
+// with the page's rules going on, and the stuck window is closed.
+TEST(KeeperSessionMessages, APageHungWhileAReloadIsPendingComesBackInANewWindow) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  for (const char* report : kNetworkFailure)
+    browser.Report("caption", report);
+  browser.PageActions();
+  // The grace and the first back-off: the reload goes, and the page answers nothing any more.
+  browser.Advance(milliseconds(3000 + 1000));
+  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.reload {}"));
+  // Asked 10 seconds after the reload, silent for 20: hung.
+  browser.Advance(milliseconds(10000 + 20000));
+  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.stopLoading {}", "Page.crash {}"));
+  EXPECT_THAT(browser.WindowActions(), ::testing::IsEmpty());
+  // No crash comes of it.
+  browser.Advance(milliseconds(5000));
+  EXPECT_THAT(browser.WindowActions(), ElementsAre(R"(Browser.getWindowForTarget {"targetId":"caption"})"));
+  browser.Answer("Browser.getWindowForTarget",
+                 {{"windowId", 7},
+                  {"bounds", {{"left", 100}, {"top", 200}, {"width", 640}, {"height", 300}, {"windowState", "normal"}}}});
+  EXPECT_THAT(browser.WindowActions(),
+              ElementsAre(std::string(R"(Target.createTarget {"height":300,"left":100,"newWindow":true,"top":200,)") +
+                          R"("url":")" + kCaptionPage + R"(","width":640})"));
+  // The browser tells of the new window before it answers; no start handed it over.
+  browser.handedOver_ = false;
+  browser.Event("Target.targetCreated",
+                {{"targetInfo", {{"targetId", "fresh"}, {"type", "page"}, {"url", kCaptionPage}}}});
+  browser.Answer("Target.createTarget", {{"targetId", "fresh"}});
+  EXPECT_THAT(browser.WindowActions(), ElementsAre(R"(Target.closeTarget {"targetId":"caption"})"));
+  browser.AnswerAttaches();
+  EXPECT_THAT(browser.Attached(), ElementsAre("caption", "fresh"));
+  EXPECT_EQ(browser.handOversAsked_, 0);
+  browser.Event("Target.targetDestroyed", {{"targetId", "caption"}});
+  // The stuck page is watched no more; the new one is, with the page's rules: its back-off goes
+  // on from the reload before the hang (2 seconds, not the first 1).
+  browser.Report("caption", kNetworkFailure[0]);
+  for (const char* report : kNetworkFailure)
+    browser.Report("fresh", report);
+  browser.Advance(milliseconds(3000 + 2000 - 1));
+  EXPECT_THAT(browser.PageActions(), ::testing::IsEmpty());
+  browser.Advance(milliseconds(1));
+  EXPECT_THAT(browser.Reloaded(), ElementsAre("session-caption", "session-fresh"));
+  EXPECT_THAT(browser.notes(),
+              ElementsAre("attached caption", "event start()", "event error network", "event end",
+                          "reload network", "event hang", "ending hang", "replacing hang", "attached fresh",
+                          "window-replaced fresh", "event start()", "event error network", "event end",
+                          "reload network"));
+}
+
+// A page already stuck when RVX's reload goes (the question whether it answers is out) is told
+// as hung no later than without the reload, and its window replaced within a minute of its last
+// word.
+TEST(KeeperSessionMessages, APageStuckBeforeTheReloadGoesHasItsWindowReplacedWithinAMinute) {
+  KeeperTimings timings;
+  timings.firstBackOff = milliseconds(26000);
+  Browser browser(timings);
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Advance(milliseconds(10000));
+  browser.Answer("Runtime.evaluate", {{"result", {{"type", "number"}, {"value", 0}}}});
+  browser.Advance(milliseconds(100));
+  // Its last word: then it is stuck, and the reload goes at 39.1 seconds.
+  for (const char* report : kNetworkFailure)
+    browser.Report("caption", report);
+  browser.Advance(milliseconds(29000));
+  ASSERT_THAT(browser.Reloaded(), ElementsAre("session-caption"));
+  browser.Advance(milliseconds(60000 - 29000));
+  EXPECT_THAT(browser.WindowActions(), ElementsAre(R"(Browser.getWindowForTarget {"targetId":"caption"})"));
+}
+
+// The window's replacement opens where the browser puts new windows when the stuck one's place is
+// not known, and keeps the stuck one when no new window opened: closing it would leave none.
+TEST(KeeperSessionMessages, AReplacementThatDoesNotOpenLeavesTheStuckWindow) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Advance(milliseconds(10000 + 20000 + 5000));
+  browser.Answer("Browser.getWindowForTarget", nullptr);
+  browser.Answer("Target.createTarget", nullptr);
+  EXPECT_THAT(browser.WindowActions(),
+              ElementsAre(R"(Browser.getWindowForTarget {"targetId":"caption"})",
+                          std::string(R"(Target.createTarget {"newWindow":true,"url":")") + kCaptionPage + "\"}"));
+  EXPECT_EQ(browser.notes().back(), "replacing hang");
 }
 
 // The rules decide; the watch carries out: a reload for an error a reload can mend, a problem (and

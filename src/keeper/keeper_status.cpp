@@ -20,10 +20,12 @@ void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_v
       return;
     case KeeperNote::Kind::Reloaded:
     case KeeperNote::Kind::EndingRenderer:
+    case KeeperNote::Kind::ReplacingWindow:
       status.lastStopTime = clockText;
       status.lastStopReason = ReloadReasonName(note.reason);
       return;
     case KeeperNote::Kind::Restarted:
+    case KeeperNote::Kind::WindowReplaced:
       // Counted once the page is back: a reload that never comes back is no restart.
       ++status.restarts;
       return;

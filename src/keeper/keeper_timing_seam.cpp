@@ -24,6 +24,7 @@ KeeperTimings KeeperTimingsWithTestValues(KeeperTimings timings, std::string_vie
     else if (name == "largest-back-off") timings.largestBackOff = wait;
     else if (name == "ping") timings.pingEvery = wait;
     else if (name == "hang") timings.hangLimit = wait;
+    else if (name == "renderer-end") timings.rendererEndLimit = wait;
   }
   return timings;
 }

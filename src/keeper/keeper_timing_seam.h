@@ -10,8 +10,8 @@
 
 namespace rvx {
 
-// Read by the keeper only: "grace=300,first-back-off=100,largest-back-off=400,ping=500,hang=2000"
-// (milliseconds; any of them).
+// Read by the keeper only: "grace=300,first-back-off=100,largest-back-off=400,ping=500,hang=2000,
+// renderer-end=1000" (milliseconds; any of them).
 inline constexpr const char* kKeeperTestTimingsVariable = "RVX_TEST_ONLY_KEEPER_TIMINGS";
 
 // The timings with what the text sets; names it does not know and values that are no whole

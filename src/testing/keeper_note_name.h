@@ -16,6 +16,8 @@ inline std::string KeeperNoteName(const KeeperNote& note) {
     case KeeperNote::Kind::Reloaded: return "reload " + ReloadReasonName(note.reason);
     case KeeperNote::Kind::Restarted: return "restarted " + ReloadReasonName(note.reason);
     case KeeperNote::Kind::EndingRenderer: return "ending " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::ReplacingWindow: return "replacing " + ReloadReasonName(note.reason);
+    case KeeperNote::Kind::WindowReplaced: return "window-replaced " + note.target;
     case KeeperNote::Kind::Dialog: return "dialog " + note.dialog;
     case KeeperNote::Kind::NotWatched: return "not-watched " + note.target;
     case KeeperNote::Kind::Problem: return "problem " + note.error;
