@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace rvx::testing {
 
@@ -46,6 +47,12 @@ class CaptionPageServer {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
   }
+  // The queries of the page's requests for "/report?...", in the order they came: how a page
+  // tells the test what it measured.
+  std::vector<std::string> reports() {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
 
  private:
   void Serve() {
@@ -64,6 +71,11 @@ class CaptionPageServer {
                "const load = " + std::to_string(load) + ";\n"
                "const recognition = new webkitSpeechRecognition();\n" + script_ +
                "\nrecognition.start();\n</script>";
+      } else if (const std::size_t report = line.find("/report?");
+                 got > 0 && report != std::string_view::npos) {
+        const std::string_view query = line.substr(report + 8);
+        std::lock_guard lock(mutex_);
+        reports_.emplace_back(query.substr(0, query.find(' ')));
       } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
         // A plain tab with a recognizer that it starts once and never again.
         ++tabLoads_;
@@ -83,6 +95,7 @@ class CaptionPageServer {
   std::atomic<int> tabLoads_{0};
   std::mutex mutex_;
   std::string script_;
+  std::vector<std::string> reports_;
   std::thread server_;
 };
 
