@@ -169,11 +169,31 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
     XSync(cover, False);
   }
 
+  // The caption window's X windows, as the window manager's client list has them.
+  std::string CaptionWindows() {
+    return Output("xdotool search --name '^pikorukaText$' 2>/dev/null");
+  }
+
+  static std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+      char buffer[256];
+      while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+      pclose(pipe);
+    }
+    return text;
+  }
+
+  std::string Status() const { return ReadText(app / "RVX-captions.status"); }
+  std::string CaptionsLog() const { return ReadText(app / "RVX-captions.log"); }
+
   std::unique_ptr<testing::XServerForTests> x;
   std::unique_ptr<testing::ChildProcess> windowManager;
   std::unique_ptr<testing::CaptionPageServer> server;
   std::string browser;  // Chromium with the test's switches
   Display* cover = nullptr;
+  // No keeper finds the desktop's session bus; the minimise test starts one of its own.
+  NotificationServiceForTests notifications{scratch.path(), environment};
 };
 
 // With "KeepDrawing" on (as a file without the key has it), a covered caption window stays
@@ -204,6 +224,55 @@ TEST_F(CoveredCaptionWindowTest, ACoveredWindowKeepsDrawingOnlyWithTheSetting) {
     }
     EndCaptions();
   }
+}
+
+// With the keeper on, a minimised caption window (which no switch keeps drawing) is told within
+// 3 seconds in the status file and the log, and once as a desktop notice, which "running again"
+// replaces when the window is restored; the hidden page is not reloaded for it.
+TEST_F(CoveredCaptionWindowTest, AMinimisedWindowIsToldOnceAndWithdrawnWhenRestored) {
+  if (!NotificationServiceForTests::Installed()) GTEST_SKIP() << "needs dbus-daemon and dunst";
+  ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
+  ASSERT_NO_FATAL_FAILURE(notifications.StartService());
+  // The page restarts its recognizer itself, which the keeper leaves alone.
+  server->SetPage(std::string(kCountingPage) + "recognition.onend = () => recognition.start();\n");
+  std::ofstream(app / "RVX.ini", std::ios::binary)
+      << "[Auto]\r\nKeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" << browser
+      << "\r\n\r\n[Pages]\r\nTextHost=captions.test\r\n";
+  const Outcome run = RunAuto();
+  ASSERT_EQ(run.status, 0) << run.errors;
+  ASSERT_TRUE(Within(60000ms, [&] {
+    return CaptionsLog().find("watching page") != std::string::npos && !CaptionWindows().empty();
+  })) << CaptionsLog();
+  ASSERT_TRUE(Within(10000ms, [&] {
+    const std::optional<PageReport> last = LastReport();
+    return last && last->state == "visible";
+  }));
+
+  ASSERT_EQ(std::system("xdotool search --name '^pikorukaText$' windowminimize %@ 2>/dev/null"), 0);
+  const auto minimised = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Within(10000ms, [&] { return Status().find("notice-cause=window-minimised") != std::string::npos; }))
+      << Status() << CaptionsLog();
+  EXPECT_LE(std::chrono::steady_clock::now() - minimised, 3000ms);
+  EXPECT_THAT(Status(), ::testing::HasSubstr("notice=stopped\nnotice-cause=window-minimised\n"));
+  ASSERT_TRUE(Within(10000ms, [&] { return notifications.Received().size() >= 1; }));
+  EXPECT_EQ(LastReport()->state, "hidden");
+
+  // Restored: the window manager shows it again on the client's word.
+  std::this_thread::sleep_for(1000ms);
+  ASSERT_EQ(std::system("for w in $(xdotool search --name '^pikorukaText$'); do wmctrl -i -a $w; done"), 0);
+  ASSERT_TRUE(Within(10000ms, [&] { return notifications.Received().size() >= 2; })) << CaptionsLog();
+  const std::vector<std::string> notices = notifications.Received();
+  ASSERT_EQ(notices.size(), 2u);
+  const std::string id = notices[0].substr(0, notices[0].find('|'));
+  EXPECT_EQ(notices[0],
+            id + "|CRITICAL|RVX|Captions stopped|The caption window is minimised: the stream shows a still picture");
+  EXPECT_EQ(notices[1], id + "|NORMAL|RVX|Captions running again|The caption window shows again.");
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, ::testing::HasSubstr("page: hidden"));
+  EXPECT_THAT(log, ::testing::HasSubstr("notice: Captions stopped (window-minimised)"));
+  EXPECT_THAT(log, ::testing::HasSubstr("notice: Captions running again (window-minimised)"));
+  EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("reload: ")));
+  EXPECT_EQ(server->loads(), 1);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ std::string PageEventText(const PageEvent& event) {
     case PageEventKind::Hung: text = "hang"; break;
     case PageEventKind::Loaded: text = "load"; break;
     case PageEventKind::LoadFailed: text = "load failed"; break;
+    case PageEventKind::Hidden: text = "hidden"; break;
+    case PageEventKind::Visible: text = "visible"; break;
   }
   if (!event.error.empty()) text += " " + event.error;
   return text;
