@@ -19,12 +19,8 @@
 
 #include "keeper/caption_page_server_for_tests.h"
 #include "keeper/keeper_program_fixture.h"
+#include "testing/covered_caption_window.h"
 #include "testing/x_server_for_tests.h"
-// Last: Xlib's macros would rename names of the headers above.
-#include <X11/Xlib.h>
-#undef None
-#undef Bool
-#undef Status
 
 namespace rvx {
 namespace {
@@ -32,49 +28,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// What the page measured over about a second.
-struct PageReport {
-  std::string state;  // document.visibilityState
-  double frames = 0;  // animation frames a second
-  double ticks = 0;   // ticks of a 100 ms timer a second
-};
-
-std::optional<PageReport> ParseReport(const std::string& query) {
-  PageReport report;
-  std::size_t at = 0;
-  while (at < query.size()) {
-    const std::size_t end = std::min(query.find('&', at), query.size());
-    const std::string pair = query.substr(at, end - at);
-    const std::size_t equals = pair.find('=');
-    if (equals == std::string::npos) return std::nullopt;
-    const std::string name = pair.substr(0, equals), value = pair.substr(equals + 1);
-    if (name == "state") report.state = value;
-    if (name == "frames") report.frames = std::atof(value.c_str());
-    if (name == "ticks") report.ticks = std::atof(value.c_str());
-    at = end + 1;
-  }
-  return report;
-}
-
-// Counts frames and ticks and reports them each second, measured against the page's clock, so a
-// throttled timer that reports late still reports its rate.
-constexpr const char* kCountingPage = R"(
-let frames = 0, ticks = 0, since = performance.now();
-const frame = () => { ++frames; requestAnimationFrame(frame); };
-requestAnimationFrame(frame);
-setInterval(() => ++ticks, 100);
-setInterval(() => {
-  const now = performance.now(), seconds = (now - since) / 1000;
-  fetch('/report?state=' + document.visibilityState + '&frames=' + (frames / seconds).toFixed(1) +
-        '&ticks=' + (ticks / seconds).toFixed(1));
-  frames = 0; ticks = 0; since = now;
-}, 1000);
-)";
+using testing::PageReport;
 
 class CoveredCaptionWindowTest : public KeeperProgramTest {
  protected:
   void SetUp() override {
-    for (const char* program : {"/usr/bin/chromium", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/Xvfb"})
+    for (const char* program : {"/usr/bin/chromium", "/usr/bin/openbox", "/usr/bin/xdotool", "/usr/bin/wmctrl", "/usr/bin/Xvfb"})
       if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed";
     KeeperProgramTest::SetUp();
     environment.Set("LANGUAGE", "en");
@@ -88,23 +47,7 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
     })) << "openbox did not start";
     server = std::make_unique<testing::CaptionPageServer>();
     const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
-    const fs::path wrapper = scratch.path() / "chromium-for-tests";
-    std::ofstream(wrapper) << "#!/bin/sh\n"
-                              "for argument; do\n"
-                              "  shift\n"
-                              "  case $argument in --app=https://captions.test/*)\n"
-                              "    argument=--app=" << origin << "/${argument#--app=https://captions.test/};;\n"
-                              "  esac\n"
-                              "  set -- \"$@\" \"$argument\"\n"
-                              "done\n"
-                              // Running as root needs --no-sandbox.
-                              "exec /usr/bin/chromium --alsa-input-device=null --no-sandbox "
-                              "--no-first-run --no-default-browser-check --disable-background-networking "
-                              "--disable-component-update --disable-sync --disable-default-apps "
-                              "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
-                           << (scratch.path() / "chromium.log").string() << "'\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
-    browser = wrapper.string();
+    browser = testing::WriteCaptionsChromium(scratch.path(), origin);
   }
 
   void TearDown() override { EndCaptions(); }
@@ -112,19 +55,13 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
   // Ends the keepers and every process of the test's browser profile, and takes the cover away.
   void EndCaptions() {
     KeeperProgramTest::TearDown();
-    const std::string profile = "--user-data-dir=" + dataFolder + "Profile";
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-      const std::string name = entry.path().filename().string();
-      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (ReadText(entry.path() / "cmdline").find(profile) != std::string::npos) kill(std::stoi(name), SIGKILL);
-    }
-    if (cover) XCloseDisplay(cover);
-    cover = nullptr;
+    testing::EndProfileProcesses(dataFolder + "Profile");
+    cover.reset();
   }
 
   // Starts the counting page with "RVX -auto" and waits until it reports from a visible window.
   void StartCaptions(const std::string& settings) {
-    server->SetPage(kCountingPage);
+    server->SetPage(testing::kCountingPage);
     std::ofstream(app / "RVX.ini", std::ios::binary)
         << "[Auto]\r\nUseAppMode=1\r\nGoogleChrome=" << browser << "\r\n" << settings
         << "\r\n[Pages]\r\nTextHost=captions.test\r\n";
@@ -139,7 +76,7 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
   std::optional<PageReport> LastReport() {
     const std::vector<std::string> reports = server->reports();
     if (reports.empty()) return std::nullopt;
-    return ParseReport(reports.back());
+    return testing::ParsePageReport(reports.back());
   }
 
   // The reports that come within `span` from now.
@@ -149,24 +86,8 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
     std::vector<PageReport> reports;
     const std::vector<std::string> all = server->reports();
     for (std::size_t i = before; i < all.size(); ++i)
-      if (const std::optional<PageReport> report = ParseReport(all[i])) reports.push_back(*report);
+      if (const std::optional<PageReport> report = testing::ParsePageReport(all[i])) reports.push_back(*report);
     return reports;
-  }
-
-  // Puts a window of the test's own over the whole screen, the caption window with it.
-  void CoverTheScreen() {
-    cover = XOpenDisplay(x->display().c_str());
-    ASSERT_NE(cover, nullptr);
-    const int screen = DefaultScreen(cover);
-    const Window window = XCreateSimpleWindow(cover, RootWindow(cover, screen), 0, 0, DisplayWidth(cover, screen),
-                                              DisplayHeight(cover, screen), 0, 0, WhitePixel(cover, screen));
-    XMapRaised(cover, window);
-    XSync(cover, False);
-    // The window manager places a new window where it likes: this puts it back over everything.
-    std::this_thread::sleep_for(300ms);
-    XMoveResizeWindow(cover, window, 0, 0, DisplayWidth(cover, screen), DisplayHeight(cover, screen));
-    XRaiseWindow(cover, window);
-    XSync(cover, False);
   }
 
   // The caption window's X windows, as the window manager's client list has them.
@@ -191,7 +112,7 @@ class CoveredCaptionWindowTest : public KeeperProgramTest {
   std::unique_ptr<testing::ChildProcess> windowManager;
   std::unique_ptr<testing::CaptionPageServer> server;
   std::string browser;  // Chromium with the test's switches
-  Display* cover = nullptr;
+  std::unique_ptr<testing::ScreenCover> cover;
   // No keeper finds the desktop's session bus; the minimise test starts one of its own.
   NotificationServiceForTests notifications{scratch.path(), environment};
 };
@@ -203,7 +124,7 @@ TEST_F(CoveredCaptionWindowTest, ACoveredWindowKeepsDrawingOnlyWithTheSetting) {
   for (const bool keepDrawing : {true, false}) {
     SCOPED_TRACE(keepDrawing ? "KeepDrawing=1" : "KeepDrawing=0");
     ASSERT_NO_FATAL_FAILURE(StartCaptions(keepDrawing ? "" : "KeepDrawing=0\r\n"));
-    ASSERT_NO_FATAL_FAILURE(CoverTheScreen());
+    cover = std::make_unique<testing::ScreenCover>(x->display());
     // The browser hides a covered window about 0.1 s after it is covered.
     std::this_thread::sleep_for(1500ms);
     const std::vector<PageReport> covered = ReportsWithin(3500ms);
@@ -217,7 +138,6 @@ TEST_F(CoveredCaptionWindowTest, ACoveredWindowKeepsDrawingOnlyWithTheSetting) {
       }
       EXPECT_GE(frames, 50);
       EXPECT_GE(ticks, 9);
-      std::printf("covered, KeepDrawing on: %.1f frames/s, %.1f ticks/s\n", frames, ticks);
     } else {
       EXPECT_EQ(covered.back().state, "hidden");
       EXPECT_LT(covered.back().frames, 5);
@@ -234,7 +154,7 @@ TEST_F(CoveredCaptionWindowTest, AMinimisedWindowIsToldOnceAndWithdrawnWhenResto
   ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
   ASSERT_NO_FATAL_FAILURE(notifications.StartService());
   // The page restarts its recognizer itself, which the keeper leaves alone.
-  server->SetPage(std::string(kCountingPage) + "recognition.onend = () => recognition.start();\n");
+  server->SetPage(std::string(testing::kCountingPage) + "recognition.onend = () => recognition.start();\n");
   std::ofstream(app / "RVX.ini", std::ios::binary)
       << "[Auto]\r\nKeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" << browser
       << "\r\n\r\n[Pages]\r\nTextHost=captions.test\r\n";
