@@ -175,7 +175,8 @@ TEST_F(CoveredCaptionWindowTest, AMinimisedWindowIsToldOnceAndWithdrawnWhenResto
   EXPECT_LE(std::chrono::steady_clock::now() - minimised, 3000ms);
   EXPECT_THAT(Status(), ::testing::HasSubstr("notice=stopped\nnotice-cause=window-minimised\n"));
   ASSERT_TRUE(Within(10000ms, [&] { return notifications.Received().size() >= 1; }));
-  EXPECT_EQ(LastReport()->state, "hidden");
+  // The page itself sees it hidden (its reports come on, the timers running at full speed).
+  EXPECT_TRUE(Within(5000ms, [&] { return LastReport()->state == "hidden"; }));
 
   // Restored: the window manager shows it again on the client's word.
   std::this_thread::sleep_for(1000ms);

@@ -3,9 +3,7 @@
 #include <X11/Xlib.h>
 #include <signal.h>
 
-#include <chrono>
 #include <stdexcept>
-#include <thread>
 
 namespace rvx::testing {
 
@@ -19,14 +17,14 @@ ScreenCover::ScreenCover(const std::string& display) : connection_(std::make_uni
   connection_->display = x;
   const int screen = DefaultScreen(x);
   const int width = DisplayWidth(x, screen), height = DisplayHeight(x, screen);
-  const Window window =
-      XCreateSimpleWindow(x, RootWindow(x, screen), 0, 0, width, height, 0, 0, WhitePixel(x, screen));
+  // Kept out of the window manager's hands, so it stands where it is put, above every window the
+  // window manager stacks, however busy the machine.
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = WhitePixel(x, screen);
+  const Window window = XCreateWindow(x, RootWindow(x, screen), 0, 0, width, height, 0, CopyFromParent,
+                                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &attributes);
   XMapRaised(x, window);
-  XSync(x, False);
-  // A window manager places a new window where it likes: this puts it back over everything.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  XMoveResizeWindow(x, window, 0, 0, width, height);
-  XRaiseWindow(x, window);
   XSync(x, False);
 }
 
