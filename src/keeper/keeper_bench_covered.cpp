@@ -37,10 +37,26 @@ std::vector<PageReport> ReportsWithin(rvx::testing::CaptionPageServer& server, s
   return reports;
 }
 
+// The CPU time so far of the browser's processes on the profile, in seconds.
+double BrowserCpuSeconds(const std::string& profileFolder) {
+  const std::string profile = "--user-data-dir=" + profileFolder;
+  double seconds = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream file(entry.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (line.find(profile) == std::string::npos) continue;
+    if (const double used = CpuSeconds(std::stoi(name)); used > 0) seconds += used;
+  }
+  return seconds;
+}
+
 struct CoveredFigures {
   double frames = 0, ticks = 0;  // medians of the page's reports while covered
   std::string state;             // the last report's
   double keeperCpuPercent = -1;  // of one core, while covered
+  double browserCpuPercent = -1;  // the browser's processes together, of one core, while covered
 };
 
 std::optional<CoveredFigures> MeasureCovered(const fs::path& scratch, const fs::path& app, const std::string& display,
@@ -62,9 +78,11 @@ std::optional<CoveredFigures> MeasureCovered(const fs::path& scratch, const fs::
       rvx::testing::ScreenCover cover(display);
       std::this_thread::sleep_for(std::chrono::seconds(2));
       const double cpuBefore = CpuSeconds(keeper);
+      const double browserBefore = BrowserCpuSeconds((app / "Profile").string());
       const auto wallBefore = Clock::now();
       const std::vector<PageReport> reports = ReportsWithin(server, std::chrono::seconds(10));
       const double cpu = CpuSeconds(keeper) - cpuBefore;
+      const double browserCpu = BrowserCpuSeconds((app / "Profile").string()) - browserBefore;
       const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
       if (!reports.empty() && cpuBefore >= 0) {
         std::vector<double> frames, ticks;
@@ -72,7 +90,8 @@ std::optional<CoveredFigures> MeasureCovered(const fs::path& scratch, const fs::
           frames.push_back(report.frames);
           ticks.push_back(report.ticks);
         }
-        figures = CoveredFigures{Median(frames), Median(ticks), reports.back().state, 100 * cpu / wall};
+        figures = CoveredFigures{Median(frames), Median(ticks), reports.back().state, 100 * cpu / wall,
+                                 100 * browserCpu / wall};
       }
     }
   }
@@ -106,8 +125,12 @@ int CoveredWindowFigures(const fs::path& scratch, const fs::path& app) {
               "frames/s, %.1f ticks/s of a 100 ms timer; off %s, %.1f frames/s, %.1f ticks/s\n",
               figures[1]->state.c_str(), figures[1]->frames, figures[1]->ticks, figures[0]->state.c_str(),
               figures[0]->frames, figures[0]->ticks);
-  std::printf("keeper CPU while its page is covered: KeepDrawing on %.3f %%, off %.3f %% (goal < 1 %%)\n",
+  std::printf("keeper CPU while its page is covered: KeepDrawing on %.3f %%, off %.3f %% (goal < 1 %%; "
+              "/proc counts in 10 ms ticks)\n",
               figures[1]->keeperCpuPercent, figures[0]->keeperCpuPercent);
+  std::printf("browser CPU while its caption window is covered (the setting's cost): KeepDrawing on %.1f %%, "
+              "off %.1f %% of one core\n",
+              figures[1]->browserCpuPercent, figures[0]->browserCpuPercent);
   return 0;
 }
 
