@@ -167,22 +167,29 @@ class ProgramTest : public ::testing::Test {
     return files;
   }
 
-  // What the browser should record: its folder, its path, the page and the switches.
+  // What the browser should record: its folder, its path, the page and the switches, the
+  // session's among them, with a covered window drawing as it does by default.
   Strings Expected(const std::string& query, const std::string& size, const std::string& position,
                    bool appMode = false, const std::string& host = rvx::PageAddresses{}.textHost,
-                   const std::string& browser = {}) const {
+                   const std::string& browser = {}, const Strings& sessionSwitches = {}) const {
     const std::string chrome = browser.empty() ? Browser() : browser;
     const std::string url = "https://" + host + "/pikorukaText/text.html?" + query;
-    return {fs::path(chrome).parent_path().string(),
-            chrome,
-            appMode ? "--app=" + url : url,
-            "--disable-extensions",
-            "--disable-gpu",
-            "--content-shell-hide-toolbar",
-            "--content-shell",
-            "--user-data-dir=" + app.string() + "/Profile",
-            "--window-size=" + size,
-            "--window-position=" + position};
+    Strings expected{fs::path(chrome).parent_path().string(),
+                     chrome,
+                     appMode ? "--app=" + url : url,
+                     "--disable-features=CalculateNativeWinOcclusion",
+                     "--disable-extensions",
+                     "--disable-gpu",
+                     "--content-shell-hide-toolbar",
+                     "--content-shell",
+                     "--user-data-dir=" + app.string() + "/Profile",
+                     "--window-size=" + size,
+                     "--window-position=" + position};
+    expected.insert(expected.end(), sessionSwitches.begin(), sessionSwitches.end());
+    for (const char* drawing : {"--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
+                                "--disable-background-timer-throttling"})
+      expected.emplace_back(drawing);
+    return expected;
   }
 
   rvx::TemporaryFolderForTests scratch;
@@ -317,9 +324,9 @@ TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {
     EXPECT_EQ(run.status, 0) << run.errors;
     const std::optional<Strings> recorded = Recorded();
     ASSERT_TRUE(recorded);
-    ASSERT_GE(recorded->size(), 8u);
+    ASSERT_GE(recorded->size(), 9u);
     EXPECT_EQ((*recorded)[1], shared ? Browser() : planted.string());
-    EXPECT_EQ((*recorded)[7],
+    EXPECT_EQ((*recorded)[8],
               "--user-data-dir=" + (shared ? (config / "RVX").string() : app.string()) + "/Profile");
   }
 }
@@ -367,9 +374,9 @@ TEST_F(ProgramTest, AutoInAWaylandSessionKeepsTheBrowserOnXWayland) {
   environment.Set("WAYLAND_DISPLAY", "wayland-rvx-test");
   const Outcome run = Start({"-auto"});
   EXPECT_EQ(run.status, 0) << run.errors;
-  Strings expected = Expected(kDefaultQuery, "800,500", "100,100");
-  expected.push_back("--ozone-platform=x11");
-  EXPECT_EQ(Recorded(), expected);
+  EXPECT_EQ(Recorded(),
+            Expected(kDefaultQuery, "800,500", "100,100", false, rvx::PageAddresses{}.textHost, {},
+                     {"--ozone-platform=x11"}));
   EXPECT_EQ(server.ConnectionsAccepted(), 2);
 }
 

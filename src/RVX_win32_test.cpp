@@ -75,13 +75,17 @@ TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
           "/pikorukaText/text.html?recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900"
           "&color=White&st_color=Red&st_width=2&speech_text_font=MS GOTHIC&v_align=Bottom"
           "&trans_text_font=MS GOTHIC&gas_key=キー \"x\"",
+      "--disable-features=CalculateNativeWinOcclusion",
       "--disable-extensions",
       "--disable-gpu",
       "--content-shell-hide-toolbar",
       "--content-shell",
       "--user-data-dir=" + Utf8(app) + "\\Profile",
       "--window-size=640,500",
-      "--window-position=100,100"};
+      "--window-position=100,100",
+      "--disable-backgrounding-occluded-windows",
+      "--disable-renderer-backgrounding",
+      "--disable-background-timer-throttling"};
 
   const RecordedStart recorded = WaitForRecordedStart(record);
   ASSERT_FALSE(recorded.arguments.empty());

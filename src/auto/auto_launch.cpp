@@ -34,7 +34,8 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
       BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                       settings.windowHeight, settings.windowX, settings.windowY,
                       session.browserSwitches,
-                      settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without);
+                      settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
+                      settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled);
   // A browser that cannot be found leaves the running captions alone too.
   const BrowserChoice browser = FindBrowser(settings.browserPath);
   if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));

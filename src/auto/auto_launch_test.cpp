@@ -135,6 +135,7 @@ TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
 
 TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
   session.browserSwitches = {"--ozone-platform=x11"};
+  WriteSettings("[Auto]\r\nKeepDrawing=0\r\n");
   Run();
   ASSERT_GE(starter.started.size(), 3u);
   EXPECT_EQ(starter.started.back(), "--ozone-platform=x11");
@@ -179,6 +180,44 @@ TEST_F(RunAutoLaunchTest, KeepRunningStartsTheBrowserThroughTheKeeper) {
       EXPECT_TRUE(starter.started.empty());
       ASSERT_FALSE(keeperStarter.started.empty());
       EXPECT_EQ(keeperStarter.started.front(), places.defaultChromePath);
+    }
+  }
+}
+
+// "KeepDrawing" (on when the file lacks it) adds the switches that keep a covered caption window
+// drawing, after every other one, and the occlusion switch Show always has; off, the command line
+// is the one RVX always gave.
+TEST_F(RunAutoLaunchTest, KeepDrawingAddsTheCoveredWindowSwitchesAfterTheOthers) {
+  session.browserSwitches = {"--ozone-platform=x11"};
+  const std::vector<std::string> plain{"--disable-extensions", "--disable-gpu", "--content-shell-hide-toolbar",
+                                       "--content-shell", "--user-data-dir=" + places.dataFolder + "Profile",
+                                       "--window-size=800,500", "--window-position=100,100",
+                                       "--ozone-platform=x11"};
+  const std::vector<std::string> drawing{"--disable-backgrounding-occluded-windows",
+                                         "--disable-renderer-backgrounding",
+                                         "--disable-background-timer-throttling"};
+  struct Case {
+    const char* keep;
+    bool draws;
+  };
+  for (const Case c : {Case{"", true}, Case{"KeepDrawing=1\r\n", true}, Case{"KeepDrawing=0\r\n", false}}) {
+    for (const char* keeper : {"", "KeepRunning=1\r\n"}) {
+      SCOPED_TRACE(std::string(c.keep) + keeper);
+      starter.started.clear();
+      keeperStarter.started.clear();
+      WriteSettings(std::string("[Auto]\r\n") + c.keep + keeper);
+      Run();
+      const bool kept = *keeper != '\0';
+      std::vector<std::string> expected{places.defaultChromePath};
+      if (c.draws) expected.emplace_back("--disable-features=CalculateNativeWinOcclusion");
+      expected.insert(expected.end(), plain.begin(), plain.end());
+      if (kept) expected.emplace_back("--remote-debugging-pipe");
+      if (c.draws) expected.insert(expected.end(), drawing.begin(), drawing.end());
+      std::vector<std::string> started = kept ? keeperStarter.started : starter.started;
+      ASSERT_GE(started.size(), 2u);
+      started.erase(started.begin() + 1);  // the page's address
+      EXPECT_EQ(started, expected);
+      EXPECT_TRUE((kept ? starter : keeperStarter).started.empty());
     }
   }
 }

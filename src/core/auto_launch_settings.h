@@ -40,6 +40,7 @@ struct AutoLaunchSettings {
   std::int32_t keepRunningQuietMinutes = kDefaultKeepRunningQuietMinutes;
   std::string microphone;      // empty: the profile's microphone is left alone
   std::string microphoneName;  // the microphone's label as the browser shows it
+  bool keepDrawing = kDefaultKeepDrawing;  // the browser draws a covered caption window on
 };
 
 }  // namespace rvx

@@ -3,6 +3,7 @@
 #include "core/browser_launch.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace rvx {
 
@@ -56,10 +57,10 @@ std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view
                                          std::string_view width, std::string_view height,
                                          std::string_view x, std::string_view y,
                                          const std::vector<std::string>& sessionSwitches,
-                                         KeeperPipe keeperPipe) {
+                                         KeeperPipe keeperPipe, CoveredWindow covered) {
+  const bool keepsDrawing = covered == CoveredWindow::KeepsDrawing;
   std::vector<std::string> args;
-  if (variant == LaunchVariant::Window)
-    args.emplace_back("--disable-features=CalculateNativeWinOcclusion");
+  if (variant == LaunchVariant::Window || keepsDrawing) args.emplace_back(kNoNativeOcclusionSwitch);
   for (const char* fixed : {"--disable-extensions", "--disable-gpu", "--content-shell-hide-toolbar",
                             "--content-shell"})
     args.emplace_back(fixed);
@@ -68,6 +69,7 @@ std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view
   args.push_back("--window-position=" + std::string(x) + "," + std::string(y));
   args.insert(args.end(), sessionSwitches.begin(), sessionSwitches.end());
   if (keeperPipe == KeeperPipe::With) args.emplace_back(kDebuggingPipeSwitch);
+  if (keepsDrawing) args.insert(args.end(), std::begin(kKeepDrawingSwitches), std::end(kKeepDrawingSwitches));
   return args;
 }
 

@@ -97,14 +97,32 @@ inline constexpr std::string_view kDebuggingPipeSwitch = "--remote-debugging-pip
 // Whether the browser is started for the caption keeper, which talks to it over a pipe.
 enum class KeeperPipe { Without, With };
 
+// Whether the browser goes on drawing the caption window, and running its page's timers, while
+// other windows cover it (the setting "KeepDrawing"). Left to itself the browser treats a covered
+// window as hidden: the page stops drawing and its timers run once a second, so a stream that
+// captures the window shows a still picture.
+enum class CoveredWindow { Throttled, KeepsDrawing };
+
+// The switches that keep a covered window drawing, in the order they are given: the first stops
+// the browser from hiding a covered window, the other two keep a hidden page's renderer and timers
+// at full speed (a minimised window is still not drawn).
+inline constexpr std::string_view kKeepDrawingSwitches[] = {
+    "--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
+    "--disable-background-timer-throttling"};
+// Windows' own tracking of covered windows, off in every Show; the browser keeps only the last
+// "--disable-features=" it is given, so RVX gives this one at most once.
+inline constexpr std::string_view kNoNativeOcclusionSwitch = "--disable-features=CalculateNativeWinOcclusion";
+
 // The browser's switches for the variant, one element per switch; dataFolder ends in its separator.
-// sessionSwitches (DisplaySession::browserSwitches) follow RVX's own, and the debugging pipe's
-// switch comes last when the keeper is to watch the browser.
+// sessionSwitches (DisplaySession::browserSwitches) follow RVX's own, then the debugging pipe's
+// switch when the keeper is to watch the browser, then kKeepDrawingSwitches when a covered window
+// keeps drawing (the unattended start then begins with kNoNativeOcclusionSwitch, as Show does).
 std::vector<std::string> BuildChromeArgs(LaunchVariant variant, std::string_view dataFolder,
                                          std::string_view width, std::string_view height,
                                          std::string_view x, std::string_view y,
                                          const std::vector<std::string>& sessionSwitches = {},
-                                         KeeperPipe keeperPipe = KeeperPipe::Without);
+                                         KeeperPipe keeperPipe = KeeperPipe::Without,
+                                         CoveredWindow covered = CoveredWindow::Throttled);
 
 // The browser's arguments: the URL (as "--app=" in app mode), then the switches; a URL that would
 // read as a switch on this platform ("-", on Windows also "/") goes last, behind "--", so it stays

@@ -68,6 +68,7 @@ struct CaptionSettings {
   // otherwise the device's id as the sound system names it.
   std::string microphone;
   std::string microphoneName;  // the device's label as the browser shows it
+  bool keepDrawing = kDefaultKeepDrawing;  // the browser draws a covered caption window on
 
   // Line 1..3 by number.
   LineStyle& line(int number) { return lines.at(number - 1); }

@@ -26,6 +26,7 @@ enum class ControlId {
   KeeperStatusLabel,
   MicrophoneLabel,
   MicrophoneBox,
+  KeepDrawingCheck,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,

@@ -21,6 +21,8 @@ inline constexpr std::string_view kDefaultWindowX = "100";
 inline constexpr std::string_view kDefaultWindowY = "100";
 // Minutes without a recognition event after which the keeper reloads the page.
 inline constexpr std::int32_t kDefaultKeepRunningQuietMinutes = 10;
+// The browser keeps drawing a covered caption window and keeps its page's timers running.
+inline constexpr bool kDefaultKeepDrawing = true;
 
 // The settings window's own. Japanese speech, translated into English and
 // Traditional Chinese: indexes into LanguageTable for line 1, 2 and 3.

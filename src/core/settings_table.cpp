@@ -235,6 +235,16 @@ constexpr SettingRow kSettings[] = {
      .settings = {.stored = Stored::Text, .keys = {"MicrophoneName"}},
      .autoCopy = {.stored = Stored::Text, .place = 30},
      .autoReads = {{{.into = &A::microphoneName}}}},
+    // With it on, the browser keeps drawing the caption window and running its
+    // page's timers while other windows cover it, so a stream that captures it
+    // shows live captions (BuildChromeArgs).
+    {.field = &S::keepDrawing,
+     .settings = {.stored = Stored::Flag, .keys = {"KeepDrawing"}},
+     .autoCopy = {.stored = Stored::Flag, .place = 31},
+     .autoReads = {{{.into = &A::keepDrawing, .byDefault = kDefaultKeepDrawing}}},
+     .byDefault = {kDefaultKeepDrawing},
+     .control = C::KeepDrawingCheck,
+     .shown = Shown::CheckBox},
 };
 
 }  // namespace

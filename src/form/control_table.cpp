@@ -141,8 +141,10 @@ const Control kControls[] = {
     // Below every other control, so that none of them moves.
     {.id = C::KeepRunningCheck, .objectName = "keepRunningCheck", .kind = K::CheckBox,
      .caption = TextId::KeepRunningCheck, .rect = {8, 422, 260, 17}, .tabOrder = 12},
+    {.id = C::KeepDrawingCheck, .objectName = "keepDrawingCheck", .kind = K::CheckBox,
+     .caption = TextId::KeepDrawingCheck, .rect = {8, 443, 260, 17}, .tabOrder = 14},
     // Under the switches: what the caption keeper last said (SettingsForm::KeeperStatusText).
-    {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 443, 0, 0}},
+    {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 464, 0, 0}},
     // Beside the switch, in the room the other controls leave free: the microphone the browser
     // gives the caption page (SettingsForm::MicrophoneListWanted fills it).
     {.id = C::MicrophoneBox, .objectName = "microphoneBox", .kind = K::DropDownList, .rect = {350, 420, 217, 20},

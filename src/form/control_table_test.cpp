@@ -26,7 +26,7 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
             "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
             "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
             "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
-            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox");
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck");
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
@@ -138,7 +138,7 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
   // Grown below the other controls for the keeper's check box and status line.
-  EXPECT_EQ(kWindowHeight, 462);
+  EXPECT_EQ(kWindowHeight, 483);
 }
 
 // Every text has a Japanese and an English version; the English one is pure

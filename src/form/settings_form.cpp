@@ -448,7 +448,8 @@ void SettingsForm::ShowCaptions() {
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 platform_.SessionBrowserSwitches(),
-                                settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without));
+                                settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
+                                settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled));
     // The captions start without the choice; the message waits until they have.
     if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
   });

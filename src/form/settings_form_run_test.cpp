@@ -417,6 +417,48 @@ TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
 }
 
+// "KeepDrawing" (on when the file lacks it) adds the switches that keep a covered caption window
+// drawing after every other one, the occlusion switch staying the one "--disable-features=";
+// off, Show's command line is the one it always was. The check box shows the setting.
+TEST_F(FormRun, KeepDrawingAddsTheCoveredWindowSwitchesAfterTheOthers) {
+  platform.sessionSwitches = {"--ozone-platform=x11"};
+  struct Case {
+    const char* keep;
+    bool draws;
+  };
+  for (const Case c : {Case{"", true}, Case{"KeepDrawing=1\r\n", true}, Case{"KeepDrawing=0\r\n", false}}) {
+    for (const char* keeper : {"", "KeepRunning=1\r\n"}) {
+      SCOPED_TRACE(std::string(c.keep) + keeper);
+      platform.programs.starts.clear();
+      platform.keeperPrograms.starts.clear();
+      WriteBytes(settingsPath, std::string("[Settings]\r\nFirst=1\r\n") + c.keep + keeper);
+      Open();
+      EXPECT_EQ(view.checks[ControlId::KeepDrawingCheck], c.draws);
+      form->ShowCaptions();
+      const bool kept = *keeper != '\0';
+      const auto& starts = kept ? platform.keeperPrograms.starts : platform.programs.starts;
+      ASSERT_EQ(starts.size(), 1u);
+      EXPECT_TRUE((kept ? platform.programs : platform.keeperPrograms).starts.empty());
+      std::vector<std::string> expected{starts[0].arguments.at(0),
+                                        "--disable-features=CalculateNativeWinOcclusion",
+                                        "--disable-extensions",
+                                        "--disable-gpu",
+                                        "--content-shell-hide-toolbar",
+                                        "--content-shell",
+                                        "--user-data-dir=" + dataFolder + "Profile",
+                                        "--window-size=800,500",
+                                        "--window-position=100,100",
+                                        "--ozone-platform=x11"};
+      if (kept) expected.emplace_back("--remote-debugging-pipe");
+      if (c.draws)
+        for (const char* drawing : {"--disable-backgrounding-occluded-windows", "--disable-renderer-backgrounding",
+                                    "--disable-background-timer-throttling"})
+          expected.emplace_back(drawing);
+      EXPECT_EQ(starts[0].arguments, expected);
+    }
+  }
+}
+
 // The status line reads the keeper's status file in the data folder, and believes "running" only
 // while a keeper holds the folder's lock; a keeper that left its file behind has ended.
 TEST_F(FormRun, TheKeeperStatusComesFromTheDataFolder) {
@@ -526,7 +568,7 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
 }
 
 TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime) {
-  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\nFonts2=1\r\n");
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nFonts1=4\r\nFonts2=1\r\nKeepDrawing=0\r\n");
   Open();
   view.texts[ControlId::BrowserPathEdit] = "/opt/browser/chromium";
   view.texts[ControlId::WindowWidthEdit] = "640";

@@ -32,6 +32,7 @@ constexpr TextRow kTexts[] = {
     {TextId::RemoveDelayCaption, "文を消すまでの時間(ミリ秒)", "Clear text after (ms)"},
     {TextId::SentencePauseCaption, "文を区切る時間(ミリ秒)", "Sentence pause (ms)"},
     {TextId::KeepRunningCheck, "認識が止まったら自動で再開する", "Restart recognition when it stops"},
+    {TextId::KeepDrawingCheck, "隠れても字幕を描き続ける", "Keep drawing when covered"},
     {TextId::MicrophoneCaption, "マイク", "Microphone"},
     {TextId::MicrophoneLeftToBrowser, "ブラウザに任せる", "Leave it to the browser"},
     {TextId::MicrophoneSystemDefault, "既定のマイク", "System default"},

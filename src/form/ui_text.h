@@ -30,6 +30,7 @@ enum class TextId {
   RemoveDelayCaption,
   SentencePauseCaption,
   KeepRunningCheck,
+  KeepDrawingCheck,
   // The microphone box and its entries.
   MicrophoneCaption,
   MicrophoneLeftToBrowser,

@@ -53,6 +53,12 @@ class CaptionPageServer {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
   }
+  // The queries of the page's requests for "/report?...", in the order they came: how a page
+  // tells the test what it measured.
+  std::vector<std::string> reports() {
+    std::lock_guard lock(mutex_);
+    return reports_;
+  }
 
  private:
   void Serve() {
@@ -72,6 +78,11 @@ class CaptionPageServer {
                "const load = " + std::to_string(load) + ";\n"
                "const recognition = new webkitSpeechRecognition();\n" + script_ +
                "\nrecognition.start();\n</script>";
+      } else if (const std::size_t report = line.find("/report?");
+                 got > 0 && report != std::string_view::npos) {
+        const std::string_view query = line.substr(report + 8);
+        std::lock_guard lock(mutex_);
+        reports_.emplace_back(query.substr(0, query.find(' ')));
       } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
         // A plain tab with a recognizer that it starts once and never again.
         ++tabLoads_;
@@ -92,6 +103,7 @@ class CaptionPageServer {
   std::mutex mutex_;
   std::string script_;
   std::vector<std::chrono::steady_clock::time_point> loadTimes_;
+  std::vector<std::string> reports_;
   std::thread server_;
 };
 

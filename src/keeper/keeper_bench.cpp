@@ -20,12 +20,16 @@
 //   first result) to the service's receipt, the median over repeated notices, goal <= 0.5 s;
 //   and the keeper's peak memory (VmHWM, goal < 10 MB) and CPU use (goal < 1 %) while it
 //   watches a page that delivers results, with its D-Bus connection open;
+// - a caption window under a window over the whole screen, with Debian's Chromium and openbox on
+//   an X server of its own: the page's animation frames and 100 ms timer ticks a second with
+//   "KeepDrawing" on and off, and the keeper's CPU use meanwhile (goal < 1 %);
 // - with "soak MINUTES": the keeper's memory (RSS) and CPU time while a page ends recognition
 //   every few seconds for that long.
 //   build/bin/rvx-keeper-bench [runs]
 //   build/bin/rvx-keeper-bench soak 10
 //   build/bin/rvx-keeper-bench notices    (the desktop notice figures alone)
 //   build/bin/rvx-keeper-bench back-off   (the back-off after a minute of results alone)
+//   build/bin/rvx-keeper-bench covered    (the covered caption window figures alone)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,7 +357,9 @@ int main(int argc, char** argv) {
   const bool soak = argc > 2 && std::string(argv[1]) == "soak";
   const bool noticesAlone = argc > 1 && std::string(argv[1]) == "notices";
   const bool backOffAlone = argc > 1 && std::string(argv[1]) == "back-off";
-  const int runs = argc > 1 && !soak && !noticesAlone && !backOffAlone ? std::atoi(argv[1]) : 30;
+  const bool coveredAlone = argc > 1 && std::string(argv[1]) == "covered";
+  const int runs =
+      argc > 1 && !soak && !noticesAlone && !backOffAlone && !coveredAlone ? std::atoi(argv[1]) : 30;
   rvx::TemporaryFolderForTests scratch;
   const fs::path app = scratch.path() / "app";
   fs::create_directories(app);
@@ -363,6 +369,7 @@ int main(int argc, char** argv) {
   if (soak) return SoakFigure(scratch.path(), app, browser, std::atoi(argv[2]));
   if (noticesAlone) return NoticeFigures(scratch.path(), app, browser);
   if (backOffAlone) return BackOffResetFigure(scratch.path());
+  if (coveredAlone) return CoveredWindowFigures(scratch.path(), app);
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
   // Runs with the keeper and without take turns, so that a machine busy for a while weighs on
@@ -389,5 +396,6 @@ int main(int argc, char** argv) {
   if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
   if (BackOffResetFigure(scratch.path()) != 0) return 1;
   if (DiskFigure(scratch.path(), 30) != 0) return 1;
-  return NoticeFigures(scratch.path(), app, browser);
+  if (NoticeFigures(scratch.path(), app, browser) != 0) return 1;
+  return CoveredWindowFigures(scratch.path(), app);
 }

@@ -35,5 +35,7 @@ pid_t FindKeeper(const fs::path& app);
 
 // The desktop notice figures; prints them, returns the exit status.
 int NoticeFigures(const fs::path& scratch, const fs::path& app, const std::string& browser);
+// The covered caption window figures (real Chromium); prints them, returns the exit status.
+int CoveredWindowFigures(const fs::path& scratch, const fs::path& app);
 
 }  // namespace keeper_bench

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <exception>
 
+#include "core/browser_launch.h"
 #include "keeper/keeper_status_file.h"
 #include "platform/file_io.h"
 
@@ -18,6 +19,11 @@ std::string CaptionPageInArguments(const std::vector<std::string>& arguments) {
     if (argument.rfind(kApp, 0) == 0) return argument.substr(kApp.size());
   if (!arguments.empty() && arguments.front().rfind("-", 0) != 0) return arguments.front();
   return {};
+}
+
+bool KeepsDrawingWhenCovered(const std::vector<std::string>& browserArguments) {
+  return std::find(browserArguments.begin(), browserArguments.end(), kKeepDrawingSwitches[0]) !=
+         browserArguments.end();
 }
 
 std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch) {

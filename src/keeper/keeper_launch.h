@@ -37,6 +37,10 @@ std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch);
 // the minutes are no number.
 std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string>& arguments);
 
+// Whether the browser's arguments keep a covered window drawing (kKeepDrawingSwitches, the setting
+// "KeepDrawing"): the keeper then takes a hidden caption page for a minimised window.
+bool KeepsDrawingWhenCovered(const std::vector<std::string>& browserArguments);
+
 // The caption page's address in the browser's arguments as RVX builds them: "--app=" and the
 // address, or the first argument, or the one after a "--" that ends the switches; empty when
 // there is none.

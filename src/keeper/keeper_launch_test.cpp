@@ -24,6 +24,23 @@ TEST(KeeperLaunch, FindsTheCaptionPageInEveryFormRVXStartsTheBrowserWith) {
   EXPECT_EQ(CaptionPageInArguments({}), "");
 }
 
+// The keeper learns "KeepDrawing" from the browser's arguments it is started with, as both
+// variants build them.
+TEST(KeeperLaunch, TheBrowsersArgumentsSayWhetherACoveredWindowKeepsDrawing) {
+  for (LaunchVariant variant : {LaunchVariant::Window, LaunchVariant::Unattended})
+    for (CoveredWindow covered : {CoveredWindow::KeepsDrawing, CoveredWindow::Throttled}) {
+      const KeeperLaunch launch{
+          "/d/", 10, "4242", "/opt/chrome",
+          ChromeArguments("https://captions.test/", true,
+                          BuildChromeArgs(variant, "/d/", "1", "2", "3", "4", {}, KeeperPipe::With, covered))};
+      const std::vector<std::string> line = KeeperCommandLine(launch);
+      const auto back = ParseKeeperCommandLine({line.begin() + 1, line.end()});
+      ASSERT_TRUE(back);
+      EXPECT_EQ(KeepsDrawingWhenCovered(back->browserArguments), covered == CoveredWindow::KeepsDrawing);
+    }
+  EXPECT_FALSE(KeepsDrawingWhenCovered({"https://captions.test/", "--disable-renderer-backgrounding"}));
+}
+
 TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
   const KeeperLaunch launch{"/data dir/", 15, "4242", "/opt/chrome",
                             {"--app=https://captions.test/?a=1", "--x", "", "--", "-odd"}};

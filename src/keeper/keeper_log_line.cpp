@@ -16,6 +16,8 @@ std::string PageEventText(const PageEvent& event) {
     case PageEventKind::Loaded: text = "load"; break;
     case PageEventKind::LoadFailed: text = "load failed"; break;
     case PageEventKind::ReportsLost: text = "reports lost in a flood"; break;
+    case PageEventKind::Hidden: text = "hidden"; break;
+    case PageEventKind::Visible: text = "visible"; break;
   }
   if (!event.error.empty()) text += " " + event.error;
   return text;

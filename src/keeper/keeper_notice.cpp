@@ -38,6 +38,14 @@ constexpr CauseRow kCauses[] = {
     {StopCause::BrowserCrashed, "browser-crashed",
      "ブラウザーが異常終了しました。字幕を表示し直してください。",
      "The browser ended unexpectedly: show the captions again."},
+    {StopCause::WindowMinimised, "window-minimised",
+     "字幕ウィンドウが最小化されています。配信には止まった画面が映ります",
+     "The caption window is minimised: the stream shows a still picture"},
+    {StopCause::WindowHidden, "window-hidden",
+     "字幕ウィンドウが最小化されているか、他のウィンドウに隠れています。配信には止まった画面が映ります。"
+     "RVXで「隠れても字幕を描き続ける」をオンにしてください",
+     "The caption window is minimised or covered: the stream shows a still picture. Turn \"Keep "
+     "drawing when covered\" on in RVX"},
 };
 
 const CauseRow& RowOf(StopCause cause) {
@@ -71,9 +79,12 @@ std::string_view NoticeTitle(KeeperNotice::Kind kind, UiLanguage language) {
 
 std::string_view NoticeText(const KeeperNotice& notice, UiLanguage language) {
   const bool japanese = language == UiLanguage::Japanese;
-  if (notice.kind == KeeperNotice::Kind::RunningAgain)
+  if (notice.kind == KeeperNotice::Kind::RunningAgain) {
+    if (notice.cause == StopCause::WindowMinimised || notice.cause == StopCause::WindowHidden)
+      return japanese ? "字幕ウィンドウが再び表示されています。" : "The caption window shows again.";
     return japanese ? "音声認識が再び字幕を届けています。"
                     : "Speech recognition delivers captions again.";
+  }
   const CauseRow& row = RowOf(notice.cause);
   return japanese ? row.japanese : row.english;
 }

@@ -21,6 +21,10 @@ enum class StopCause {
   PageNotLoaded,      // the browser shows its own error page in place of the caption page
   RendererCrashes,    // the page's renderer crashed three times within five minutes
   BrowserCrashed,     // the browser ended by a crash or a signal
+  // The caption page has been hidden for a while: its window is not drawn, so a stream that
+  // captures it shows a still picture, while recognition runs on.
+  WindowMinimised,  // with the browser keeping covered windows drawing: the window is minimised
+  WindowHidden,     // without: the window is minimised or covered
 };
 
 struct KeeperNotice {

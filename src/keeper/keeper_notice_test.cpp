@@ -12,7 +12,8 @@ namespace {
 constexpr StopCause kCauses[] = {StopCause::MicrophoneRefused, StopCause::NoMicrophone,
                                  StopCause::SpeechRefused,     StopCause::NoSpeechService,
                                  StopCause::PageNotLoaded,     StopCause::RendererCrashes,
-                                 StopCause::BrowserCrashed};
+                                 StopCause::BrowserCrashed,    StopCause::WindowMinimised,
+                                 StopCause::WindowHidden};
 
 // Each cause has a name of its own that reads back, and a sentence of its own in each language
 // (a missing row would fall back to another cause's words).
@@ -57,6 +58,17 @@ TEST(KeeperNotice, TheSentenceSaysWhatToDo) {
   EXPECT_NE(noService.find("network"), std::string_view::npos);
   EXPECT_NE(NoticeText({KeeperNotice::Kind::Stopped, StopCause::PageNotLoaded}, UiLanguage::English)
                 .find("page address"),
+            std::string_view::npos);
+  // A hidden window: minimised where covered windows keep drawing; else it says how they would.
+  EXPECT_EQ(NoticeText({KeeperNotice::Kind::Stopped, StopCause::WindowMinimised}, UiLanguage::Japanese),
+            "字幕ウィンドウが最小化されています。配信には止まった画面が映ります");
+  EXPECT_EQ(NoticeText({KeeperNotice::Kind::Stopped, StopCause::WindowMinimised}, UiLanguage::English),
+            "The caption window is minimised: the stream shows a still picture");
+  EXPECT_NE(NoticeText({KeeperNotice::Kind::Stopped, StopCause::WindowHidden}, UiLanguage::English)
+                .find("Turn \"Keep drawing when covered\" on"),
+            std::string_view::npos);
+  EXPECT_NE(NoticeText({KeeperNotice::Kind::Stopped, StopCause::WindowHidden}, UiLanguage::Japanese)
+                .find("「隠れても字幕を描き続ける」をオン"),
             std::string_view::npos);
 }
 

@@ -30,6 +30,11 @@ std::optional<KeeperNotice> NoticeOfBrowserEnd(BrowserEnd end) {
   return KeeperNotice{KeeperNotice::Kind::Stopped, StopCause::BrowserCrashed};
 }
 
+// The stops of a window that is not drawn, which recognition goes on under.
+static bool IsWindowCause(StopCause cause) {
+  return cause == StopCause::WindowMinimised || cause == StopCause::WindowHidden;
+}
+
 std::optional<KeeperAction> KeeperRules::Stopped(StopCause cause) {
   // A later cause of the same stop is told too (its notice replaces the earlier one); the same
   // cause again is not.
@@ -46,7 +51,8 @@ std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
 }
 
 std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClock::time_point now) {
-  lastEvent_ = now;
+  // Whether the window is drawn says nothing of the recognizer: the quiet limit counts on.
+  if (event.kind != PageEventKind::Hidden && event.kind != PageEventKind::Visible) lastEvent_ = now;
   // Whatever comes from the page after its hang shows it moving again: its renderer ended (the
   // crash), a new document came, or its observer reports.
   if (event.kind != PageEventKind::Hung) windowReplacementAt_.reset();
@@ -82,7 +88,8 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       lastError_.clear();
       resultSinceReload_ = true;
       noticeDue_.reset();
-      if (standing_) {
+      // Results come while the window is hidden too; only its showing mends that.
+      if (standing_ && !IsWindowCause(*standing_)) {
         const StopCause cause = *standing_;
         standing_.reset();
         return {{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::RunningAgain, cause}}};
@@ -153,6 +160,20 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       if (auto notice = Stopped(StopCause::PageNotLoaded)) return {*notice};
       return {};
     }
+    case PageEventKind::Hidden:
+      // A new document of a hidden page says so again: the page stays hidden since the first word.
+      if (!hiddenSince_) {
+        hiddenSince_ = now;
+        hiddenTold_ = false;
+      }
+      return {};
+    case PageEventKind::Visible: {
+      hiddenSince_.reset();
+      if (!standing_ || !IsWindowCause(*standing_)) return {};
+      const StopCause cause = *standing_;
+      standing_.reset();
+      return {{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::RunningAgain, cause}}};
+    }
   }
   return {};
 }
@@ -175,7 +196,19 @@ void KeeperRules::ForgetLostEnd() {
   if (!stoppedOnPurpose_) recognizing_ = true;
 }
 
+std::optional<KeeperClock::time_point> KeeperRules::HiddenDeadline() const {
+  if (!hiddenSince_ || hiddenTold_) return std::nullopt;
+  return *hiddenSince_ + timings_.hiddenNotice;
+}
+
 std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
+  const std::optional<KeeperClock::time_point> recognition = RecognitionDeadline();
+  const std::optional<KeeperClock::time_point> hidden = HiddenDeadline();
+  if (recognition && hidden) return std::min(*recognition, *hidden);
+  return recognition ? recognition : hidden;
+}
+
+std::optional<KeeperClock::time_point> KeeperRules::RecognitionDeadline() const {
   const std::optional<KeeperClock::time_point> next = ReloadOrNoticeDeadline();
   if (!windowReplacementAt_) return next;
   return next ? std::min(*next, *windowReplacementAt_) : *windowReplacementAt_;
@@ -190,7 +223,15 @@ std::optional<KeeperClock::time_point> KeeperRules::ReloadOrNoticeDeadline() con
 }
 
 std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
-  const std::optional<KeeperClock::time_point> deadline = NextDeadline();
+  if (const auto hidden = HiddenDeadline(); hidden && now >= *hidden) {
+    hiddenTold_ = true;
+    // Another stop that stands is told already, and mends nothing by the window's showing.
+    if (!standing_ || IsWindowCause(*standing_)) {
+      if (auto notice = Stopped(timings_.coveredWindowDraws ? StopCause::WindowMinimised : StopCause::WindowHidden))
+        return notice;
+    }
+  }
+  const std::optional<KeeperClock::time_point> deadline = RecognitionDeadline();
   if (!deadline || now < *deadline) return std::nullopt;
   if (windowReplacementAt_ && now >= *windowReplacementAt_) return ReplaceWindow(now);
   if (noticeDue_ && now >= noticeAt_) {

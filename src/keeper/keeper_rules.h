@@ -30,6 +30,8 @@ enum class PageEventKind {
   Loaded,         // a new document replaced the page (after a reload or a navigation)
   LoadFailed,     // the browser shows its own error page in place of the caption page
   ReportsLost,    // some of the page's reports were lost in a flood: an end may be among them
+  Hidden,         // the page's document turned hidden: its window is minimised (or covered)
+  Visible,        // the page's document is visible again
 };
 
 struct PageEvent {
@@ -99,6 +101,12 @@ struct KeeperTimings {
   std::chrono::milliseconds hangLimit{20000};
   // A hung page whose renderer has not ended this long after RVX asked has its window replaced.
   std::chrono::milliseconds rendererEndLimit{5000};
+  // A page hidden this long is told: a hidden window is not drawn, so a stream that captures it
+  // shows a still picture. Recognition runs on, so nothing is reloaded for it.
+  std::chrono::milliseconds hiddenNotice{2000};
+  // Whether the browser keeps a covered window drawing (started with kKeepDrawingSwitches): a
+  // hidden page then means a minimised window; otherwise the window may just be covered.
+  bool coveredWindowDraws = true;
 };
 
 // Errors that a reload cannot mend: the microphone is missing, busy or refused, or the
@@ -151,6 +159,11 @@ class KeeperRules {
   KeeperAction Reload(ReloadReason reason, KeeperClock::time_point now);
   // The window's replacement for a hung page whose renderer did not end, counted as a reload.
   KeeperAction ReplaceWindow(KeeperClock::time_point now);
+  // When the recognizer's watch (a reload, a notice, the quiet limit, the window's replacement)
+  // has something to do next.
+  std::optional<KeeperClock::time_point> RecognitionDeadline() const;
+  // When a hidden page is to be told of, unless it has been.
+  std::optional<KeeperClock::time_point> HiddenDeadline() const;
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -173,6 +186,8 @@ class KeeperRules {
   bool resultSinceReload_ = false;
   bool lastReloadAtLargestWait_ = false;  // the last reload came after the largest back-off
   std::deque<KeeperClock::time_point> crashes_;  // within the crash window
+  std::optional<KeeperClock::time_point> hiddenSince_;  // the page is hidden since then
+  bool hiddenTold_ = false;  // its hiding was considered for a notice
 };
 
 }  // namespace rvx

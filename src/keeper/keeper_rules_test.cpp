@@ -438,5 +438,48 @@ TEST(KeeperRules, QuietLimitZeroTurnsTheQuietReloadOff) {
   EXPECT_THAT(Play({At(0, kStartCalled), Look(36000000)}, timings), testing::IsEmpty());
 }
 
+// A hidden caption page is not drawn, so the stream shows a still picture while recognition runs
+// on: told once it has stayed hidden for 2 seconds, withdrawn ("running again") when it shows,
+// never answered with a reload, and no bar to the quiet limit.
+TEST(KeeperRules, AHiddenPageIsToldAfterTwoSecondsAndNeverReloaded) {
+  const PageEvent hidden = Event(PageEventKind::Hidden);
+  const PageEvent visible = Event(PageEventKind::Visible);
+  const Case cases[] = {
+      {"told once at 2 s; results do not withdraw it, showing does",
+       {At(0, kStartCalled), At(0, kStarted), At(1000, hidden), Look(2999), Look(3000), At(5000, kResult),
+        Look(20000), At(21000, visible), At(22000, kResult)},
+       {"3000 stopped window-minimised", "21000 running-again window-minimised"}},
+      {"shown within 2 s: nothing", {At(0, kStartCalled), At(1000, hidden), At(2999, visible), Look(20000)}, {}},
+      {"hidden again after showing: told again",
+       {At(0, hidden), At(3000, visible), At(4000, hidden), Look(10000)},
+       {"2000 stopped window-minimised", "3000 running-again window-minimised", "6000 stopped window-minimised"}},
+      {"a new document of the hidden page keeps the first hiding's time",
+       {At(0, hidden), At(1500, kLoaded), At(1600, hidden), Look(5000)},
+       {"2000 stopped window-minimised"}},
+      {"visibility is no recognition event: the quiet limit counts through it",
+       {At(0, kStartCalled), At(0, kStarted), At(60000, hidden), At(120000, visible), At(180000, hidden),
+        Look(600000)},
+       {"62000 stopped window-minimised", "120000 running-again window-minimised",
+        "182000 stopped window-minimised", "600000 reload quiet"}},
+      {"another stop that stands is not told over",
+       {At(0, kStartCalled), At(0, Error("not-allowed")), At(0, kEnded), At(4000, hidden), Look(10000),
+        At(11000, visible)},
+       {"0 report not-allowed", "3000 stopped microphone-refused"}},
+      {"a stop that comes while hidden replaces the hidden notice, and showing mends nothing",
+       {At(0, kStartCalled), At(0, hidden), Look(2000), At(3000, Error("audio-capture")), At(3000, kEnded),
+        Look(7000), At(8000, visible)},
+       {"2000 stopped window-minimised", "3000 report audio-capture", "6000 stopped no-microphone"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THAT(Play(c.steps), testing::ElementsAreArray(c.expected));
+  }
+  // Without the switches that keep a covered window drawing, the window may just be covered.
+  KeeperTimings throttled;
+  throttled.coveredWindowDraws = false;
+  EXPECT_THAT(Play({At(0, hidden), Look(5000), At(6000, visible)}, throttled),
+              testing::ElementsAre("2000 stopped window-hidden", "6000 running-again window-hidden"));
+}
+
 }  // namespace
 }  // namespace rvx

@@ -142,6 +142,7 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     };
     KeeperTimings timings = KeeperTimingsForTests();
     timings.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
+    timings.coveredWindowDraws = KeepsDrawingWhenCovered(launch->browserArguments);
     const KeeperSessionEnd end =
         RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
                          [&] { return TakeHandOff(launch->dataFolder); },

@@ -442,6 +442,35 @@ TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {
                           "Page.handleJavaScriptDialog {\"accept\":false}"));
 }
 
+// The observer's word that the caption page is hidden (its window minimised, or covered without
+// the switches that keep it drawing) is told after 2 seconds and withdrawn when it shows again; the
+// hidden page is never reloaded for it, and one that stops answering is still found hung.
+TEST(KeeperSessionMessages, AHiddenCaptionPageIsToldAndStillWatched) {
+  for (const bool coveredWindowDraws : {true, false}) {
+    SCOPED_TRACE(coveredWindowDraws ? "keeps drawing" : "throttled");
+    KeeperTimings timings;
+    timings.coveredWindowDraws = coveredWindowDraws;
+    const std::string cause = coveredWindowDraws ? "window-minimised" : "window-hidden";
+    Browser browser(timings);
+    browser.HasPages({{"caption", kCaptionPage}, {"tab", "https://other.test/"}});
+    browser.PageActions();
+    browser.Report("caption", R"j({"event":"hidden"})j");
+    browser.Advance(milliseconds(1999));
+    EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "event hidden"));
+    browser.Advance(milliseconds(1));
+    browser.Report("caption", R"j({"event":"visible"})j");
+    browser.Report("caption", R"j({"event":"hidden"})j");
+    browser.Advance(milliseconds(3000));
+    EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "event hidden", "notice stopped " + cause,
+                                             "event visible", "notice running-again " + cause, "event hidden",
+                                             "notice stopped " + cause));
+    EXPECT_THAT(browser.PageActions(), ::testing::IsEmpty());
+    // The pings go on: a hidden page that stops answering has its renderer ended.
+    browser.Advance(milliseconds(30000));
+    EXPECT_THAT(browser.PageActions(), ElementsAre("Page.stopLoading {}", "Page.crash {}"));
+  }
+}
+
 TEST(KeeperSessionMessages, CaptionPageAddressesDifferOnlyInQueryAndFragment) {
   struct Case {
     const char* address;

@@ -41,6 +41,11 @@ std::string_view PageObserverScript() {
     };
   }
   Object.defineProperty(globalThis, key, {value: hook});
+  // A hidden window is not drawn: the keeper tells the streamer when it stays so. A document
+  // that starts hidden says so at once.
+  const visibility = () => send(document.visibilityState === 'hidden' ? 'hidden' : 'visible');
+  document.addEventListener('visibilitychange', visibility);
+  if (document.visibilityState === 'hidden') visibility();
 })())JS";
 }
 
@@ -65,6 +70,8 @@ std::optional<PageEvent> ParseObserverReport(std::string_view payload) {
   if (name == "start" || name == "audiostart") return PageEvent{PageEventKind::Started, ""};
   if (name == "result") return PageEvent{PageEventKind::Result, ""};
   if (name == "end") return PageEvent{PageEventKind::Ended, ""};
+  if (name == "hidden") return PageEvent{PageEventKind::Hidden, ""};
+  if (name == "visible") return PageEvent{PageEventKind::Visible, ""};
   if (name != "error") return std::nullopt;
   const auto error = report.find("error");
   if (error == report.end() || !error->is_string()) return std::nullopt;

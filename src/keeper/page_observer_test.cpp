@@ -18,6 +18,8 @@ TEST(ParseObserverReport, ReadsEveryEventTheObserverSends) {
                         Case{R"x({"event":"audiostart"})x", PageEventKind::Started, ""},
                         Case{R"x({"event":"result"})x", PageEventKind::Result, ""},
                         Case{R"x({"event":"end"})x", PageEventKind::Ended, ""},
+                        Case{R"x({"event":"hidden"})x", PageEventKind::Hidden, ""},
+                        Case{R"x({"event":"visible"})x", PageEventKind::Visible, ""},
                         Case{R"x({"event":"error","error":"network"})x", PageEventKind::Error,
                              "network"}}) {
     const std::optional<PageEvent> event = ParseObserverReport(c.payload);

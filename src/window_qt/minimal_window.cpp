@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 33; ++i) place(new QLabel("Label", &window), index++);
   for (int i = 0; i < 12; ++i) place(new QLineEdit("100", &window), index++);
   for (int i = 0; i < 9; ++i) place(new QPushButton("Button", &window), index++);
-  for (int i = 0; i < 6; ++i) place(new QCheckBox("Check", &window), index++);
+  for (int i = 0; i < 8; ++i) place(new QCheckBox("Check", &window), index++);
   for (int i = 0; i < 2; ++i) place(new QComboBox(&window), index++);
   for (int i = 0; i < 2; ++i) place(new QGroupBox("Radio", &window), index++);
   for (int i = 0; i < 5; ++i) place(new QRadioButton("Item", group), i);

@@ -102,7 +102,7 @@ TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
                               "appModeCheck backgroundColorButton textColorButton outlineColorButton "
                               "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
                               "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
-                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox"));
+                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck"));
 }
 
 TEST_F(QtWindow, TheUsersActionsReachTheForm) {

@@ -32,7 +32,8 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
       {Control(ControlId::SensitiveWordsOffCheck), Control(ControlId::CompleteUrlEdit)},
       {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
       {Control(ControlId::KeepRunningCheck), Control(ControlId::MicrophoneBox)},
-      {Control(ControlId::MicrophoneBox), Control(ControlId::BrowserPathEdit)},
+      {Control(ControlId::MicrophoneBox), Control(ControlId::KeepDrawingCheck)},
+      {Control(ControlId::KeepDrawingCheck), Control(ControlId::BrowserPathEdit)},
   };
   for (const auto& step : steps) {
     SetFocus(step.from);

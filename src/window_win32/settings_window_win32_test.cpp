@@ -256,7 +256,10 @@ TEST_F(WindowTest, ASessionOfActionsStartsTheBrowserAndWritesTheSharedFixture) {
                                           "--content-shell",
                                           "--user-data-dir=" + dataFolder + "Profile",
                                           "--window-size=800,500",
-                                          "--window-position=100,100"};
+                                          "--window-position=100,100",
+                                          "--disable-backgrounding-occluded-windows",
+                                          "--disable-renderer-backgrounding",
+                                          "--disable-background-timer-throttling"};
   EXPECT_EQ(std::vector<std::string>(start.arguments.begin() + 1, start.arguments.end()), expected);
   EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
 
