@@ -15,6 +15,7 @@ std::string PageEventText(const PageEvent& event) {
     case PageEventKind::Hung: text = "hang"; break;
     case PageEventKind::Loaded: text = "load"; break;
     case PageEventKind::LoadFailed: text = "load failed"; break;
+    case PageEventKind::Left: text = "left for"; break;
   }
   if (!event.error.empty()) text += " " + event.error;
   return text;

@@ -17,7 +17,7 @@ namespace {
 constexpr StopCause kCauses[] = {StopCause::MicrophoneRefused, StopCause::NoMicrophone,
                                  StopCause::SpeechRefused,     StopCause::NoSpeechService,
                                  StopCause::PageNotLoaded,     StopCause::RendererCrashes,
-                                 StopCause::BrowserCrashed};
+                                 StopCause::BrowserCrashed,    StopCause::PageLeft};
 
 // Each cause has a name of its own that reads back, and a sentence of its own in each language
 // (a missing row would fall back to another cause's words).

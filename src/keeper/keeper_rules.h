@@ -27,8 +27,13 @@ enum class PageEventKind {
   Ended,          // an "end" event
   Crashed,        // the page's renderer crashed
   Hung,           // the page stopped answering
-  Loaded,         // a new document replaced the page (after a reload or a navigation)
-  LoadFailed,     // the browser shows its own error page in place of the caption page
+  Loaded,         // a new document at the caption page's address replaced the page (after a
+                  // reload or a navigation)
+  LoadFailed,     // the caption page did not load: the browser's error page, or the server's
+                  // (an HTTP error status); the reason in PageEvent::error, when known:
+                  // "ERR_NAME_NOT_RESOLVED", "HTTP 404"
+  Left,           // the window shows another address than the caption page's (the page's own
+                  // redirect, a click): that address, without its query, in PageEvent::error
 };
 
 struct PageEvent {
@@ -37,7 +42,7 @@ struct PageEvent {
       : kind(kind), error(std::move(error)) {}
 
   PageEventKind kind;
-  std::string error;  // the error code for Error, else empty
+  std::string error;  // the error code for Error, the reason for LoadFailed, the address for Left
 };
 
 // Why the keeper reloads a page, or ends its renderer.
@@ -48,17 +53,19 @@ struct ReloadReason {
     Crash,  // the page's renderer crashed
     Hang,   // the page stopped answering (its renderer was ended, and the reload follows)
     Quiet,  // no recognition event for the quiet limit while a recognizer ran
+    Left,       // the window went to another address: the caption page is loaded again
+    NotLoaded,  // the caption page did not load: it is loaded again; the reason in `error`
   };
   ReloadReason(Kind kind = Kind::Ended, std::string error = {}) : kind(kind), error(std::move(error)) {}
 
   Kind kind;
-  std::string error;  // the error code with Error, else empty
+  std::string error;  // the error code with Error, the reason with NotLoaded, else empty
 
   bool operator==(const ReloadReason&) const = default;
 };
 
 // The reason as the log and the status file name it: "end", the error code, "crash", "hang",
-// "quiet".
+// "quiet", "left-caption-page", the reason the page did not load ("ERR_NAME_NOT_RESOLVED").
 std::string ReloadReasonName(const ReloadReason& reason);
 
 // What the keeper does about a page.
@@ -68,9 +75,11 @@ struct KeeperAction {
     Report,       // tell of an error a reload cannot mend: no reload comes for it
     EndRenderer,  // end the page's renderer: a page whose main thread is stuck cannot be reloaded
     Notice,       // tell the streamer: the captions stopped for good, or run again
+    BringBack,    // load the caption page's own address again in its window, which shows another
+                  // address or a page that did not load; the rules count it as done
   };
   Kind kind;
-  ReloadReason reason{};  // for Reload and EndRenderer
+  ReloadReason reason{};  // for Reload, EndRenderer and BringBack
   std::string error{};    // for Report: the error code
   KeeperNotice notice{};  // for Notice
 };
@@ -88,6 +97,9 @@ struct KeeperTimings {
   // This many renderer crashes within the window stop the captions for good.
   int crashesForNotice = 3;
   std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
+  // A caption window that goes to another address this many times, with no result in between,
+  // stops the captions for good (it is still brought back each time).
+  int leavesForNotice = 3;
   // A page is asked this often whether it still answers, and counts as hung when it has not
   // answered for hangLimit.
   std::chrono::milliseconds pingEvery{10000};
@@ -119,12 +131,21 @@ class KeeperRules {
 
   // The wait after the grace before the next reload after a mendable error.
   std::chrono::milliseconds CurrentBackOff() const;
+  // The wait before the window is next brought back to the caption page.
+  std::chrono::milliseconds CurrentBringBackWait() const;
 
  private:
   // A "stopped" notice for the cause, unless one for it stands already.
   std::optional<KeeperAction> Stopped(StopCause cause);
   // The reload for the reason, counted as sent: the page starts over.
   KeeperAction Reload(ReloadReason reason, KeeperClock::time_point now);
+  // The window shows no caption page: it is brought back after the bring-back wait, or at the
+  // time already set (an address that moves on, or an error page that Chromium reloads itself,
+  // does not put it off).
+  void BringBackLater(ReloadReason reason, KeeperClock::time_point now);
+  KeeperAction BringBack(KeeperClock::time_point now);
+  // Results: the caption page works again, and its next leave or failed load waits the first step.
+  void ForgetBringingBack();
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -143,6 +164,12 @@ class KeeperRules {
   bool resultSinceReload_ = false;
   bool lastReloadAtLargestWait_ = false;  // the last reload came after the largest back-off
   std::deque<KeeperClock::time_point> crashes_;  // within the crash window
+  // Bringing the window back to the caption page: due at bringBackAt_; the bring-backs sent and
+  // the leaves seen since the last result.
+  std::optional<ReloadReason> bringBack_;
+  KeeperClock::time_point bringBackAt_{};
+  int bringBacks_ = 0;
+  int leaves_ = 0;
 };
 
 }  // namespace rvx
