@@ -208,13 +208,7 @@ void CaptionPageWatch::OnBound(const std::string& targetId) {
                   {{"source", ObserverAtCaptionPage(page->home)}}, page->sessionId);
   // What the window shows already (a page that failed or went elsewhere before the watch began)
   // is learnt from the document itself; from now on its navigations tell.
-  client_.Command("Runtime.evaluate",
-                  {{"expression", "({address: location.href, status: "
-                                  "(performance.getEntriesByType('navigation')[0] || {}).responseStatus})"},
-                   {"returnByValue", true}},
-                  page->sessionId, [this, targetId](const json& result, KeeperClock::time_point at) {
-                    OnFirstDocument(targetId, result, at);
-                  });
+  AskWhatTheWindowShows(targetId);
   ObserveLiveDocument(targetId, page->sessionId, std::nullopt);
 }
 
@@ -407,7 +401,11 @@ void CaptionPageWatch::OnMainFrameNavigated(const std::string& targetId, const j
     DocumentFailed(*page, "", "", now);
   } else if (!IsCaptionPage(address, page->home)) {
     ShowsElsewhere(*page, address, now);
-  } else if (page->showing != Showing::CaptionPage) {
+  } else {
+    // A document whose answer the network domain did not see (it loaded while the watch began,
+    // or came from the back-forward cache): the document itself tells its status.
+    if (JsonText(frame, "loaderId") != page->mainRequest) AskWhatTheWindowShows(targetId);
+    if (page->showing == Showing::CaptionPage) return;
     // Back at the caption page, by itself or brought back: watched again from its new document.
     page->showing = Showing::CaptionPage;
     page->pingSent.reset();
@@ -416,8 +414,20 @@ void CaptionPageWatch::OnMainFrameNavigated(const std::string& targetId, const j
   }
 }
 
-void CaptionPageWatch::OnFirstDocument(const std::string& targetId, const json& result,
-                                       KeeperClock::time_point now) {
+void CaptionPageWatch::AskWhatTheWindowShows(const std::string& targetId) {
+  const Page* page = Attached(targetId);
+  if (!page) return;
+  client_.Command("Runtime.evaluate",
+                  {{"expression", "({address: location.href, status: "
+                                  "(performance.getEntriesByType('navigation')[0] || {}).responseStatus})"},
+                   {"returnByValue", true}},
+                  page->sessionId, [this, targetId](const json& result, KeeperClock::time_point at) {
+                    OnWhatTheWindowShows(targetId, result, at);
+                  });
+}
+
+void CaptionPageWatch::OnWhatTheWindowShows(const std::string& targetId, const json& result,
+                                            KeeperClock::time_point now) {
   Page* page = AtCaptionPage(targetId);
   const json& document = JsonMember(JsonMember(result, "result"), "value");
   const std::string address = JsonText(document, "address");
@@ -425,6 +435,7 @@ void CaptionPageWatch::OnFirstDocument(const std::string& targetId, const json& 
   const std::int64_t httpStatus = status.is_number() ? status.get<std::int64_t>() : 0;
   // The window's first empty document: the caption page's commit is still to come, and tells.
   if (!page || address.empty() || address == "about:blank") return;
+  // A document that stays at the caption page's address and answered well needs nothing.
   if (IsBrowserErrorPage(address))
     DocumentFailed(*page, "", httpStatus >= 400 ? HttpStatusReason(httpStatus) : "", now);
   else if (!IsCaptionPage(address, page->home))

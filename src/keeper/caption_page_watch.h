@@ -82,9 +82,11 @@ class CaptionPageWatch {
                             KeeperClock::time_point now);
   void OnDocumentRequest(const std::string& targetId, const nlohmann::json& params,
                          KeeperClock::time_point now);
-  // The answer to what the window showed when the watch began.
-  void OnFirstDocument(const std::string& targetId, const nlohmann::json& result,
-                       KeeperClock::time_point now);
+  // Asks the window's document where it is and how its server answered: for the document there
+  // when the watch began, and one that loaded before the network domain saw it.
+  void AskWhatTheWindowShows(const std::string& targetId);
+  void OnWhatTheWindowShows(const std::string& targetId, const nlohmann::json& result,
+                            KeeperClock::time_point now);
   // The main frame's document did not load (requestId: its request, when known).
   void DocumentFailed(Page& page, const std::string& requestId, const std::string& reason,
                       KeeperClock::time_point now);
