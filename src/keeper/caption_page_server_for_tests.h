@@ -7,17 +7,21 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace rvx::testing {
 
 // A caption page served on 127.0.0.1 (a secure context, so speech recognition is allowed);
-// every address gets the page of the moment, and each page load is counted.
+// every address gets the page of the moment, and each page load is counted. Another server
+// on another port is another origin: its "away.html" is a page a caption window may go to,
+// with a recognizer of its own that ends and never starts again.
 class CaptionPageServer {
  public:
   CaptionPageServer() {
@@ -42,9 +46,22 @@ class CaptionPageServer {
   int port() const { return port_; }
   int loads() const { return loads_; }
   int tabLoads() const { return tabLoads_; }
+  int awayLoads() const { return awayLoads_; }
   void SetPage(std::string script) {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
+  }
+  // The caption page is answered with this HTTP status (and the server's own small page for an
+  // error status), from the next load on.
+  void SetStatus(int status) { status_ = status; }
+  // When each caption page and each away page was asked for, in order.
+  std::vector<std::chrono::steady_clock::time_point> loadTimes() {
+    std::lock_guard lock(mutex_);
+    return loadTimes_;
+  }
+  std::vector<std::chrono::steady_clock::time_point> awayLoadTimes() {
+    std::lock_guard lock(mutex_);
+    return awayLoadTimes_;
   }
 
  private:
@@ -55,22 +72,33 @@ class CaptionPageServer {
       char request[4096];
       const ssize_t got = read(client, request, sizeof request);
       std::string body;
+      int status = 200;
       // The request line alone: a request for the icon names the page as its referrer.
       const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
       if (got > 0 && line.find("text.html") != std::string_view::npos) {
         const int load = ++loads_;
         std::lock_guard lock(mutex_);
-        body = "<!doctype html><title>pikorukaText</title><script>\n"
-               "const load = " + std::to_string(load) + ";\n"
-               "const recognition = new webkitSpeechRecognition();\n" + script_ +
-               "\nrecognition.start();\n</script>";
+        loadTimes_.push_back(std::chrono::steady_clock::now());
+        status = status_;
+        body = status != 200 ? "<!doctype html><title>not here</title>no such page"
+                             : "<!doctype html><title>pikorukaText</title><script>\n"
+                               "const load = " + std::to_string(load) + ";\n"
+                               "const recognition = new webkitSpeechRecognition();\n" + script_ +
+                               "\nrecognition.start();\n</script>";
+      } else if (got > 0 && line.find("away.html") != std::string_view::npos) {
+        ++awayLoads_;
+        std::lock_guard lock(mutex_);
+        awayLoadTimes_.push_back(std::chrono::steady_clock::now());
+        body = "<!doctype html><title>elsewhere</title><script>\n"
+               "new webkitSpeechRecognition().start();\n</script>";
       } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
         // A plain tab with a recognizer that it starts once and never again.
         ++tabLoads_;
         body = "<!doctype html><title>a tab</title><script>\n"
                "new webkitSpeechRecognition().start();\n</script>";
       }
-      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+      const std::string reply = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
+                                "\r\nContent-Type: text/html\r\nContent-Length: " +
                                 std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
       (void)!write(client, reply.data(), reply.size());
       close(client);
@@ -81,8 +109,12 @@ class CaptionPageServer {
   int port_ = 0;
   std::atomic<int> loads_{0};
   std::atomic<int> tabLoads_{0};
+  std::atomic<int> awayLoads_{0};
+  std::atomic<int> status_{200};
   std::mutex mutex_;
   std::string script_;
+  std::vector<std::chrono::steady_clock::time_point> loadTimes_;
+  std::vector<std::chrono::steady_clock::time_point> awayLoadTimes_;
   std::thread server_;
 };
 
