@@ -145,7 +145,7 @@ class Browser {
   void AnswerFirstDocument(const std::string& target, const std::string& address, int status) {
     for (const json& command : sent_)
       if (command["method"] == "Runtime.evaluate" && command["sessionId"] == "session-" + target &&
-          command["params"]["expression"].get<std::string>().find("location.href") != std::string::npos &&
+          command["params"]["expression"].get<std::string>().find("responseStatus") != std::string::npos &&
           !answered_.count(command["id"].get<int>())) {
         answered_.insert(command["id"].get<int>());
         session_.OnMessage(json{{"id", command["id"]},
@@ -439,6 +439,13 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
        {"event load failed"}},
       {"the server's error page there already",
        [&](Browser& b) { b.AnswerFirstDocument("caption", kCaptionPage, 404); },
+       {"event load failed HTTP 404"}},
+      {"the server's error page, loaded while the watch began",
+       [&](Browser& b) {
+         b.AnswerFirstDocument("caption", "about:blank", 0);
+         b.Navigated("caption", kCaptionPage, "unseen");
+         b.AnswerFirstDocument("caption", kCaptionPage, 404);
+       },
        {"event load failed HTTP 404"}},
       {"another address there already",
        [&](Browser& b) { b.AnswerFirstDocument("caption", "https://login.test/?next=x", 200); },
