@@ -97,9 +97,10 @@ class CaptionPageServer {
         body = "<!doctype html><title>a tab</title><script>\n"
                "new webkitSpeechRecognition().start();\n</script>";
       }
-      const std::string reply = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
-                                "\r\nContent-Type: text/html\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const std::string reply =
+          "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
+          "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\nConnection: close\r\n\r\n" + body;
       (void)!write(client, reply.data(), reply.size());
       close(client);
     }

@@ -34,11 +34,15 @@ static bool IsWebAddress(std::string_view address) {
 
 // The browser's own error page: a name that does not resolve, a refused connection, a
 // certificate error, a timeout, an empty HTTP error answer.
-static bool IsBrowserErrorPage(std::string_view address) { return address.starts_with("chrome-error://"); }
+static bool IsBrowserErrorPage(std::string_view address) {
+  return address.starts_with("chrome-error://");
+}
 
 // The reason a document did not load, as the log and the status show it: the net error's name
 // without its "net::", or the HTTP status.
-static std::string HttpStatusReason(std::int64_t status) { return "HTTP " + std::to_string(status); }
+static std::string HttpStatusReason(std::int64_t status) {
+  return "HTTP " + std::to_string(status);
+}
 static std::string NetErrorReason(std::string_view errorText) {
   if (errorText.starts_with("net::")) errorText.remove_prefix(5);
   return std::string(errorText);
@@ -67,8 +71,8 @@ CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings
         return;
       }
   });
+  // Another address's renderer is not the caption page's: bringing the window back mends it.
   client_.Listen("", "Target.targetCrashed", [this](const json& params, KeeperClock::time_point at) {
-    // Another address's renderer is not the caption page's: bringing the window back mends it.
     if (Page* page = AtCaptionPage(JsonText(params, "targetId")))
       OnPageEvent(*page, {PageEventKind::Crashed, ""}, at);
   });
@@ -87,11 +91,13 @@ void CaptionPageWatch::OnTargets(const json& result) {
   std::vector<std::pair<std::string, std::string>> startPages;  // target, address
   for (const json& info : infos) {
     WatchIfCaptionPage(JsonText(info, "targetId"), JsonText(info, "type"), JsonText(info, "url"));
-    if (JsonText(info, "type") == "page") startPages.emplace_back(JsonText(info, "targetId"), JsonText(info, "url"));
+    if (JsonText(info, "type") == "page")
+      startPages.emplace_back(JsonText(info, "targetId"), JsonText(info, "url"));
   }
   // The browser was started on the caption page alone: its one page is the caption page, even
   // where its address reads otherwise (a stand-in for the page's server).
-  if (pages_.empty() && startPages.size() == 1) Attach(startPages.front().first, startPages.front().second);
+  if (pages_.empty() && startPages.size() == 1)
+    Attach(startPages.front().first, startPages.front().second);
 }
 
 void CaptionPageWatch::OnTargetInfo(const json& params, KeeperClock::time_point now) {
@@ -344,7 +350,8 @@ std::optional<KeeperClock::time_point> CaptionPageWatch::NextDeadline() const {
   return next;
 }
 
-void CaptionPageWatch::ListenToNavigation(const std::string& targetId, const std::string& sessionId) {
+void CaptionPageWatch::ListenToNavigation(const std::string& targetId,
+                                          const std::string& sessionId) {
   client_.Listen(sessionId, "Page.frameNavigated",
                  [this, targetId](const json& params, KeeperClock::time_point at) {
                    OnMainFrameNavigated(targetId, JsonMember(params, "frame"), at);
@@ -362,11 +369,13 @@ void CaptionPageWatch::ListenToNavigation(const std::string& targetId, const std
   const auto request = [this, targetId](const json& params, KeeperClock::time_point at) {
     OnDocumentRequest(targetId, params, at);
   };
-  client_.Listen(sessionId, "Network.requestWillBeSent", [this, targetId](const json& params, KeeperClock::time_point) {
-    Page* page = Attached(targetId);
-    if (page && JsonText(params, "type") == "Document" && JsonText(params, "frameId") == page->mainFrame)
-      page->mainRequest = JsonText(params, "requestId");
-  });
+  client_.Listen(sessionId, "Network.requestWillBeSent",
+                 [this, targetId](const json& params, KeeperClock::time_point) {
+                   Page* page = Attached(targetId);
+                   if (page && JsonText(params, "type") == "Document" &&
+                       JsonText(params, "frameId") == page->mainFrame)
+                     page->mainRequest = JsonText(params, "requestId");
+                 });
   client_.Listen(sessionId, "Network.responseReceived", request);
   client_.Listen(sessionId, "Network.loadingFailed", request);
 }
@@ -394,7 +403,8 @@ void CaptionPageWatch::OnMainFrameNavigated(const std::string& targetId, const j
   if (!page || !JsonMember(frame, "parentId").is_null()) return;
   page->mainFrame = JsonText(frame, "id");
   const std::string address = JsonText(frame, "url");
-  const bool failureTold = !page->failedRequest.empty() && JsonText(frame, "loaderId") == page->failedRequest;
+  const bool failureTold =
+      !page->failedRequest.empty() && JsonText(frame, "loaderId") == page->failedRequest;
   if (failureTold) {
     page->showing = Showing::NotLoaded;  // the error page of a failure told already
   } else if (IsBrowserErrorPage(address) || !JsonText(frame, "unreachableUrl").empty()) {
@@ -418,10 +428,12 @@ void CaptionPageWatch::AskWhatTheWindowShows(const std::string& targetId) {
   const Page* page = Attached(targetId);
   if (!page) return;
   client_.Command("Runtime.evaluate",
-                  {{"expression", "({address: location.href, status: "
-                                  "(performance.getEntriesByType('navigation')[0] || {}).responseStatus})"},
+                  {{"expression",
+                    "({address: location.href, status: "
+                    "(performance.getEntriesByType('navigation')[0] || {}).responseStatus})"},
                    {"returnByValue", true}},
-                  page->sessionId, [this, targetId](const json& result, KeeperClock::time_point at) {
+                  page->sessionId,
+                  [this, targetId](const json& result, KeeperClock::time_point at) {
                     OnWhatTheWindowShows(targetId, result, at);
                   });
 }
@@ -435,7 +447,7 @@ void CaptionPageWatch::OnWhatTheWindowShows(const std::string& targetId, const j
   const std::int64_t httpStatus = status.is_number() ? status.get<std::int64_t>() : 0;
   // The window's first empty document: the caption page's commit is still to come, and tells.
   if (!page || address.empty() || address == "about:blank") return;
-  // A document that stays at the caption page's address and answered well needs nothing.
+  // The caption page that its server answered well needs nothing.
   if (IsBrowserErrorPage(address))
     DocumentFailed(*page, "", httpStatus >= 400 ? HttpStatusReason(httpStatus) : "", now);
   else if (!IsCaptionPage(address, page->home))
@@ -454,7 +466,8 @@ void CaptionPageWatch::DocumentFailed(Page& page, const std::string& requestId,
   OnPageEvent(page, {PageEventKind::LoadFailed, reason}, now);
 }
 
-void CaptionPageWatch::ShowsElsewhere(Page& page, const std::string& address, KeeperClock::time_point now) {
+void CaptionPageWatch::ShowsElsewhere(Page& page, const std::string& address,
+                                      KeeperClock::time_point now) {
   page.showing = Showing::Elsewhere;
   page.pingSent.reset();
   // Without its query, which may hold a sign-in's secrets.

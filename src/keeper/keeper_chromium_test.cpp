@@ -114,10 +114,11 @@ class KeeperChromiumTest : public KeeperProgramTest {
   void SetMicrophonePermission(Microphone permission, const std::string& otherOrigin = "") {
     fs::create_directories(app / "Profile" / "Default");
     std::ofstream preferences(app / "Profile" / "Default" / "Preferences");
-    preferences << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin_
-                << R"(,*":{"setting":)" << static_cast<int>(permission) << "}";
+    preferences << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")"
+                << origin_ << R"(,*":{"setting":)" << static_cast<int>(permission) << "}";
     if (!otherOrigin.empty())
-      preferences << R"(,")" << otherOrigin << R"(,*":{"setting":)" << static_cast<int>(permission) << "}";
+      preferences << R"(,")" << otherOrigin << R"(,*":{"setting":)" << static_cast<int>(permission)
+                  << "}";
     preferences << "}}}}}";
   }
 
@@ -354,7 +355,8 @@ static std::string TimesToNext(const std::vector<std::chrono::steady_clock::time
   for (const auto& at : from)
     for (const auto& next : to)
       if (next > at) {
-        took.push_back(static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(next - at).count()));
+        took.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - at).count()));
         break;
       }
   std::string text;
@@ -367,11 +369,13 @@ static std::string TimesToNext(const std::vector<std::chrono::steady_clock::time
 // its end reloads nothing), the window is brought back to the caption page after the back-off
 // (200, 400, 800 ms here), and the streamer is told once it has left three times.
 TEST_F(KeeperChromiumTest, AWindowThatGoesToAnotherOriginIsBroughtBackAndToldWhenItKeepsLeaving) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300,first-back-off=200,largest-back-off=800");
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
+                  "grace=300,first-back-off=200,largest-back-off=800");
   rvx::testing::CaptionPageServer elsewhere;
   const std::string otherOrigin = "http://127.0.0.1:" + std::to_string(elsewhere.port());
   SetMicrophonePermission(Microphone::Allowed, otherOrigin);
-  StartCaptions("recognition.onstart = () => { location.href = '" + otherOrigin + "/away.html'; };");
+  StartCaptions("recognition.onstart = () => { location.href = '" + otherOrigin +
+                "/away.html'; };");
   ASSERT_TRUE(Within(60000ms, [&] {
     return CaptionsLog().find("notice: Captions stopped (page-left)") != std::string::npos &&
            server->loads() >= 4;
@@ -383,7 +387,10 @@ TEST_F(KeeperChromiumTest, AWindowThatGoesToAnotherOriginIsBroughtBackAndToldWhe
   EXPECT_LE(elsewhere.awayLoads(), server->loads());
   EXPECT_GE(Count(log, "page: left for " + otherOrigin + "/away.html"), 3) << log;
   EXPECT_EQ(Count(log, "notice: "), 1) << log;
-  EXPECT_THAT(log, HasSubstr("notice: Captions stopped (page-left): The caption window keeps going to another page"));
+  EXPECT_THAT(
+      log,
+      HasSubstr(
+          "notice: Captions stopped (page-left): The caption window keeps going to another page"));
   EXPECT_THAT(log, HasSubstr("reload: left-caption-page"));
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("notice-cause=page-left\n"));
   std::cout << "brought back after (ms; waits 200, 400, 800): "
@@ -404,7 +411,8 @@ class KeeperChromiumNotLoaded : public KeeperChromiumTest,
                                 public ::testing::WithParamInterface<NotLoadedCase> {};
 
 TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300,first-back-off=200,largest-back-off=800");
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
+                  "grace=300,first-back-off=200,largest-back-off=800");
   const std::string reason = GetParam().reason;
   // Bound and never listening: each connection to it is refused, and no one else takes the port.
   const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -429,8 +437,10 @@ TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
   ASSERT_TRUE(Within(30000ms, [&] {
     return CaptionsLog().find("notice: Captions stopped (page-not-loaded)") != std::string::npos;
   })) << CaptionsLog();
-  std::cout << "told after " << std::chrono::duration_cast<std::chrono::milliseconds>(
-                                    std::chrono::steady_clock::now() - started).count()
+  std::cout << "told after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - started)
+                   .count()
             << " ms from the start\n";
   // Loaded again, each try's reason told.
   ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "reload: " + reason) >= 2; }))
@@ -445,19 +455,21 @@ TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
   if (reason != "HTTP 404") return;
   // The server answers again: the next try brings the caption page, watched as ever.
   server->SetStatus(200);
-  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; })) << CaptionsLog();
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
   EXPECT_TRUE(Within(10000ms, [&] {
     return ReadText(app / "RVX-captions.status").find("state=running\n") != std::string::npos;
   })) << ReadText(app / "RVX-captions.status");
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, KeeperChromiumNotLoaded,
-                         ::testing::Values(NotLoadedCase{"NameThatDoesNotResolve", "ERR_NAME_NOT_RESOLVED"},
-                                           NotLoadedCase{"RefusedConnection", "ERR_CONNECTION_REFUSED"},
-                                           NotLoadedCase{"HttpNotFound", "HTTP 404"}),
-                         [](const ::testing::TestParamInfo<NotLoadedCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, KeeperChromiumNotLoaded,
+    ::testing::Values(NotLoadedCase{"NameThatDoesNotResolve", "ERR_NAME_NOT_RESOLVED"},
+                      NotLoadedCase{"RefusedConnection", "ERR_CONNECTION_REFUSED"},
+                      NotLoadedCase{"HttpNotFound", "HTTP 404"}),
+    [](const ::testing::TestParamInfo<NotLoadedCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace rvx

@@ -118,8 +118,8 @@ class Browser {
   }
 
   // The window's main frame (its id is the target's) committed a document.
-  void Navigated(const std::string& target, const std::string& url, const std::string& loaderId = "",
-                 const std::string& unreachableUrl = "") {
+  void Navigated(const std::string& target, const std::string& url,
+                 const std::string& loaderId = "", const std::string& unreachableUrl = "") {
     json frame = {{"id", target}, {"loaderId", loaderId}, {"url", url}};
     if (!unreachableUrl.empty()) frame["unreachableUrl"] = unreachableUrl;
     Event("Page.frameNavigated", {{"frame", frame}, {"type", "Navigation"}}, "session-" + target);
@@ -127,14 +127,21 @@ class Browser {
   // A new document's main world, as the browser announces it after the commit.
   void ContextCreated(const std::string& target, int id) {
     Event("Runtime.executionContextCreated",
-          {{"context", {{"id", id}, {"origin", "https://x.test"}, {"auxData", {{"isDefault", true}, {"frameId", target}}}}}},
+          {{"context",
+            {{"id", id},
+             {"origin", "https://x.test"},
+             {"auxData", {{"isDefault", true}, {"frameId", target}}}}}},
           "session-" + target);
   }
   // The main frame's document request `request`: sent, then answered or failed as `outcome` says.
   void DocumentRequest(const std::string& target, const std::string& request, const json& outcome,
                        const std::string& method) {
-    Event("Network.requestWillBeSent", {{"requestId", request}, {"loaderId", request}, {"type", "Document"},
-                                         {"frameId", target}, {"request", {{"url", "x"}}}},
+    Event("Network.requestWillBeSent",
+          {{"requestId", request},
+           {"loaderId", request},
+           {"type", "Document"},
+           {"frameId", target},
+           {"request", {{"url", "x"}}}},
           "session-" + target);
     json params = outcome;
     params["requestId"] = request;
@@ -145,15 +152,18 @@ class Browser {
   void AnswerFirstDocument(const std::string& target, const std::string& address, int status) {
     for (const json& command : sent_)
       if (command["method"] == "Runtime.evaluate" && command["sessionId"] == "session-" + target &&
-          command["params"]["expression"].get<std::string>().find("responseStatus") != std::string::npos &&
+          command["params"]["expression"].get<std::string>().find("responseStatus") !=
+              std::string::npos &&
           !answered_.count(command["id"].get<int>())) {
         answered_.insert(command["id"].get<int>());
-        session_.OnMessage(json{{"id", command["id"]},
-                                {"sessionId", "session-" + target},
-                                {"result", {{"result", {{"type", "object"},
-                                                        {"value", {{"address", address}, {"status", status}}}}}}}}
-                               .dump(),
-                           now_);
+        session_.OnMessage(
+            json{{"id", command["id"]},
+                 {"sessionId", "session-" + target},
+                 {"result",
+                  {{"result",
+                    {{"type", "object"}, {"value", {{"address", address}, {"status", status}}}}}}}}
+                .dump(),
+            now_);
         return;
       }
     ADD_FAILURE() << "nothing asked what " << target << " shows";
@@ -350,21 +360,24 @@ TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
   const std::size_t evaluates = browser.Sent("Runtime.evaluate").size();
   browser.ContextCreated("caption", 2);
   EXPECT_EQ(browser.Sent("Runtime.evaluate").size(), evaluates) << "an observer ran elsewhere";
-  for (const char* report : {R"j({"event":"start()"})j", R"j({"event":"error","error":"network"})j",
-                             R"j({"event":"end"})j", R"j({"event":"error","error":"not-allowed"})j"})
+  for (const char* report :
+       {R"j({"event":"start()"})j", R"j({"event":"error","error":"network"})j",
+        R"j({"event":"end"})j", R"j({"event":"error","error":"not-allowed"})j"})
     browser.Report("caption", report);
   browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
   browser.Advance(milliseconds(1000 - 1));
   EXPECT_THAT(browser.PageActions(), ::testing::IsEmpty());
   browser.Advance(milliseconds(1));
-  EXPECT_THAT(browser.PageActions(), ElementsAre("Page.navigate {\"url\":\"" + std::string(kCaptionPage) + "\"}"));
+  EXPECT_THAT(browser.PageActions(),
+              ElementsAre("Page.navigate {\"url\":\"" + std::string(kCaptionPage) + "\"}"));
   // Past the grace, the back-off and the hang limit: nothing more is done to the other address.
   browser.Navigated("caption", "https://login.test/consent", "L2");
   browser.Advance(milliseconds(40000));
   EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
-  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "event start()", "event left for https://login.test/sso",
-                                           "reload left-caption-page", "event left for https://login.test/consent",
-                                           "reload left-caption-page"));
+  EXPECT_THAT(browser.notes(),
+              ElementsAre("attached caption", "event start()",
+                          "event left for https://login.test/sso", "reload left-caption-page",
+                          "event left for https://login.test/consent", "reload left-caption-page"));
 
   // Back at the caption page: watched again, and the bring-back counts as a restart.
   browser.Navigated("caption", kCaptionPage, "L3");
@@ -374,8 +387,9 @@ TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
   browser.Report("caption", R"j({"event":"end"})j");
   browser.Advance(milliseconds(3000));
   EXPECT_THAT(browser.Reloaded(), ElementsAre("session-caption"));
-  EXPECT_THAT(std::vector<std::string>(browser.notes().end() - 4, browser.notes().end()),
-              ElementsAre("restarted left-caption-page", "event start()", "event end", "reload end"));
+  EXPECT_THAT(
+      std::vector<std::string>(browser.notes().end() - 4, browser.notes().end()),
+      ElementsAre("restarted left-caption-page", "event start()", "event end", "reload end"));
 }
 
 // Brought back three times and gone again each time: the streamer is told, once.
@@ -388,12 +402,15 @@ TEST(KeeperSessionMessages, AWindowThatKeepsLeavingIsToldAsAStop) {
     browser.Navigated("caption", kCaptionPage, "back" + std::to_string(leave));
   }
   EXPECT_EQ(browser.Sent("Page.navigate").size(), 4u);
-  EXPECT_EQ(std::count(browser.notes().begin(), browser.notes().end(), "notice stopped page-left"), 1);
+  EXPECT_EQ(std::count(browser.notes().begin(), browser.notes().end(), "notice stopped page-left"),
+            1);
   // With the third leave.
-  const auto notice = std::find(browser.notes().begin(), browser.notes().end(), "notice stopped page-left");
-  EXPECT_EQ(std::count_if(browser.notes().begin(), notice,
-                          [](const std::string& note) { return note.starts_with("event left for"); }),
-            3);
+  const auto notice =
+      std::find(browser.notes().begin(), browser.notes().end(), "notice stopped page-left");
+  EXPECT_EQ(
+      std::count_if(browser.notes().begin(), notice,
+                    [](const std::string& note) { return note.starts_with("event left for"); }),
+      3);
 }
 
 // Whatever the browser shows instead of the caption page is told at once as a page that does not
@@ -409,7 +426,8 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
   const Case cases[] = {
       {"a name that does not resolve",
        [&](Browser& b) {
-         b.DocumentRequest("caption", "R", {{"errorText", "net::ERR_NAME_NOT_RESOLVED"}, {"canceled", false}},
+         b.DocumentRequest("caption", "R",
+                           {{"errorText", "net::ERR_NAME_NOT_RESOLVED"}, {"canceled", false}},
                            "Network.loadingFailed");
          b.Navigated("caption", error, "R", kCaptionPage);
        },
@@ -426,7 +444,9 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
          b.DocumentRequest("caption", "R", {{"response", {{"url", kCaptionPage}, {"status", 500}}}},
                            "Network.responseReceived");
          b.Event("Network.loadingFailed",
-                 {{"requestId", "R"}, {"type", "Document"}, {"errorText", "net::ERR_HTTP_RESPONSE_CODE_FAILURE"}},
+                 {{"requestId", "R"},
+                  {"type", "Document"},
+                  {"errorText", "net::ERR_HTTP_RESPONSE_CODE_FAILURE"}},
                  "session-caption");
          b.Navigated("caption", error, "R", kCaptionPage);
        },
@@ -461,10 +481,16 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
          b.Event("Network.requestWillBeSent",
                  {{"requestId", "F"}, {"type", "Document"}, {"frameId", "ad"}}, "session-caption");
          b.Event("Network.loadingFailed",
-                 {{"requestId", "F"}, {"type", "Document"}, {"errorText", "net::ERR_NAME_NOT_RESOLVED"}},
+                 {{"requestId", "F"},
+                  {"type", "Document"},
+                  {"errorText", "net::ERR_NAME_NOT_RESOLVED"}},
                  "session-caption");
          b.Event("Page.frameNavigated",
-                 {{"frame", {{"id", "ad"}, {"parentId", "caption"}, {"url", error}, {"unreachableUrl", "https://ads.test/"}}}},
+                 {{"frame",
+                   {{"id", "ad"},
+                    {"parentId", "caption"},
+                    {"url", error},
+                    {"unreachableUrl", "https://ads.test/"}}}},
                  "session-caption");
        },
        {}},
@@ -489,10 +515,12 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
     EXPECT_THAT(told, ::testing::ElementsAreArray(expected));
     browser.PageActions();
     browser.Advance(milliseconds(1000));
-    EXPECT_THAT(browser.PageActions(),
-                ::testing::ElementsAreArray(
-                    expected.empty() ? std::vector<std::string>{}
-                                     : std::vector<std::string>{"Page.navigate {\"url\":\"" + std::string(kCaptionPage) + "\"}"}));
+    EXPECT_THAT(
+        browser.PageActions(),
+        ::testing::ElementsAreArray(
+            expected.empty() ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Page.navigate {\"url\":\"" +
+                                                        std::string(kCaptionPage) + "\"}"}));
     // The status never says the caption page runs while it is not there: the page's reports
     // from the failed document are not taken.
     browser.Report("caption", R"j({"event":"start()"})j");
