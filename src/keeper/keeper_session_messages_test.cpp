@@ -470,6 +470,16 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
       {"another address there already",
        [&](Browser& b) { b.AnswerFirstDocument("caption", "https://login.test/?next=x", 200); },
        {"event left for https://login.test/"}},
+      {"another address within the document",
+       [&](Browser& b) {
+         b.Event("Page.navigatedWithinDocument",
+                 {{"frameId", "caption"}, {"url", "https://captions.test/page#top"}},
+                 "session-caption");
+         b.Event("Page.navigatedWithinDocument",
+                 {{"frameId", "caption"}, {"url", "https://captions.test/signin?x=1"}},
+                 "session-caption");
+       },
+       {"event left for https://captions.test/signin"}},
       {"a load that was stopped",
        [&](Browser& b) {
          b.DocumentRequest("caption", "R", {{"errorText", "net::ERR_ABORTED"}, {"canceled", true}},
