@@ -19,7 +19,9 @@
 namespace rvx::testing {
 
 // A caption page served on 127.0.0.1 (a secure context, so speech recognition is allowed);
-// every address gets the page of the moment, and each page load is counted.
+// every address gets the page of the moment, and each page load is counted. Another server
+// on another port is another origin: its "away.html" is a page a caption window may go to,
+// with a recognizer of its own that ends and never starts again.
 class CaptionPageServer {
  public:
   CaptionPageServer() {
@@ -44,11 +46,7 @@ class CaptionPageServer {
   int port() const { return port_; }
   int loads() const { return loads_; }
   int tabLoads() const { return tabLoads_; }
-  // When each load of the caption page was asked for.
-  std::vector<std::chrono::steady_clock::time_point> loadTimes() {
-    std::lock_guard lock(mutex_);
-    return loadTimes_;
-  }
+  int awayLoads() const { return awayLoads_; }
   void SetPage(std::string script) {
     std::lock_guard lock(mutex_);
     script_ = std::move(script);
@@ -59,6 +57,18 @@ class CaptionPageServer {
     std::lock_guard lock(mutex_);
     return reports_;
   }
+  // The caption page is answered with this HTTP status (and the server's own small page for an
+  // error status), from the next load on.
+  void SetStatus(int status) { status_ = status; }
+  // When each caption page and each away page was asked for, in order.
+  std::vector<std::chrono::steady_clock::time_point> loadTimes() {
+    std::lock_guard lock(mutex_);
+    return loadTimes_;
+  }
+  std::vector<std::chrono::steady_clock::time_point> awayLoadTimes() {
+    std::lock_guard lock(mutex_);
+    return awayLoadTimes_;
+  }
 
  private:
   void Serve() {
@@ -68,16 +78,25 @@ class CaptionPageServer {
       char request[4096];
       const ssize_t got = read(client, request, sizeof request);
       std::string body;
+      int status = 200;
       // The request line alone: a request for the icon names the page as its referrer.
       const std::string_view line(request, got > 0 ? std::string_view(request, got).find('\n') : 0);
       if (got > 0 && line.find("text.html") != std::string_view::npos) {
         const int load = ++loads_;
         std::lock_guard lock(mutex_);
         loadTimes_.push_back(std::chrono::steady_clock::now());
-        body = "<!doctype html><title>pikorukaText</title><script>\n"
-               "const load = " + std::to_string(load) + ";\n"
-               "const recognition = new webkitSpeechRecognition();\n" + script_ +
-               "\nrecognition.start();\n</script>";
+        status = status_;
+        body = status != 200 ? "<!doctype html><title>not here</title>no such page"
+                             : "<!doctype html><title>pikorukaText</title><script>\n"
+                               "const load = " + std::to_string(load) + ";\n"
+                               "const recognition = new webkitSpeechRecognition();\n" + script_ +
+                               "\nrecognition.start();\n</script>";
+      } else if (got > 0 && line.find("away.html") != std::string_view::npos) {
+        ++awayLoads_;
+        std::lock_guard lock(mutex_);
+        awayLoadTimes_.push_back(std::chrono::steady_clock::now());
+        body = "<!doctype html><title>elsewhere</title><script>\n"
+               "new webkitSpeechRecognition().start();\n</script>";
       } else if (const std::size_t report = line.find("/report?");
                  got > 0 && report != std::string_view::npos) {
         const std::string_view query = line.substr(report + 8);
@@ -89,8 +108,10 @@ class CaptionPageServer {
         body = "<!doctype html><title>a tab</title><script>\n"
                "new webkitSpeechRecognition().start();\n</script>";
       }
-      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+      const std::string reply =
+          "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
+          "\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+          "\r\nConnection: close\r\n\r\n" + body;
       (void)!write(client, reply.data(), reply.size());
       close(client);
     }
@@ -100,10 +121,13 @@ class CaptionPageServer {
   int port_ = 0;
   std::atomic<int> loads_{0};
   std::atomic<int> tabLoads_{0};
+  std::atomic<int> awayLoads_{0};
+  std::atomic<int> status_{200};
   std::mutex mutex_;
   std::string script_;
   std::vector<std::chrono::steady_clock::time_point> loadTimes_;
   std::vector<std::string> reports_;
+  std::vector<std::chrono::steady_clock::time_point> awayLoadTimes_;
   std::thread server_;
 };
 

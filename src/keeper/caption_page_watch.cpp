@@ -18,6 +18,36 @@ bool IsCaptionPage(std::string_view address, std::string_view captionPage) {
   return !captionPage.empty() && PageAddress(address) == PageAddress(captionPage);
 }
 
+std::string ObserverAtCaptionPage(std::string_view captionPage) {
+  // The top document's address as the browser writes it, as it writes the target's; a frame that
+  // may not read it (another origin's) is not the caption page's own.
+  return "(() => {\n  try {\n    if (top.location.href.split(/[?#]/)[0] !== " +
+         json(std::string(PageAddress(captionPage))).dump() +
+         ") return;\n  } catch (e) {\n    return;\n  }\n  " + std::string(PageObserverScript()) +
+         ";\n})()";
+}
+
+// A web page's address, as against the window's first empty document's or the browser's own.
+static bool IsWebAddress(std::string_view address) {
+  return address.starts_with("http://") || address.starts_with("https://");
+}
+
+// The browser's own error page: a name that does not resolve, a refused connection, a
+// certificate error, a timeout, an empty HTTP error answer.
+static bool IsBrowserErrorPage(std::string_view address) {
+  return address.starts_with("chrome-error://");
+}
+
+// The reason a document did not load, as the log and the status show it: the net error's name
+// without its "net::", or the HTTP status.
+static std::string HttpStatusReason(std::int64_t status) {
+  return "HTTP " + std::to_string(status);
+}
+static std::string NetErrorReason(std::string_view errorText) {
+  if (errorText.starts_with("net::")) errorText.remove_prefix(5);
+  return std::string(errorText);
+}
+
 CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings,
                                    std::string captionPage, Notify notify, HandedOver handedOver)
     : client_(client),
@@ -31,7 +61,6 @@ CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings
   client_.Listen("", "Target.targetDestroyed", [this](const json& params, KeeperClock::time_point) {
     StopWatching(JsonText(params, "targetId"));
     ignored_.erase(JsonText(params, "targetId"));
-    addresses_.erase(JsonText(params, "targetId"));
   });
   client_.Listen("", "Target.detachedFromTarget", [this](const json& params, KeeperClock::time_point) {
     const std::string sessionId = JsonText(params, "sessionId");
@@ -42,8 +71,9 @@ CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings
         return;
       }
   });
+  // Another address's renderer is not the caption page's: bringing the window back mends it.
   client_.Listen("", "Target.targetCrashed", [this](const json& params, KeeperClock::time_point at) {
-    if (Page* page = Attached(JsonText(params, "targetId")))
+    if (Page* page = AtCaptionPage(JsonText(params, "targetId")))
       OnPageEvent(*page, {PageEventKind::Crashed, ""}, at);
   });
 }
@@ -58,22 +88,24 @@ void CaptionPageWatch::Begin() {
 void CaptionPageWatch::OnTargets(const json& result) {
   const json& infos = JsonMember(result, "targetInfos");
   if (!infos.is_array()) return;
-  std::vector<std::string> startPages;
+  std::vector<std::pair<std::string, std::string>> startPages;  // target, address
   for (const json& info : infos) {
     WatchIfCaptionPage(JsonText(info, "targetId"), JsonText(info, "type"), JsonText(info, "url"));
-    if (JsonText(info, "type") == "page") startPages.push_back(JsonText(info, "targetId"));
+    if (JsonText(info, "type") == "page")
+      startPages.emplace_back(JsonText(info, "targetId"), JsonText(info, "url"));
   }
   // The browser was started on the caption page alone: its one page is the caption page, even
-  // where its address reads otherwise (a redirect, a stand-in for the page's server).
-  if (pages_.empty() && startPages.size() == 1) Attach(startPages.front());
+  // where its address reads otherwise (a stand-in for the page's server).
+  if (pages_.empty() && startPages.size() == 1)
+    Attach(startPages.front().first, startPages.front().second);
 }
 
 void CaptionPageWatch::OnTargetInfo(const json& params, KeeperClock::time_point now) {
   const json& info = JsonMember(params, "targetInfo");
   // A watched caption page that now shows the browser's own error page did not load.
   Page* watched = Attached(JsonText(info, "targetId"));
-  if (watched && JsonText(info, "url").starts_with("chrome-error://")) {
-    OnPageEvent(*watched, {PageEventKind::LoadFailed, ""}, now);
+  if (watched && IsBrowserErrorPage(JsonText(info, "url"))) {
+    DocumentFailed(*watched, "", "", now);
     return;
   }
   WatchIfCaptionPage(JsonText(info, "targetId"), JsonText(info, "type"), JsonText(info, "url"));
@@ -84,7 +116,6 @@ void CaptionPageWatch::WatchIfCaptionPage(const std::string& targetId, const std
   // An app window and a tab are both "page" targets; only the caption page's are watched, so
   // another tab of the profile is never reloaded and never counted. A window whose address is
   // not known yet is looked at again when its address comes (Target.targetInfoChanged).
-  NoteAddress(targetId, type, url);
   if (type != "page" || !IsCaptionPage(url, captionPage_) || targetId.empty() ||
       pages_.count(targetId) || ignored_.count(targetId))
     return;
@@ -96,12 +127,16 @@ void CaptionPageWatch::WatchIfCaptionPage(const std::string& targetId, const std
     notify_({.kind = KeeperNote::Kind::NotWatched, .target = targetId});
     return;
   }
-  Attach(targetId);
+  Attach(targetId, url);
 }
 
-void CaptionPageWatch::Attach(const std::string& targetId) {
+void CaptionPageWatch::Attach(const std::string& targetId, const std::string& url) {
   if (targetId.empty() || pages_.count(targetId)) return;
-  pages_.emplace(targetId, Page{.rules = KeeperRules(timings_)});
+  // The window is brought back to the address it showed when the watch began, query and all (a
+  // later start's window has its own settings); one that showed none yet to the caption page.
+  pages_.emplace(targetId, Page{.home = IsWebAddress(url) ? url : captionPage_,
+                                .rules = KeeperRules(timings_),
+                                .mainFrame = targetId});
   client_.Command("Target.attachToTarget", {{"targetId", targetId}, {"flatten", true}}, "",
                   [this, targetId](const json& result, KeeperClock::time_point at) {
                     OnAttached(targetId, JsonText(result, "sessionId"), at);
@@ -111,6 +146,11 @@ void CaptionPageWatch::Attach(const std::string& targetId) {
 CaptionPageWatch::Page* CaptionPageWatch::Attached(const std::string& targetId) {
   const auto page = pages_.find(targetId);
   return page == pages_.end() || page->second.sessionId.empty() ? nullptr : &page->second;
+}
+
+CaptionPageWatch::Page* CaptionPageWatch::AtCaptionPage(const std::string& targetId) {
+  Page* page = Attached(targetId);
+  return page && page->showing == Showing::CaptionPage ? page : nullptr;
 }
 
 void CaptionPageWatch::StopWatching(const std::string& targetId) {
@@ -141,9 +181,10 @@ void CaptionPageWatch::OnAttached(const std::string& targetId, const std::string
 }
 
 void CaptionPageWatch::ListenToPage(const std::string& targetId, const std::string& sessionId) {
-  // The page's event, carried to its rules while the page is watched.
+  // The page's event, carried to its rules while the window shows the caption page: another
+  // address's reports cannot reload or stop anything.
   const auto event = [this, targetId](PageEvent pageEvent, KeeperClock::time_point at) {
-    if (Page* page = Attached(targetId)) OnPageEvent(*page, pageEvent, at);
+    if (Page* page = AtCaptionPage(targetId)) OnPageEvent(*page, pageEvent, at);
   };
   client_.Listen(sessionId, "Runtime.executionContextCreated",
                  [this, targetId](const json& params, KeeperClock::time_point) {
@@ -153,13 +194,7 @@ void CaptionPageWatch::ListenToPage(const std::string& targetId, const std::stri
                  [this, targetId](const json& params, KeeperClock::time_point) {
                    AnswerDialog(targetId, params);
                  });
-  client_.Listen(sessionId, "Page.frameNavigated", [event](const json& params, KeeperClock::time_point at) {
-    // The main frame shows the browser's error page for an address it could not load (no
-    // network, a wrong address); a frame within the page is the page's own business.
-    const json& frame = JsonMember(params, "frame");
-    if (JsonMember(frame, "parentId").is_null() && !JsonText(frame, "unreachableUrl").empty())
-      event({PageEventKind::LoadFailed, ""}, at);
-  });
+  ListenToNavigation(targetId, sessionId);
   client_.Listen(sessionId, "Runtime.executionContextsCleared",
                  [event](const json&, KeeperClock::time_point at) { event({PageEventKind::Loaded, ""}, at); });
   client_.Listen(sessionId, "Runtime.bindingCalled", [event](const json& params, KeeperClock::time_point at) {
@@ -173,10 +208,16 @@ void CaptionPageWatch::OnBound(const std::string& targetId) {
   Page* page = Attached(targetId);
   if (!page) return;
   page->bound = true;
-  // The page domain runs the registered script in new documents only while it is enabled.
+  // The page domain runs the registered script in new documents only while it is enabled. The
+  // network domain tells why the window's document did not load; it keeps no bodies.
   client_.Command("Page.enable", json::object(), page->sessionId);
-  client_.Command("Page.addScriptToEvaluateOnNewDocument", {{"source", PageObserverScript()}},
+  client_.Command("Network.enable", {{"maxTotalBufferSize", 0}, {"maxResourceBufferSize", 0}},
                   page->sessionId);
+  client_.Command("Page.addScriptToEvaluateOnNewDocument",
+                  {{"source", ObserverAtCaptionPage(page->home)}}, page->sessionId);
+  // What the window shows already (a page that failed or went elsewhere before the watch began)
+  // is learnt from the document itself; from now on its navigations tell.
+  AskWhatTheWindowShows(targetId);
   ObserveLiveDocument(targetId, page->sessionId, std::nullopt);
 }
 
@@ -184,7 +225,9 @@ void CaptionPageWatch::ObserveLiveDocument(const std::string& targetId, const st
                                            std::optional<std::int64_t> contextId) {
   // A document may have loaded before the script was registered, or be loading while it was: the
   // observer runs in it too, and the recognizers it already made are hooked one by one.
-  json observer = {{"expression", PageObserverScript()}};
+  const Page* page = Attached(targetId);
+  if (!page) return;
+  json observer = {{"expression", ObserverAtCaptionPage(page->home)}};
   json prototype = {{"expression", RecognizerPrototypeExpression()}};
   if (contextId) {
     observer["contextId"] = *contextId;
@@ -214,7 +257,8 @@ void CaptionPageWatch::HookExistingRecognizers(const std::string& targetId, cons
 }
 
 void CaptionPageWatch::OnContextCreated(const std::string& targetId, const json& params) {
-  Page* page = Attached(targetId);
+  // A document elsewhere, or an error page, gets no observer, and is no restart.
+  Page* page = AtCaptionPage(targetId);
   if (!page) return;
   const json& context = JsonMember(params, "context");
   const json& id = JsonMember(context, "id");
@@ -284,16 +328,16 @@ void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action, KeeperCl
           break;
         }
       break;
+    case KeeperAction::Kind::BringBack:
+      // A reload would load the other address, or an error page, again.
+      client_.Command("Page.navigate", {{"url", page.home}}, page.sessionId);
+      page.reloading = action.reason;
+      notify_({.kind = KeeperNote::Kind::Reloaded, .reason = action.reason});
+      break;
   }
   // The page starts over: it has the whole hang limit again to answer.
   page.pingSent.reset();
   page.nextPing = now + timings_.pingEvery;
-}
-
-void CaptionPageWatch::NoteAddress(const std::string& targetId, const std::string& type,
-                                   const std::string& url) {
-  if (type == "page" && !targetId.empty() && !url.empty() && !url.starts_with("chrome-error://"))
-    addresses_.try_emplace(targetId, url);
 }
 
 void CaptionPageWatch::ReplaceWindow(const std::string& targetId) {
@@ -305,11 +349,8 @@ void CaptionPageWatch::ReplaceWindow(const std::string& targetId) {
 
 void CaptionPageWatch::OpenReplacement(const std::string& stuckId, const json& window) {
   if (!pages_.count(stuckId)) return;
-  // The page the window showed, with the caption settings in its query; the caption page the
-  // browser was started on when it showed nothing else.
-  const auto address = addresses_.find(stuckId);
-  json target = {{"url", address != addresses_.end() ? address->second : captionPage_},
-                 {"newWindow", true}};
+  // The caption page as this window showed it, with the caption settings in its query.
+  json target = {{"url", pages_.at(stuckId).home}, {"newWindow", true}};
   // Where the window was and how large (a window the browser could not find opens where the
   // browser puts new windows).
   const json& bounds = JsonMember(window, "bounds");
@@ -328,8 +369,9 @@ void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std
   // The stuck window is left as it is when no new one opened: closing it would leave none.
   if (newId.empty() || stuck == pages_.end()) return;
   KeeperRules rules = std::move(stuck->second.rules);
+  const std::string home = stuck->second.home;
   ignored_.erase(newId);
-  Attach(newId);
+  Attach(newId, home);
   Page& replacement = pages_.at(newId);
   replacement.rules = std::move(rules);
   if (!replacement.sessionId.empty())
@@ -344,6 +386,8 @@ void CaptionPageWatch::OnTime(KeeperClock::time_point now) {
   for (auto& [targetId, page] : pages_) {
     if (page.sessionId.empty()) continue;
     while (auto action = page.rules.OnTime(now)) CarryOut(page, *action, now);
+    // Another address's page is not asked whether it answers: bringing the window back mends it.
+    if (page.showing != Showing::CaptionPage) continue;
     if (page.pingSent && now - *page.pingSent >= timings_.hangLimit) {
       page.pingSent.reset();
       OnPageEvent(page, {PageEventKind::Hung, ""}, now);
@@ -364,9 +408,134 @@ std::optional<KeeperClock::time_point> CaptionPageWatch::NextDeadline() const {
   for (const auto& [targetId, page] : pages_) {
     if (page.sessionId.empty()) continue;
     if (auto due = page.rules.NextDeadline()) consider(*due);
+    if (page.showing != Showing::CaptionPage) continue;
     consider(page.pingSent ? *page.pingSent + timings_.hangLimit : page.nextPing);
   }
   return next;
+}
+
+void CaptionPageWatch::ListenToNavigation(const std::string& targetId,
+                                          const std::string& sessionId) {
+  client_.Listen(sessionId, "Page.frameNavigated",
+                 [this, targetId](const json& params, KeeperClock::time_point at) {
+                   OnMainFrameNavigated(targetId, JsonMember(params, "frame"), at);
+                 });
+  // A page that moves to another address within its document (the history API) leaves too; a
+  // new fragment stays at the caption page.
+  client_.Listen(sessionId, "Page.navigatedWithinDocument",
+                 [this, targetId](const json& params, KeeperClock::time_point at) {
+                   Page* page = AtCaptionPage(targetId);
+                   const std::string address = JsonText(params, "url");
+                   if (page && JsonText(params, "frameId") == page->mainFrame &&
+                       !IsCaptionPage(address, page->home))
+                     ShowsElsewhere(*page, address, at);
+                 });
+  const auto request = [this, targetId](const json& params, KeeperClock::time_point at) {
+    OnDocumentRequest(targetId, params, at);
+  };
+  client_.Listen(sessionId, "Network.requestWillBeSent",
+                 [this, targetId](const json& params, KeeperClock::time_point) {
+                   Page* page = Attached(targetId);
+                   if (page && JsonText(params, "type") == "Document" &&
+                       JsonText(params, "frameId") == page->mainFrame)
+                     page->mainRequest = JsonText(params, "requestId");
+                 });
+  client_.Listen(sessionId, "Network.responseReceived", request);
+  client_.Listen(sessionId, "Network.loadingFailed", request);
+}
+
+void CaptionPageWatch::OnDocumentRequest(const std::string& targetId, const json& params,
+                                         KeeperClock::time_point now) {
+  Page* page = Attached(targetId);
+  const std::string requestId = JsonText(params, "requestId");
+  if (!page || requestId.empty() || requestId != page->mainRequest) return;
+  // A server's answer with an error status: its own error page, or the browser's for an empty
+  // one, which fails the request after the answer.
+  const json& status = JsonMember(JsonMember(params, "response"), "status");
+  if (status.is_number() && status.get<double>() >= 400)
+    return DocumentFailed(*page, requestId, HttpStatusReason(status.get<std::int64_t>()), now);
+  // A load that a newer one or the person stopped shows no error page.
+  const std::string errorText = JsonText(params, "errorText");
+  if (!errorText.empty() && JsonMember(params, "canceled") != true)
+    DocumentFailed(*page, requestId, NetErrorReason(errorText), now);
+}
+
+void CaptionPageWatch::OnMainFrameNavigated(const std::string& targetId, const json& frame,
+                                            KeeperClock::time_point now) {
+  Page* page = Attached(targetId);
+  // A frame within the page is the page's own business.
+  if (!page || !JsonMember(frame, "parentId").is_null()) return;
+  page->mainFrame = JsonText(frame, "id");
+  const std::string address = JsonText(frame, "url");
+  const bool failureTold =
+      !page->failedRequest.empty() && JsonText(frame, "loaderId") == page->failedRequest;
+  if (failureTold) {
+    page->showing = Showing::NotLoaded;  // the error page of a failure told already
+  } else if (IsBrowserErrorPage(address) || !JsonText(frame, "unreachableUrl").empty()) {
+    DocumentFailed(*page, "", "", now);
+  } else if (!IsCaptionPage(address, page->home)) {
+    ShowsElsewhere(*page, address, now);
+  } else {
+    // A document whose answer the network domain did not see (it loaded while the watch began,
+    // or came from the back-forward cache): the document itself tells its status.
+    if (JsonText(frame, "loaderId") != page->mainRequest) AskWhatTheWindowShows(targetId);
+    if (page->showing == Showing::CaptionPage) return;
+    // Back at the caption page, by itself or brought back: watched again from its new document.
+    page->showing = Showing::CaptionPage;
+    page->pingSent.reset();
+    page->nextPing = now + timings_.pingEvery;
+    OnPageEvent(*page, {PageEventKind::Loaded, ""}, now);
+  }
+}
+
+void CaptionPageWatch::AskWhatTheWindowShows(const std::string& targetId) {
+  const Page* page = Attached(targetId);
+  if (!page) return;
+  client_.Command("Runtime.evaluate",
+                  {{"expression",
+                    "({address: location.href, status: "
+                    "(performance.getEntriesByType('navigation')[0] || {}).responseStatus})"},
+                   {"returnByValue", true}},
+                  page->sessionId,
+                  [this, targetId](const json& result, KeeperClock::time_point at) {
+                    OnWhatTheWindowShows(targetId, result, at);
+                  });
+}
+
+void CaptionPageWatch::OnWhatTheWindowShows(const std::string& targetId, const json& result,
+                                            KeeperClock::time_point now) {
+  Page* page = AtCaptionPage(targetId);
+  const json& document = JsonMember(JsonMember(result, "result"), "value");
+  const std::string address = JsonText(document, "address");
+  const json& status = JsonMember(document, "status");
+  const std::int64_t httpStatus = status.is_number() ? status.get<std::int64_t>() : 0;
+  // The window's first empty document: the caption page's commit is still to come, and tells.
+  if (!page || address.empty() || address == "about:blank") return;
+  // The caption page that its server answered well needs nothing.
+  if (IsBrowserErrorPage(address))
+    DocumentFailed(*page, "", httpStatus >= 400 ? HttpStatusReason(httpStatus) : "", now);
+  else if (!IsCaptionPage(address, page->home))
+    ShowsElsewhere(*page, address, now);
+  else if (httpStatus >= 400)
+    DocumentFailed(*page, "", HttpStatusReason(httpStatus), now);
+}
+
+void CaptionPageWatch::DocumentFailed(Page& page, const std::string& requestId,
+                                      const std::string& reason, KeeperClock::time_point now) {
+  // An error status, then the browser's error page for it: told once.
+  if (!requestId.empty() && requestId == page.failedRequest) return;
+  page.failedRequest = requestId;
+  page.showing = Showing::NotLoaded;
+  page.pingSent.reset();
+  OnPageEvent(page, {PageEventKind::LoadFailed, reason}, now);
+}
+
+void CaptionPageWatch::ShowsElsewhere(Page& page, const std::string& address,
+                                      KeeperClock::time_point now) {
+  page.showing = Showing::Elsewhere;
+  page.pingSent.reset();
+  // Without its query, which may hold a sign-in's secrets.
+  OnPageEvent(page, {PageEventKind::Left, std::string(PageAddress(address))}, now);
 }
 
 }  // namespace rvx

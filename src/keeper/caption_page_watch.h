@@ -3,8 +3,10 @@
 // window a later start hands to it; never another tab), attaches to each, runs the
 // observer in it before the page's own scripts and in the live page, hooks the
 // recognizers that already exist, answers the page's dialogs, asks the page now
-// and then whether it still answers, and carries out what each page's rules
-// decide. It decides nothing itself about reloads and notices.
+// and then whether it still answers, tells when the window shows another address
+// or a page that did not load (whatever runs there is never watched), and carries
+// out what each page's rules decide. It decides nothing itself about reloads and
+// notices.
 #pragma once
 
 #include <functional>
@@ -46,9 +48,22 @@ class CaptionPageWatch {
   std::size_t watchedPages() const { return pages_.size(); }
 
  private:
+  // What the caption window shows. Only the caption page is watched: reports, crashes and hangs
+  // of anything else reach no rules.
+  enum class Showing {
+    CaptionPage,
+    Elsewhere,  // another address
+    NotLoaded,  // the browser's error page, or the server's at the caption page's address
+  };
+
   struct Page {
     std::string sessionId{};  // empty until the attach has gone through
+    std::string home{};       // the caption page's full address in this window, to bring it back to
     KeeperRules rules;
+    Showing showing = Showing::CaptionPage;
+    std::string mainFrame{};      // the window's main frame
+    std::string mainRequest{};    // the main frame's latest document request
+    std::string failedRequest{};  // the document request whose failure was told
     bool bound = false;  // the binding is in place
     std::optional<KeeperClock::time_point> pingSent{};
     KeeperClock::time_point nextPing{};
@@ -61,10 +76,27 @@ class CaptionPageWatch {
   // Watches the target when it is a caption page.
   void WatchIfCaptionPage(const std::string& targetId, const std::string& type,
                           const std::string& url);
-  void Attach(const std::string& targetId);
+  void Attach(const std::string& targetId, const std::string& url);
   void OnAttached(const std::string& targetId, const std::string& sessionId,
                   KeeperClock::time_point now);
   void ListenToPage(const std::string& targetId, const std::string& sessionId);
+  // What the window's main frame shows: the caption page, another address or an error page.
+  void ListenToNavigation(const std::string& targetId, const std::string& sessionId);
+  void OnMainFrameNavigated(const std::string& targetId, const nlohmann::json& frame,
+                            KeeperClock::time_point now);
+  void OnDocumentRequest(const std::string& targetId, const nlohmann::json& params,
+                         KeeperClock::time_point now);
+  // Asks the window's document where it is and how its server answered: for the document there
+  // when the watch began, and one that loaded before the network domain saw it.
+  void AskWhatTheWindowShows(const std::string& targetId);
+  void OnWhatTheWindowShows(const std::string& targetId, const nlohmann::json& result,
+                            KeeperClock::time_point now);
+  // The main frame's document did not load (requestId: its request, when known).
+  void DocumentFailed(Page& page, const std::string& requestId, const std::string& reason,
+                      KeeperClock::time_point now);
+  void ShowsElsewhere(Page& page, const std::string& address, KeeperClock::time_point now);
+  // The page once it is attached and shows the caption page, or null.
+  Page* AtCaptionPage(const std::string& targetId);
   void OnBound(const std::string& targetId);
   void ObserveLiveDocument(const std::string& targetId, const std::string& sessionId,
                            std::optional<std::int64_t> contextId);
@@ -82,8 +114,6 @@ class CaptionPageWatch {
   void ReplaceWindow(const std::string& targetId);
   void OpenReplacement(const std::string& stuckId, const nlohmann::json& window);
   void OnReplacementOpened(const std::string& stuckId, const std::string& newId);
-  // The first address each page target showed: the page a replacement window opens.
-  void NoteAddress(const std::string& targetId, const std::string& type, const std::string& url);
 
   DevToolsClient& client_;
   KeeperTimings timings_;
@@ -92,12 +122,15 @@ class CaptionPageWatch {
   HandedOver handedOver_;
   std::map<std::string, Page> pages_;  // by target id
   std::set<std::string> ignored_;      // caption windows no start asked to keep
-  std::map<std::string, std::string> addresses_;  // by target id: see NoteAddress
   int replacementsOpening_ = 0;  // RVX's own new windows asked for and not yet known by id
 };
 
 // Whether the address is that of the caption page: the same address but for the query and
 // the fragment, which carry the caption settings.
 bool IsCaptionPage(std::string_view address, std::string_view captionPage);
+
+// The observer, to run only in a document at the caption page's address (and in the frames of
+// one that may read it): a page the window goes to is never instrumented.
+std::string ObserverAtCaptionPage(std::string_view captionPage);
 
 }  // namespace rvx

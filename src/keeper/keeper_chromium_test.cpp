@@ -1,7 +1,10 @@
 // The caption keeper with Debian's Chromium under Xvfb: a local caption-like page whose
 // recognizer fails as Chromium's does without a speech service ("network"), no sound device, and
 // the microphone granted (or blocked) in the test profile's preferences.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <filesystem>
 #include <iostream>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -71,8 +75,15 @@ class KeeperChromiumTest : public KeeperProgramTest {
     KeeperProgramTest::SetUp();
     environment.Set("LANGUAGE", "en");
     server = std::make_unique<rvx::testing::CaptionPageServer>();
-    const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
-    // The test-only switches, and the page's address on the local server.
+    origin_ = "http://127.0.0.1:" + std::to_string(server->port());
+    WriteBrowser(origin_);
+    SetMicrophonePermission(Microphone::Allowed);
+    settings = "KeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + browser + "\r\n" +
+               "\r\n[Pages]\r\nTextHost=captions.test\r\n";
+  }
+
+  // Chromium with the test-only switches, which finds the caption page at `origin`.
+  void WriteBrowser(const std::string& origin) {
     const fs::path wrapper = scratch.path() / "chromium-for-tests";
     std::ofstream(wrapper) << "#!/bin/sh\n"
                               "for argument; do\n"
@@ -90,10 +101,6 @@ class KeeperChromiumTest : public KeeperProgramTest {
                            << (scratch.path() / "chromium.log").string() << "'\n";
     fs::permissions(wrapper, fs::perms::owner_all);
     browser = wrapper.string();
-    origin_ = origin;
-    SetMicrophonePermission(Microphone::Allowed);
-    settings = "KeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + wrapper.string() + "\r\n" +
-               "\r\n[Pages]\r\nTextHost=captions.test\r\n";
   }
 
   void TearDown() override {
@@ -107,11 +114,15 @@ class KeeperChromiumTest : public KeeperProgramTest {
   // The page's microphone in the profile's preferences: allowed as "allow while visiting the
   // site" leaves it, or blocked for the page's origin.
   enum class Microphone { Allowed = 1, Blocked = 2 };
-  void SetMicrophonePermission(Microphone permission) {
+  void SetMicrophonePermission(Microphone permission, const std::string& otherOrigin = "") {
     fs::create_directories(app / "Profile" / "Default");
-    std::ofstream(app / "Profile" / "Default" / "Preferences")
-        << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")" << origin_
-        << R"(,*":{"setting":)" << static_cast<int>(permission) << "}}}}}}";
+    std::ofstream preferences(app / "Profile" / "Default" / "Preferences");
+    preferences << R"({"profile":{"content_settings":{"exceptions":{"media_stream_mic":{")"
+                << origin_ << R"(,*":{"setting":)" << static_cast<int>(permission) << "}";
+    if (!otherOrigin.empty())
+      preferences << R"(,")" << otherOrigin << R"(,*":{"setting":)" << static_cast<int>(permission)
+                  << "}";
+    preferences << "}}}}}";
   }
 
   // Starts the captions with the page's own handling of its recognizer.
@@ -420,6 +431,132 @@ TEST_F(KeeperChromiumTest, NetworkErrorsPastTheLargestBackOffGiveTheNoSpeechServ
                   "speech service or a network: use Google Chrome (Chromium cannot replace it for "
                   "speech) and check the network.")));
 }
+
+// The shortest time from each of `from` to the first of `to` after it, in ms, and the median.
+static std::string TimesToNext(const std::vector<std::chrono::steady_clock::time_point>& from,
+                               const std::vector<std::chrono::steady_clock::time_point>& to) {
+  std::vector<long> took;
+  for (const auto& at : from)
+    for (const auto& next : to)
+      if (next > at) {
+        took.push_back(static_cast<long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - at).count()));
+        break;
+      }
+  std::string text;
+  for (long ms : took) text += std::to_string(ms) + " ";
+  return text;
+}
+
+// A caption page that goes to another origin (its own redirect to a sign-in page, a click) whose
+// page has a recognizer: nothing the keeper does runs there (its recognizer's start is not heard,
+// its end reloads nothing), the window is brought back to the caption page after the back-off
+// (200, 400, 800 ms here), and the streamer is told once it has left three times.
+TEST_F(KeeperChromiumTest, AWindowThatGoesToAnotherOriginIsBroughtBackAndToldWhenItKeepsLeaving) {
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
+                  "grace=300,first-back-off=200,largest-back-off=800");
+  rvx::testing::CaptionPageServer elsewhere;
+  const std::string otherOrigin = "http://127.0.0.1:" + std::to_string(elsewhere.port());
+  SetMicrophonePermission(Microphone::Allowed, otherOrigin);
+  StartCaptions("recognition.onstart = () => { location.href = '" + otherOrigin +
+                "/away.html'; };");
+  ASSERT_TRUE(Within(60000ms, [&] {
+    return CaptionsLog().find("notice: Captions stopped (page-left)") != std::string::npos &&
+           server->loads() >= 4;
+  })) << CaptionsLog();
+  const std::string log = CaptionsLog();
+  // Each start heard is a caption page's; the page elsewhere is loaded only when the caption page
+  // goes there, never reloaded.
+  EXPECT_LE(Count(log, "page: start()"), server->loads()) << log;
+  EXPECT_LE(elsewhere.awayLoads(), server->loads());
+  EXPECT_GE(Count(log, "page: left for " + otherOrigin + "/away.html"), 3) << log;
+  EXPECT_EQ(Count(log, "notice: "), 1) << log;
+  EXPECT_THAT(
+      log,
+      HasSubstr(
+          "notice: Captions stopped (page-left): The caption window keeps going to another page"));
+  EXPECT_THAT(log, HasSubstr("reload: left-caption-page"));
+  EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("notice-cause=page-left\n"));
+  std::cout << "brought back after (ms; waits 200, 400, 800): "
+            << TimesToNext(elsewhere.awayLoadTimes(), server->loadTimes()) << "\n";
+}
+
+// Whatever the browser shows in place of the caption page is told as the page that does not load,
+// with the reason, and the page is loaded again with the back-off: here a name under the reserved
+// ".invalid" domain, a port nothing listens on, and the server's own "not found" page.
+struct NotLoadedCase {
+  const char* name;
+  const char* reason;
+};
+
+void PrintTo(const NotLoadedCase& c, std::ostream* out) { *out << c.name; }
+
+class KeeperChromiumNotLoaded : public KeeperChromiumTest,
+                                public ::testing::WithParamInterface<NotLoadedCase> {};
+
+TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
+  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
+                  "grace=300,first-back-off=200,largest-back-off=800");
+  const std::string reason = GetParam().reason;
+  // Bound and never listening: each connection to it is refused, and no one else takes the port.
+  const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(refusing, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(getsockname(refusing, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  struct Closed {
+    int socket;
+    ~Closed() { close(socket); }
+  } closed{refusing};
+  if (reason == "ERR_NAME_NOT_RESOLVED")
+    settings.replace(settings.find("TextHost=captions.test"), 22, "TextHost=captions.invalid");
+  else if (reason == "ERR_CONNECTION_REFUSED")
+    WriteBrowser("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  else
+    server->SetStatus(404);
+  const auto started = std::chrono::steady_clock::now();
+  // Once the caption page loads, it gives a result (which the speech service cannot give here).
+  StartCaptions("recognition.onend = () => setTimeout(() => recognition.start(), 200);\n"
+                "setTimeout(() => recognition.dispatchEvent(new Event('result')), 300);");
+  ASSERT_TRUE(Within(30000ms, [&] {
+    return CaptionsLog().find("notice: Captions stopped (page-not-loaded)") != std::string::npos;
+  })) << CaptionsLog();
+  std::cout << "told after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now() - started)
+                   .count()
+            << " ms from the start\n";
+  // Loaded again, each try's reason told.
+  ASSERT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "reload: " + reason) >= 2; }))
+      << CaptionsLog();
+  const std::string log = CaptionsLog();
+  EXPECT_THAT(log, HasSubstr("page: load failed " + reason));
+  EXPECT_EQ(Count(log, "notice: "), 1) << log;
+  EXPECT_THAT(log, ::testing::Not(HasSubstr("page: start()")));
+  const std::string status = ReadText(app / "RVX-captions.status");
+  EXPECT_THAT(status, HasSubstr("state=stopped\n"));
+  EXPECT_THAT(status, HasSubstr("notice-cause=page-not-loaded\n"));
+  if (reason != "HTTP 404") return;
+  // The server answers again: the next try brings the caption page, watched as ever, and its
+  // result tells the captions running again.
+  server->SetStatus(200);
+  EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 1; }))
+      << CaptionsLog();
+  EXPECT_TRUE(Within(10000ms, [&] {
+    return ReadText(app / "RVX-captions.status").find("state=running\n") != std::string::npos;
+  })) << ReadText(app / "RVX-captions.status");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, KeeperChromiumNotLoaded,
+    ::testing::Values(NotLoadedCase{"NameThatDoesNotResolve", "ERR_NAME_NOT_RESOLVED"},
+                      NotLoadedCase{"RefusedConnection", "ERR_CONNECTION_REFUSED"},
+                      NotLoadedCase{"HttpNotFound", "HTTP 404"}),
+    [](const ::testing::TestParamInfo<NotLoadedCase>& info) {
+      return std::string(info.param.name);
+    });
 
 }  // namespace
 }  // namespace rvx

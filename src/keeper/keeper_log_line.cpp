@@ -18,6 +18,7 @@ std::string PageEventText(const PageEvent& event) {
     case PageEventKind::ReportsLost: text = "reports lost in a flood"; break;
     case PageEventKind::Hidden: text = "hidden"; break;
     case PageEventKind::Visible: text = "visible"; break;
+    case PageEventKind::Left: text = "left for"; break;
   }
   if (!event.error.empty()) text += " " + event.error;
   return text;

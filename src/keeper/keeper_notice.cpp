@@ -31,6 +31,11 @@ constexpr CauseRow kCauses[] = {
      "字幕ページを読み込めません。ネットワークとページのアドレス(デプロイIDまたはURL)を確認してください。",
      "The caption page does not load: check the network and the page address (the deploy ID or "
      "URL)."},
+    {StopCause::PageLeft, "page-left",
+     "字幕ウィンドウが別のページ(ログイン、同意、メンテナンスのページなど)へ移り続けています。"
+     "ブラウザーで字幕ページのアドレスを開いて理由を確かめてから、字幕を表示し直してください。",
+     "The caption window keeps going to another page (a sign-in, consent or maintenance page): "
+     "open the caption page's address in the browser to see why, then show the captions again."},
     {StopCause::RendererCrashes, "renderer-crashes",
      "字幕ページが5分間に3回落ちました。他のプログラムを閉じてから字幕を表示し直してください。",
      "The caption page crashed three times within five minutes: close other programs, then "

@@ -18,7 +18,8 @@ enum class StopCause {
   NoMicrophone,       // audio-capture: no microphone could be opened
   SpeechRefused,      // language-not-supported, bad-grammar: the service refuses the request
   NoSpeechService,    // a mendable error outlasted the back-off (Chromium, or no network)
-  PageNotLoaded,      // the browser shows its own error page in place of the caption page
+  PageNotLoaded,      // the browser's error page, or the server's, in place of the caption page
+  PageLeft,           // the caption window keeps going to another address
   RendererCrashes,    // the page's renderer crashed three times within five minutes
   BrowserCrashed,     // the browser ended by a crash or a signal
   // The caption page has been hidden for a while: its window is not drawn, so a stream that

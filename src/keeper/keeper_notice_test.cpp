@@ -13,7 +13,7 @@ constexpr StopCause kCauses[] = {StopCause::MicrophoneRefused, StopCause::NoMicr
                                  StopCause::SpeechRefused,     StopCause::NoSpeechService,
                                  StopCause::PageNotLoaded,     StopCause::RendererCrashes,
                                  StopCause::BrowserCrashed,    StopCause::WindowMinimised,
-                                 StopCause::WindowHidden};
+                                 StopCause::WindowHidden, StopCause::PageLeft};
 
 // Each cause has a name of its own that reads back, and a sentence of its own in each language
 // (a missing row would fall back to another cause's words).

@@ -20,6 +20,8 @@ std::string ReloadReasonName(const ReloadReason& reason) {
     case ReloadReason::Kind::Crash: return "crash";
     case ReloadReason::Kind::Hang: return "hang";
     case ReloadReason::Kind::Quiet: return "quiet";
+    case ReloadReason::Kind::Left: return "left-caption-page";
+    case ReloadReason::Kind::NotLoaded: return reason.error.empty() ? "not-loaded" : reason.error;
   }
   return "end";
 }
@@ -80,6 +82,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       return {};
     case PageEventKind::Result:
       if (dueForLostReports_) ForgetLostEnd();
+      ForgetBringingBack();
       if (!healthySince_) healthySince_ = now;
       if (now - *healthySince_ >= timings_.healthyRun) {
         failedReloads_ = 0;
@@ -144,19 +147,23 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       windowReplacementAt_ = now + timings_.rendererEndLimit;
       return {{.kind = KeeperAction::Kind::EndRenderer, .reason = {ReloadReason::Kind::Hang, ""}}};
     case PageEventKind::Loaded:
-      // A new document: whatever the old one did is gone with it.
+      // A new document: whatever the old one did is gone with it. It is the caption page's (the
+      // watch tells no other), so the window needs bringing back no more.
       recognizing_ = false;
       stoppedOnPurpose_ = false;
       due_.reset();
       dueForLostReports_ = false;
+      bringBack_.reset();
       return {};
     case PageEventKind::LoadFailed: {
-      // The browser's error page: no network, or a wrong page address. Nothing runs in it to
-      // watch, and a reload brings the same page until the person mends the cause.
+      // An error page: no network, a wrong page address, the server's own error. Nothing runs in
+      // it to watch; the streamer is told at once, and the page is loaded again after the
+      // bring-back wait, until it loads.
       recognizing_ = false;
       stoppedOnPurpose_ = false;
       due_.reset();
       dueForLostReports_ = false;
+      BringBackLater({ReloadReason::Kind::NotLoaded, event.error}, now);
       if (auto notice = Stopped(StopCause::PageNotLoaded)) return {*notice};
       return {};
     }
@@ -173,6 +180,20 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       const StopCause cause = *standing_;
       standing_.reset();
       return {{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::RunningAgain, cause}}};
+    }
+    case PageEventKind::Left: {
+      // Another address in the caption window (a sign-in, consent or maintenance page): whatever
+      // runs there is not the caption page's. The window is brought back to it; one that keeps
+      // going elsewhere is told. The hops of one leave (a sign-in's redirects) count once.
+      recognizing_ = false;
+      stoppedOnPurpose_ = false;
+      due_.reset();
+      dueForLostReports_ = false;
+      if (!bringBack_) ++leaves_;
+      BringBackLater({ReloadReason::Kind::Left, ""}, now);
+      if (leaves_ >= timings_.leavesForNotice)
+        if (auto notice = Stopped(StopCause::PageLeft)) return {*notice};
+      return {};
     }
   }
   return {};
@@ -215,10 +236,15 @@ std::optional<KeeperClock::time_point> KeeperRules::RecognitionDeadline() const 
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::ReloadOrNoticeDeadline() const {
-  if (noticeDue_ && (!due_ || noticeAt_ < dueAt_)) return noticeAt_;
-  if (due_) return dueAt_;
+  // A bring-back that falls due first comes first.
+  const auto orBringBack = [this](KeeperClock::time_point at) {
+    return bringBack_ && bringBackAt_ < at ? bringBackAt_ : at;
+  };
+  if (noticeDue_ && (!due_ || noticeAt_ < dueAt_)) return orBringBack(noticeAt_);
+  if (due_) return orBringBack(dueAt_);
   if (recognizing_ && timings_.quietLimit > std::chrono::milliseconds::zero())
-    return lastEvent_ + timings_.quietLimit;
+    return orBringBack(lastEvent_ + timings_.quietLimit);
+  if (bringBack_) return bringBackAt_;
   return std::nullopt;
 }
 
@@ -234,6 +260,7 @@ std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
   const std::optional<KeeperClock::time_point> deadline = RecognitionDeadline();
   if (!deadline || now < *deadline) return std::nullopt;
   if (windowReplacementAt_ && now >= *windowReplacementAt_) return ReplaceWindow(now);
+  if (bringBack_ && now >= bringBackAt_) return BringBack(now);
   if (noticeDue_ && now >= noticeAt_) {
     const StopCause cause = *noticeDue_;
     noticeDue_.reset();
@@ -270,6 +297,34 @@ KeeperAction KeeperRules::ReplaceWindow(KeeperClock::time_point now) {
   KeeperAction replace = Reload({ReloadReason::Kind::Hang, ""}, now);
   replace.kind = KeeperAction::Kind::ReplaceWindow;
   return replace;
+}
+
+std::chrono::milliseconds KeeperRules::CurrentBringBackWait() const {
+  std::chrono::milliseconds wait = timings_.firstBackOff;
+  for (int i = 0; i < bringBacks_ && wait < timings_.largestBackOff; ++i) wait *= 2;
+  return std::min(wait, timings_.largestBackOff);
+}
+
+void KeeperRules::BringBackLater(ReloadReason reason, KeeperClock::time_point now) {
+  if (!bringBack_) bringBackAt_ = now + CurrentBringBackWait();
+  bringBack_ = std::move(reason);
+}
+
+KeeperAction KeeperRules::BringBack(KeeperClock::time_point now) {
+  ReloadReason reason = std::move(*bringBack_);
+  bringBack_.reset();
+  ++bringBacks_;
+  recognizing_ = false;
+  stoppedOnPurpose_ = false;
+  due_.reset();
+  dueForLostReports_ = false;
+  lastEvent_ = now;
+  return {.kind = KeeperAction::Kind::BringBack, .reason = std::move(reason)};
+}
+
+void KeeperRules::ForgetBringingBack() {
+  bringBacks_ = 0;
+  leaves_ = 0;
 }
 
 }  // namespace rvx

@@ -27,8 +27,13 @@ enum class PageEventKind {
   Ended,          // an "end" event
   Crashed,        // the page's renderer crashed
   Hung,           // the page stopped answering
-  Loaded,         // a new document replaced the page (after a reload or a navigation)
-  LoadFailed,     // the browser shows its own error page in place of the caption page
+  Loaded,         // a new document at the caption page's address replaced the page (after a
+                  // reload or a navigation)
+  LoadFailed,     // the caption page did not load: the browser's error page, or the server's
+                  // (an HTTP error status); the reason in PageEvent::error, when known:
+                  // "ERR_NAME_NOT_RESOLVED", "HTTP 404"
+  Left,           // the window shows another address than the caption page's (the page's own
+                  // redirect, a click): that address, without its query, in PageEvent::error
   ReportsLost,    // some of the page's reports were lost in a flood: an end may be among them
   Hidden,         // the page's document turned hidden: its window is minimised (or covered)
   Visible,        // the page's document is visible again
@@ -40,7 +45,7 @@ struct PageEvent {
       : kind(kind), error(std::move(error)) {}
 
   PageEventKind kind;
-  std::string error;  // the error code for Error, else empty
+  std::string error;  // the error code for Error, the reason for LoadFailed, the address for Left
 };
 
 // Why the keeper reloads a page, or ends its renderer.
@@ -51,17 +56,19 @@ struct ReloadReason {
     Crash,  // the page's renderer crashed
     Hang,   // the page stopped answering (its renderer was ended, and the reload follows)
     Quiet,  // no recognition event for the quiet limit while a recognizer ran
+    Left,       // the window went to another address: the caption page is loaded again
+    NotLoaded,  // the caption page did not load: it is loaded again; the reason in `error`
   };
   ReloadReason(Kind kind = Kind::Ended, std::string error = {}) : kind(kind), error(std::move(error)) {}
 
   Kind kind;
-  std::string error;  // the error code with Error, else empty
+  std::string error;  // the error code with Error, the reason with NotLoaded, else empty
 
   bool operator==(const ReloadReason&) const = default;
 };
 
 // The reason as the log and the status file name it: "end", the error code, "crash", "hang",
-// "quiet".
+// "quiet", "left-caption-page", the reason the page did not load ("ERR_NAME_NOT_RESOLVED").
 std::string ReloadReasonName(const ReloadReason& reason);
 
 // What the keeper does about a page.
@@ -75,9 +82,11 @@ struct KeeperAction {
     // place: the renderer of a hung page did not end (the browser refuses to end it while a
     // reload is pending). The rules count it as a reload done.
     ReplaceWindow,
+    BringBack,    // load the caption page's own address again in its window, which shows another
+                  // address or a page that did not load; the rules count it as done
   };
   Kind kind;
-  ReloadReason reason{};  // for Reload, EndRenderer and ReplaceWindow
+  ReloadReason reason{};  // for Reload, EndRenderer, ReplaceWindow and BringBack
   std::string error{};    // for Report: the error code
   KeeperNotice notice{};  // for Notice
 };
@@ -95,6 +104,9 @@ struct KeeperTimings {
   // This many renderer crashes within the window stop the captions for good.
   int crashesForNotice = 3;
   std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
+  // A caption window that goes to another address this many times, with no result in between,
+  // stops the captions for good (it is still brought back each time).
+  int leavesForNotice = 3;
   // A page is asked this often whether it still answers, and counts as hung when it has not
   // answered for hangLimit.
   std::chrono::milliseconds pingEvery{10000};
@@ -146,6 +158,8 @@ class KeeperRules {
 
   // The wait after the grace before the next reload after a mendable error.
   std::chrono::milliseconds CurrentBackOff() const;
+  // The wait before the window is next brought back to the caption page.
+  std::chrono::milliseconds CurrentBringBackWait() const;
 
  private:
   // A "stopped" notice for the cause, unless one for it stands already.
@@ -164,6 +178,13 @@ class KeeperRules {
   std::optional<KeeperClock::time_point> RecognitionDeadline() const;
   // When a hidden page is to be told of, unless it has been.
   std::optional<KeeperClock::time_point> HiddenDeadline() const;
+  // The window shows no caption page: it is brought back after the bring-back wait, or at the
+  // time already set (an address that moves on, or an error page that Chromium reloads itself,
+  // does not put it off).
+  void BringBackLater(ReloadReason reason, KeeperClock::time_point now);
+  KeeperAction BringBack(KeeperClock::time_point now);
+  // Results: the caption page works again, and its next leave or failed load waits the first step.
+  void ForgetBringingBack();
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -188,6 +209,12 @@ class KeeperRules {
   std::deque<KeeperClock::time_point> crashes_;  // within the crash window
   std::optional<KeeperClock::time_point> hiddenSince_;  // the page is hidden since then
   bool hiddenTold_ = false;  // its hiding was considered for a notice
+  // Bringing the window back to the caption page: due at bringBackAt_; the bring-backs sent and
+  // the leaves seen since the last result.
+  std::optional<ReloadReason> bringBack_;
+  KeeperClock::time_point bringBackAt_{};
+  int bringBacks_ = 0;
+  int leaves_ = 0;
 };
 
 }  // namespace rvx

@@ -37,6 +37,10 @@ std::vector<std::string> Play(const std::vector<Step>& steps, KeeperTimings timi
       actions.push_back(std::to_string(at) + " report " + action.error);
       return;
     }
+    if (action.kind == KeeperAction::Kind::BringBack) {
+      actions.push_back(std::to_string(at) + " bring-back " + ReloadReasonName(action.reason));
+      return;
+    }
     const bool replace = action.kind == KeeperAction::Kind::ReplaceWindow;
     actions.push_back(std::to_string(at) + (reload ? " reload " : replace ? " replace-window " : " end-renderer ") +
                       ReloadReasonName(action.reason));
@@ -425,6 +429,78 @@ INSTANTIATE_TEST_SUITE_P(
              {At(0, kStartCalled), At(1000, kResult), At(2000, kResult), Look(10000)},
              {}}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A caption window that shows another address, or a page that did not load, is brought back to
+// the caption page after a wait that doubles from the first back-off with each bring-back since
+// the last result. Leaving is told when it comes the third time; a failed load at once.
+PageEvent Left(std::string address = "https://login.test/") {
+  return Event(PageEventKind::Left, std::move(address));
+}
+PageEvent NotLoaded(std::string reason) { return Event(PageEventKind::LoadFailed, std::move(reason)); }
+
+class KeeperBringBackTable : public testing::TestWithParam<Case> {};
+
+TEST_P(KeeperBringBackTable, BringsTheWindowBackToTheCaptionPage) {
+  EXPECT_THAT(Play(GetParam().steps), testing::ElementsAreArray(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, KeeperBringBackTable,
+    testing::Values(
+        Case{"LeftIsBroughtBackAfterTheFirstBackOff",
+             {At(0, kStartCalled), At(1000, Left()), Look(60000)},
+             {"2000 bring-back left-caption-page"}},
+        // A window that goes elsewhere however often it is brought back is not hammered, and is
+        // told once, with the third leave; it is still brought back after that.
+        Case{"KeepsLeavingWaitsLongerAndIsTold",
+             {At(0, Left()), At(1100, kLoaded), At(1200, Left()), At(3300, kLoaded),
+              At(3400, Left()), At(7500, kLoaded), At(7600, Left()), Look(60000)},
+             {"1000 bring-back left-caption-page", "3200 bring-back left-caption-page",
+              "3400 stopped page-left", "7400 bring-back left-caption-page",
+              "15600 bring-back left-caption-page"}},
+        // A sign-in's redirects are one leave, and do not put the bring-back off.
+        Case{"TheHopsOfOneLeaveCountOnce",
+             {At(0, Left()), At(300, Left("https://login.test/sso")),
+              At(900, Left("https://id.test/")), Look(60000)},
+             {"1000 bring-back left-caption-page"}},
+        Case{"APageBackByItselfIsNotBroughtBack",
+             {At(0, kStartCalled), At(100, Left()), At(600, kLoaded), Look(60000)},
+             {}},
+        // What the caption page had pending does not happen to the other address.
+        Case{"LeavingForgetsAPendingReload",
+             {At(0, kStartCalled), At(100, Error("network")), At(200, kEnded), At(300, Left()),
+              Look(60000)},
+             {"1300 bring-back left-caption-page"}},
+        Case{"ResultsAtTheCaptionPageStartTheWaitsOver",
+             {At(0, Left()), At(1100, kLoaded), At(1200, Left()), At(3300, kLoaded),
+              At(3400, kStartCalled), At(4000, kResult), At(5000, Left()), At(6100, kLoaded),
+              At(6200, Left()), Look(60000)},
+             {"1000 bring-back left-caption-page", "3200 bring-back left-caption-page",
+              "6000 bring-back left-caption-page", "8200 bring-back left-caption-page"}},
+        // The browser's error page or the server's: told at once, and loaded again with the
+        // back-off; the browser's own retry of its error page does not put it off.
+        Case{"NotLoadedIsToldAtOnceAndTriedAgain",
+             {At(0, NotLoaded("ERR_NAME_NOT_RESOLVED")), At(500, NotLoaded("ERR_NAME_NOT_RESOLVED")),
+              At(1050, NotLoaded("ERR_NAME_NOT_RESOLVED")), At(3100, NotLoaded("HTTP 404")),
+              At(7200, kLoaded), At(7300, kStartCalled), At(8000, kResult), Look(60000)},
+             {"0 stopped page-not-loaded", "1000 bring-back ERR_NAME_NOT_RESOLVED",
+              "3050 bring-back ERR_NAME_NOT_RESOLVED", "7100 bring-back HTTP 404",
+              "8000 running-again page-not-loaded"}}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+TEST(KeeperRules, BringBackWaitsDoubleUpToTheLargestBackOff) {
+  KeeperRules rules;
+  KeeperClock::time_point now{};
+  std::vector<long> waits;
+  for (int i = 0; i < 9; ++i) {
+    waits.push_back(std::chrono::duration_cast<seconds>(rules.CurrentBringBackWait()).count());
+    rules.OnEvent(NotLoaded("ERR_CONNECTION_REFUSED"), now);
+    now = *rules.NextDeadline();
+    ASSERT_EQ(rules.OnTime(now)->kind, KeeperAction::Kind::BringBack);
+  }
+  EXPECT_THAT(waits, testing::ElementsAre(1, 2, 4, 8, 16, 32, 60, 60, 60));
+  EXPECT_EQ(rules.NextDeadline(), std::nullopt);
+}
 
 TEST(KeeperRules, BrowserEndIsToldOnlyForACrash) {
   EXPECT_EQ(NoticeOfBrowserEnd(BrowserEnd::Crashed),

@@ -123,7 +123,7 @@ class Browser {
       const json& command = sent_[seen_];
       const std::string method = command["method"];
       if (method == "Page.reload" || method == "Page.stopLoading" || method == "Page.crash" ||
-          method == "Page.handleJavaScriptDialog")
+          method == "Page.handleJavaScriptDialog" || method == "Page.navigate")
         actions.push_back(method + " " + command["params"].dump());
     }
     return actions;
@@ -148,6 +148,65 @@ class Browser {
     for (const json& command : sent_)
       if (command["method"] == "Page.reload") sessions.push_back(command["sessionId"]);
     return sessions;
+  }
+
+  // The window's main frame (its id is the target's) committed a document.
+  void Navigated(const std::string& target, const std::string& url,
+                 const std::string& loaderId = "", const std::string& unreachableUrl = "") {
+    json frame = {{"id", target}, {"loaderId", loaderId}, {"url", url}};
+    if (!unreachableUrl.empty()) frame["unreachableUrl"] = unreachableUrl;
+    Event("Page.frameNavigated", {{"frame", frame}, {"type", "Navigation"}}, "session-" + target);
+  }
+  // A new document's main world, as the browser announces it after the commit.
+  void ContextCreated(const std::string& target, int id) {
+    Event("Runtime.executionContextCreated",
+          {{"context",
+            {{"id", id},
+             {"origin", "https://x.test"},
+             {"auxData", {{"isDefault", true}, {"frameId", target}}}}}},
+          "session-" + target);
+  }
+  // The main frame's document request `request`: sent, then answered or failed as `outcome` says.
+  void DocumentRequest(const std::string& target, const std::string& request, const json& outcome,
+                       const std::string& method) {
+    Event("Network.requestWillBeSent",
+          {{"requestId", request},
+           {"loaderId", request},
+           {"type", "Document"},
+           {"frameId", target},
+           {"request", {{"url", "x"}}}},
+          "session-" + target);
+    json params = outcome;
+    params["requestId"] = request;
+    params["type"] = "Document";
+    Event(method, params, "session-" + target);
+  }
+  // Answers the question what the window showed when the watch began.
+  void AnswerFirstDocument(const std::string& target, const std::string& address, int status) {
+    for (const json& command : sent_)
+      if (command["method"] == "Runtime.evaluate" && command["sessionId"] == "session-" + target &&
+          command["params"]["expression"].get<std::string>().find("responseStatus") !=
+              std::string::npos &&
+          !answered_.count(command["id"].get<int>())) {
+        answered_.insert(command["id"].get<int>());
+        session_.OnMessage(
+            json{{"id", command["id"]},
+                 {"sessionId", "session-" + target},
+                 {"result",
+                  {{"result",
+                    {{"type", "object"}, {"value", {{"address", address}, {"status", status}}}}}}}}
+                .dump(),
+            now_);
+        return;
+      }
+    ADD_FAILURE() << "nothing asked what " << target << " shows";
+  }
+  // The commands of the method sent so far.
+  std::vector<json> Sent(const std::string& method) const {
+    std::vector<json> commands;
+    for (const json& command : sent_)
+      if (command["method"] == method) commands.push_back(command);
+    return commands;
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
@@ -486,6 +545,203 @@ TEST(KeeperSessionMessages, CaptionPageAddressesDifferOnlyInQueryAndFragment) {
                         Case{"", false}})
     EXPECT_EQ(IsCaptionPage(c.address, kCaptionPage), c.isCaptionPage) << c.address;
   EXPECT_FALSE(IsCaptionPage("", ""));
+}
+
+// A caption window that goes to another address (a sign-in the page redirects to, a click) is not
+// watched there: no observer runs in it, and its reports, crash and hang reach no rules. It is
+// brought back to the address it was watched at, query and all, after the first back-off.
+TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Report("caption", R"j({"event":"start()"})j");
+  browser.PageActions();
+  // The observer is registered for documents at the caption page's address only.
+  const std::vector<json> scripts = browser.Sent("Page.addScriptToEvaluateOnNewDocument");
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_THAT(scripts[0]["params"]["source"].get<std::string>(),
+              ::testing::HasSubstr(R"(!== "https://captions.test/page")"));
+
+  browser.Event("Runtime.executionContextsCleared", json::object(), "session-caption");
+  browser.Navigated("caption", "https://login.test/sso?token=secret", "L1");
+  const std::size_t evaluates = browser.Sent("Runtime.evaluate").size();
+  browser.ContextCreated("caption", 2);
+  EXPECT_EQ(browser.Sent("Runtime.evaluate").size(), evaluates) << "an observer ran elsewhere";
+  for (const char* report :
+       {R"j({"event":"start()"})j", R"j({"event":"error","error":"network"})j",
+        R"j({"event":"end"})j", R"j({"event":"error","error":"not-allowed"})j"})
+    browser.Report("caption", report);
+  browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
+  browser.Advance(milliseconds(1000 - 1));
+  EXPECT_THAT(browser.PageActions(), ::testing::IsEmpty());
+  browser.Advance(milliseconds(1));
+  EXPECT_THAT(browser.PageActions(),
+              ElementsAre("Page.navigate {\"url\":\"" + std::string(kCaptionPage) + "\"}"));
+  // Past the grace, the back-off and the hang limit: nothing more is done to the other address.
+  browser.Navigated("caption", "https://login.test/consent", "L2");
+  browser.Advance(milliseconds(40000));
+  EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
+  EXPECT_THAT(browser.notes(),
+              ElementsAre("attached caption", "event start()",
+                          "event left for https://login.test/sso", "reload left-caption-page",
+                          "event left for https://login.test/consent", "reload left-caption-page"));
+
+  // Back at the caption page: watched again, and the bring-back counts as a restart.
+  browser.Navigated("caption", kCaptionPage, "L3");
+  browser.ContextCreated("caption", 3);
+  EXPECT_GT(browser.Sent("Runtime.evaluate").size(), evaluates);
+  browser.Report("caption", R"j({"event":"start()"})j");
+  browser.Report("caption", R"j({"event":"end"})j");
+  browser.Advance(milliseconds(3000));
+  EXPECT_THAT(browser.Reloaded(), ElementsAre("session-caption"));
+  EXPECT_THAT(
+      std::vector<std::string>(browser.notes().end() - 4, browser.notes().end()),
+      ElementsAre("restarted left-caption-page", "event start()", "event end", "reload end"));
+}
+
+// Brought back three times and gone again each time: the streamer is told, once.
+TEST(KeeperSessionMessages, AWindowThatKeepsLeavingIsToldAsAStop) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  for (int leave = 0; leave < 4; ++leave) {
+    browser.Navigated("caption", "https://maintenance.test/", "away" + std::to_string(leave));
+    browser.Advance(milliseconds(10000));
+    browser.Navigated("caption", kCaptionPage, "back" + std::to_string(leave));
+  }
+  EXPECT_EQ(browser.Sent("Page.navigate").size(), 4u);
+  EXPECT_EQ(std::count(browser.notes().begin(), browser.notes().end(), "notice stopped page-left"),
+            1);
+  // With the third leave.
+  const auto notice =
+      std::find(browser.notes().begin(), browser.notes().end(), "notice stopped page-left");
+  EXPECT_EQ(
+      std::count_if(browser.notes().begin(), notice,
+                    [](const std::string& note) { return note.starts_with("event left for"); }),
+      3);
+}
+
+// Whatever the browser shows instead of the caption page is told at once as a page that does not
+// load, with the reason when the browser gave one, and the page is loaded again; a load that was
+// stopped, or a frame within the page, is not.
+TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgain) {
+  struct Case {
+    const char* name;
+    std::function<void(Browser&)> happens;
+    std::vector<std::string> told;  // the page's events after the attach
+  };
+  const std::string error = "chrome-error://chromewebdata/";
+  const Case cases[] = {
+      {"a name that does not resolve",
+       [&](Browser& b) {
+         b.DocumentRequest("caption", "R",
+                           {{"errorText", "net::ERR_NAME_NOT_RESOLVED"}, {"canceled", false}},
+                           "Network.loadingFailed");
+         b.Navigated("caption", error, "R", kCaptionPage);
+       },
+       {"event load failed ERR_NAME_NOT_RESOLVED"}},
+      {"the server's own error page",
+       [&](Browser& b) {
+         b.DocumentRequest("caption", "R", {{"response", {{"url", kCaptionPage}, {"status", 404}}}},
+                           "Network.responseReceived");
+         b.Navigated("caption", kCaptionPage, "R");
+       },
+       {"event load failed HTTP 404"}},
+      {"an empty error answer, which the browser shows its error page for",
+       [&](Browser& b) {
+         b.DocumentRequest("caption", "R", {{"response", {{"url", kCaptionPage}, {"status", 500}}}},
+                           "Network.responseReceived");
+         b.Event("Network.loadingFailed",
+                 {{"requestId", "R"},
+                  {"type", "Document"},
+                  {"errorText", "net::ERR_HTTP_RESPONSE_CODE_FAILURE"}},
+                 "session-caption");
+         b.Navigated("caption", error, "R", kCaptionPage);
+       },
+       {"event load failed HTTP 500"}},
+      {"an error page whose load the keeper did not see",
+       [&](Browser& b) { b.Navigated("caption", error, "R", kCaptionPage); },
+       {"event load failed"}},
+      {"an error page there already when the watch began",
+       [&](Browser& b) { b.AnswerFirstDocument("caption", error, 0); },
+       {"event load failed"}},
+      {"the server's error page there already",
+       [&](Browser& b) { b.AnswerFirstDocument("caption", kCaptionPage, 404); },
+       {"event load failed HTTP 404"}},
+      {"the server's error page, loaded while the watch began",
+       [&](Browser& b) {
+         b.AnswerFirstDocument("caption", "about:blank", 0);
+         b.Navigated("caption", kCaptionPage, "unseen");
+         b.AnswerFirstDocument("caption", kCaptionPage, 404);
+       },
+       {"event load failed HTTP 404"}},
+      {"another address there already",
+       [&](Browser& b) { b.AnswerFirstDocument("caption", "https://login.test/?next=x", 200); },
+       {"event left for https://login.test/"}},
+      {"another address within the document",
+       [&](Browser& b) {
+         b.Event("Page.navigatedWithinDocument",
+                 {{"frameId", "caption"}, {"url", "https://captions.test/page#top"}},
+                 "session-caption");
+         b.Event("Page.navigatedWithinDocument",
+                 {{"frameId", "caption"}, {"url", "https://captions.test/signin?x=1"}},
+                 "session-caption");
+       },
+       {"event left for https://captions.test/signin"}},
+      {"a load that was stopped",
+       [&](Browser& b) {
+         b.DocumentRequest("caption", "R", {{"errorText", "net::ERR_ABORTED"}, {"canceled", true}},
+                           "Network.loadingFailed");
+       },
+       {}},
+      {"a frame within the page",
+       [&](Browser& b) {
+         b.Event("Network.requestWillBeSent",
+                 {{"requestId", "F"}, {"type", "Document"}, {"frameId", "ad"}}, "session-caption");
+         b.Event("Network.loadingFailed",
+                 {{"requestId", "F"},
+                  {"type", "Document"},
+                  {"errorText", "net::ERR_NAME_NOT_RESOLVED"}},
+                 "session-caption");
+         b.Event("Page.frameNavigated",
+                 {{"frame",
+                   {{"id", "ad"},
+                    {"parentId", "caption"},
+                    {"url", error},
+                    {"unreachableUrl", "https://ads.test/"}}}},
+                 "session-caption");
+       },
+       {}},
+      {"the caption page, served well",
+       [&](Browser& b) {
+         b.AnswerFirstDocument("caption", kCaptionPage, 200);
+         b.DocumentRequest("caption", "R", {{"response", {{"url", kCaptionPage}, {"status", 200}}}},
+                           "Network.responseReceived");
+         b.Navigated("caption", kCaptionPage + std::string("#top"), "R");
+       },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Browser browser;
+    browser.HasPages({{"caption", kCaptionPage}});
+    c.happens(browser);
+    std::vector<std::string> told(browser.notes().begin() + 1, browser.notes().end());
+    std::vector<std::string> expected = c.told;
+    if (!expected.empty() && expected[0].starts_with("event load failed"))
+      expected.push_back("notice stopped page-not-loaded");
+    EXPECT_THAT(told, ::testing::ElementsAreArray(expected));
+    browser.PageActions();
+    browser.Advance(milliseconds(1000));
+    EXPECT_THAT(
+        browser.PageActions(),
+        ::testing::ElementsAreArray(
+            expected.empty() ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Page.navigate {\"url\":\"" +
+                                                        std::string(kCaptionPage) + "\"}"}));
+    // The status never says the caption page runs while it is not there: the page's reports
+    // from the failed document are not taken.
+    browser.Report("caption", R"j({"event":"start()"})j");
+    EXPECT_EQ(browser.notes().back() == "event start()", expected.empty());
+  }
 }
 
 }  // namespace

@@ -71,8 +71,9 @@ TEST(KeeperSession, AttachesToThePageAndRunsTheObserverAfterTheBinding) {
   EXPECT_THAT(run.commands,
               ElementsAre("Target.setDiscoverTargets", "Target.getTargets",
                           "Target.attachToTarget", "Runtime.enable", "Runtime.addBinding", "Page.enable",
-                          "Page.addScriptToEvaluateOnNewDocument", "Runtime.evaluate",
-                          "Runtime.evaluate", "Runtime.queryObjects", "Runtime.callFunctionOn",
+                          "Network.enable", "Page.addScriptToEvaluateOnNewDocument",
+                          "Runtime.evaluate", "Runtime.evaluate", "Runtime.evaluate",
+                          "Runtime.queryObjects", "Runtime.callFunctionOn",
                           "closed"));
   EXPECT_THAT(run.notes, ElementsAre("attached page-1"));
 }
