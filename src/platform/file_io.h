@@ -35,12 +35,6 @@ bool IsExistingFolder(const std::string& path);
 // once they are ten minutes old.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
-// Adds the bytes at the end of the file, creating it (readable by its owner only) when it is
-// missing; other programs may read, write and remove the file meanwhile. Not flushed to disk:
-// for logs, whose last lines may be lost with the machine. Throws std::runtime_error with the
-// path and the system's reason.
-void AppendToFile(const std::string& path, std::string_view bytes);
-
 // A program's own files in a folder that others may write to (the keeper's lock, status, log and
 // hand-off note in a team's shared data folder), where another member may have put a link to a
 // file of the user's elsewhere, or a named pipe whose opening would wait for ever. These calls
@@ -69,8 +63,10 @@ std::optional<std::string> ReadOwnFileIfExists(const std::string& path);
 // user's file or nothing is readable by its owner only.
 OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes);
 
-// Adds the bytes at the end of the file as AppendToFile does; a link at the path is replaced by a
-// new file that holds the bytes.
+// Adds the bytes at the end of the file, creating it (readable by its owner only) when it is
+// missing; other programs may read, write and remove the file meanwhile. Not flushed to disk: for
+// logs, whose last lines may be lost with the machine. A link at the path is replaced by a new
+// file that holds the bytes.
 OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes);
 
 // What the path holds when that is neither a regular file nor nothing, seen without following a

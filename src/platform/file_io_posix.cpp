@@ -271,20 +271,6 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   WriteAndRename(temporary, target, path, bytes);
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) Fail("Cannot write to", path, errno);
-  Descriptor file(fd);
-  while (!bytes.empty()) {
-    const ssize_t put = write(file.fd(), bytes.data(), bytes.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot write to", path, errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(put));
-  }
-}
-
 std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {

@@ -301,20 +301,6 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   temporary.Release();
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  // Shared every way, so a log viewer that holds the file open does not stop the appending.
-  Handle file(CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) Fail("Cannot write to", path, GetLastError());
-  while (!bytes.empty()) {
-    DWORD put = 0;
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-    if (!WriteFile(file.get(), bytes.data(), chunk, &put, nullptr)) Fail("Cannot write to", path, GetLastError());
-    bytes.remove_prefix(put);
-  }
-}
-
 std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
   Handle file(OpenNoFollow(WidePath(path), GENERIC_READ, OPEN_EXISTING));
   if (!file.valid()) {
