@@ -206,8 +206,12 @@ bool KeeperReport::WriteLog(const std::string& lines, const std::string& now) {
     const std::string line = now + std::string(kKeeperLogFile) +
                              " was a link to another file: the keeper put a file of its own in its place "
                              "and wrote nothing through the link\n";
-    AppendToOwnFile(logPath_, line);
-    *logSize_ += line.size();
+    try {
+      AppendToOwnFile(logPath_, line);
+      *logSize_ += line.size();
+    } catch (const std::exception&) {
+      // The lines are in; only the word about the link is lost.
+    }
   };
   try {
     if (!logSize_) {
