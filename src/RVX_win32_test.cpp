@@ -248,6 +248,22 @@ TEST_F(ProgramWin32, AReaderOfTheLockFileDoesNotKeepTheKeeperAway) {
   SetEnvironmentVariableW(L"RVX_FAKE_DEVTOOLS_LOG", nullptr);
 }
 
+// A folder in the lock file's place (another member of a shared data folder can make one) holds
+// no keeper: the captions start, unkept, and -auto says why, rather than handing the window to a
+// keeper that is not there.
+TEST_F(ProgramWin32, AFolderAsTheLockFileStartsTheCaptionsUnkeptAndSaysWhy) {
+  fs::create_directory(app / "RVX-captions.lock");
+  WriteSettings("[Auto]\r\nKeepRunning=1\r\nUseAppMode=1\r\nGoogleChrome=" + Utf8(browserFolder / "chrome.exe") +
+                "\r\n");
+  std::string errors;
+  EXPECT_EQ(RunAuto(errors), 1);
+  EXPECT_THAT(errors, ::testing::AllOf(HasSubstr("The captions were started, but RVX cannot keep them running"),
+                                       HasSubstr("RVX-captions.lock: it is a folder")));
+  EXPECT_TRUE(FileGetsText(record, "text.html", std::chrono::seconds(20)));
+  EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "not kept running: The lock file", std::chrono::seconds(0)));
+  EXPECT_TRUE(fs::is_directory(app / "RVX-captions.lock"));
+}
+
 TEST_F(ProgramWin32, AFailedStartThroughTheKeeperSaysWhatThePlainStartSays) {
   const std::string missing = Utf8(browserFolder / "missing.exe");
   std::vector<std::string> said;

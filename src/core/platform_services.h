@@ -44,8 +44,9 @@ class PlatformServices {
   virtual std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder,
                                                            const std::string& pageUrl,
                                                            const MicrophoneChoice& choice) = 0;
-  // The text of the small file at path (at most what platform/file_io.h reads); none when it
-  // does not exist, or cannot be read at the moment (a keeper replacing its status file).
+  // The text of the small file of the keeper's own at path (at most what platform/file_io.h
+  // reads, never through a link, never waiting on a named pipe); none when it does not exist, is
+  // no regular file, or cannot be read at the moment (a keeper replacing its status file).
   virtual std::optional<std::string> ReadSmallFile(const std::string& path) = 0;
   // Whether a caption keeper holds the lock file at path (platform/keeper_lock.h): one that is
   // alive, as opposed to the status file a killed one left behind.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <filesystem>
@@ -469,6 +470,27 @@ TEST_F(FormRun, TheKeeperStatusComesFromTheDataFolder) {
   ASSERT_TRUE(TakeKeeperLock(dataFolder + "RVX-captions.lock"));
   EXPECT_EQ(form->KeeperStatusText(), "Captions: running · restarted 2 times");
 }
+
+#ifndef _WIN32
+// The window asks every second: a named pipe in the lock file's or the status file's place
+// (another member of a shared data folder can make one) would freeze it for ever (ending this
+// test by its time limit), and a status file linked to another one is not believed.
+TEST_F(FormRun, APipeOrALinkInTheKeepersFilesPlaceFreezesNothingAndIsNotBelieved) {
+  Open(settingsPath, UiLanguage::English);
+  const std::string status = dataFolder + "RVX-captions.status";
+  const std::string lock = dataFolder + "RVX-captions.lock";
+  ASSERT_EQ(mkfifo(lock.c_str(), 0666), 0);
+  WriteBytes(status, "state=running\nrestarts=2\n");
+  EXPECT_EQ(form->KeeperStatusText(), "Captions: ended · restarted 2 times");
+  std::filesystem::remove(status);
+  ASSERT_EQ(mkfifo(status.c_str(), 0666), 0);
+  EXPECT_EQ(form->KeeperStatusText(), "");
+  std::filesystem::remove(status);
+  WriteBytes(dataFolder + "elsewhere", "state=running\nrestarts=9\n");
+  ASSERT_EQ(symlink((dataFolder + "elsewhere").c_str(), status.c_str()), 0);
+  EXPECT_EQ(form->KeeperStatusText(), "");
+}
+#endif
 
 // The microphone goes into the profile after the earlier captions have closed
 // and before the browser (or the keeper that starts it) starts, for the page

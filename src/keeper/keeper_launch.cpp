@@ -52,9 +52,11 @@ std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string
 // How long a noted hand-off waits for its window.
 constexpr std::time_t kHandOffLife = 60;
 
+// The note is a file of the keepers' own (platform/file_io.h): a link in its place is replaced,
+// never written through nor read.
 void NoteHandOff(const std::string& dataFolder) {
   try {
-    ReplaceFileAtomically(dataFolder + std::string(kKeeperHandOffFile), std::to_string(std::time(nullptr)));
+    ReplaceOwnFile(dataFolder + std::string(kKeeperHandOffFile), std::to_string(std::time(nullptr)));
   } catch (const std::exception&) {
   }
 }
@@ -62,9 +64,9 @@ void NoteHandOff(const std::string& dataFolder) {
 bool TakeHandOff(const std::string& dataFolder) {
   const std::string path = dataFolder + std::string(kKeeperHandOffFile);
   try {
-    const std::optional<std::string> note = ReadFileIfExists(path);
+    const std::optional<std::string> note = ReadOwnFileIfExists(path);
     if (!note || note->empty()) return false;
-    ReplaceFileAtomically(path, "");
+    ReplaceOwnFile(path, "");
     std::time_t noted = 0;
     const auto [end, error] = std::from_chars(note->data(), note->data() + note->size(), noted);
     const std::time_t now = std::time(nullptr);

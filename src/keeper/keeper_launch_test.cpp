@@ -10,6 +10,10 @@
 #include "testing/file_bytes.h"
 #include "testing/temporary_folder.h"
 
+#ifndef _WIN32
+#include "testing/planted_file_posix.h"
+#endif
+
 namespace rvx {
 namespace {
 
@@ -74,6 +78,34 @@ TEST(KeeperHandOff, ANotedHandOffServesOneWindowWithinAMinute) {
     EXPECT_FALSE(TakeHandOff(dataFolder)) << stale;
   }
 }
+
+#ifndef _WIN32
+// The note with what another member of a shared data folder may put in its place: a link is
+// neither read (a link to a file that holds a time is no hand-off) nor written through; a noted
+// hand-off replaces it with the note. A pipe or a folder is left alone and serves no window, and
+// nothing waits on a pipe.
+TEST(KeeperHandOff, NeverGoesThroughALinkNorWaitsOnAPipeInTheNotesPlace) {
+  for (const Planted planted : kEveryPlanted) {
+    SCOPED_TRACE(PlantedName(planted));
+    TemporaryFolderForTests folder;
+    const std::string dataFolder = folder.File("");
+    const PlantedFile file(planted, dataFolder, std::string(kKeeperHandOffFile));
+    // A time a link's reading would take for a note.
+    const std::string users = std::to_string(std::time(nullptr));
+    WriteBytes(folder.File("users/notes.txt"), users);
+    EXPECT_FALSE(TakeHandOff(dataFolder));
+    NoteHandOff(dataFolder);
+    const bool noted = PlantedKind(planted).empty() || IsLink(planted);
+    EXPECT_EQ(TakeHandOff(dataFolder), noted);
+    EXPECT_EQ(ReadBytes(folder.File("users/notes.txt")), users) << "written through";
+    EXPECT_FALSE(std::filesystem::exists(folder.File("users/none.txt")));
+    if (!noted) {
+      EXPECT_TRUE(file.StillThere());
+    }
+    EXPECT_EQ(file.ReadFromPipe(), "");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace rvx

@@ -2,6 +2,7 @@
 // browser of src/testing in place of Chrome, and the keeper's desktop notices as a notification
 // service of the test's own receives them. keeper_chromium_test.cpp has the cases with Chromium.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -75,6 +77,42 @@ TEST_F(KeeperProgramTest, ABrowserOfTheProfileAlreadyRunningIsToldNotKept) {
   EXPECT_TRUE(Within(2000ms, [&] { return KeepersOf(dataFolder).empty(); }));
   EXPECT_THAT(ReadText(app / "RVX-captions.log"), HasSubstr("not kept running"));
   EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+}
+
+// A named pipe in the lock file's place (another member of a shared data folder can make one)
+// would hold -auto for ever in the look for a running keeper, before the browser starts; a link
+// there is no lock either, and nothing follows it. Either way the captions start, unkept, and
+// -auto says why. (A look that waited would end this test by its time limit.)
+TEST_F(KeeperProgramTest, APipeOrALinkAsTheLockFileStartsTheCaptionsUnkeptAndSaysWhy) {
+  const struct {
+    const char* kind;
+    std::function<bool(const std::string&)> plant;
+  } cases[] = {
+      {"a named pipe (FIFO)", [](const std::string& path) { return mkfifo(path.c_str(), 0666) == 0; }},
+      {"a symbolic link",
+       [&](const std::string& path) { return symlink((scratch.path() / "nowhere").c_str(), path.c_str()) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path started = scratch.path() / "started";
+    fs::remove(started);
+    fs::remove(app / "RVX-captions.lock");
+    ASSERT_TRUE(c.plant((app / "RVX-captions.lock").string()));
+    // The browser that records how it was started, as a start without the keeper's pipe finds it.
+    environment.Set("RVX_RECORD_FILE", started.string());
+    WriteSettings("KeepRunning=1\r\nGoogleChrome=" RVX_BROWSER_RECORDER "\r\n");
+    const Outcome run = RunAuto();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.errors, ::testing::AllOf(HasSubstr("The captions were started, but RVX cannot keep them running"),
+                                             HasSubstr("RVX-captions.lock"), HasSubstr(c.kind),
+                                             HasSubstr("Remove it")));
+    // Started, and no keeper.
+    EXPECT_TRUE(Within(5000ms, [&] { return ReadText(started).find("text.html") != std::string::npos; }));
+    EXPECT_TRUE(KeepersOf(dataFolder).empty());
+    EXPECT_THAT(ReadText(app / "RVX-captions.log"), HasSubstr("not kept running: The lock file"));
+    EXPECT_THAT(ReadText(app / "RVX-captions.status"), HasSubstr("state=ended"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "nowhere"));
+  }
 }
 
 TEST_F(KeeperProgramTest, ASecondAutoLeavesOneKeeperAndAKilledBrowserEndsIt) {

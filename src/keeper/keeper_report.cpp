@@ -94,7 +94,7 @@ void KeeperReport::Ended() {
   status_.state = KeeperStatus::State::Ended;
   QueueStatus();
   const std::string text = FormatKeeperStatus(status_, language_);
-  written_.wait_for(lock, kFinalWriteBound, [&] { return statusOnDisk_ == text; });
+  written_.wait_for(lock, kFinalWriteBound, [&] { return statusOnDisk_ == text || statusLeftAlone_ == text; });
 }
 
 void KeeperReport::QueueLine(std::string_view what) {
@@ -154,25 +154,39 @@ void KeeperReport::Writer() {
     lines_.clear();
     const std::optional<std::string> status = retrying ? std::nullopt : statusText_;
     const bool stopping = stopping_;
+    const std::string now = LocalTime("%Y-%m-%d %H:%M:%S ");
     lock.unlock();
 
-    const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
-    const bool logWritten = lines.empty() || WriteLog(lines);
+    // The status first, so that what became of it reaches the log in the same round.
     bool statusWritten = false;
+    bool statusLeftAlone = false;
     if (status) {
+      std::string problem;
       try {
-        ReplaceFileAtomically(statusPath_, *status);
+        if (ReplaceOwnFile(statusPath_, *status) == OwnFileWrite::LinkReplaced)
+          problem = std::string(kKeeperStatusFile) + " was a link to another file: the keeper put a file of its " +
+                    "own in its place and wrote nothing through the link";
         statusWritten = true;
+      } catch (const NotARegularFile& error) {
+        // A folder or named pipe in its place stays: told once, tried again with the next change.
+        statusLeftAlone = true;
+        problem = std::string("status not written: ") + error.what();
       } catch (const std::exception&) {
         // Nowhere to tell of it: the next change or the retry writes it.
       }
+      if (!problem.empty() && problem != lastStatusProblem_)
+        lines += now + problem + "\n";
+      if (statusWritten || !problem.empty()) lastStatusProblem_ = problem;
     }
+
+    const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    const bool logWritten = lines.empty() || WriteLog(lines, now);
 
     lock.lock();
     if (!logWritten) droppedLines_ += dropped + count - (dropped > 0 ? 1 : 0);
     if (status) {
-      if (statusWritten) {
-        statusOnDisk_ = *status;
+      if (statusWritten || statusLeftAlone) {
+        (statusWritten ? statusOnDisk_ : statusLeftAlone_) = *status;
         if (statusText_ == status) statusText_.reset();
         written_.notify_all();
       } else {
@@ -184,31 +198,47 @@ void KeeperReport::Writer() {
   }
 }
 
-bool KeeperReport::WriteLog(const std::string& lines) {
+bool KeeperReport::WriteLog(const std::string& lines, const std::string& now) {
+  // The log is a file of the keeper's own (platform/file_io.h): a link in its place is replaced,
+  // never written through, and a named pipe or folder is left alone, its lines lost.
+  const auto toldOfLink = [&](OwnFileWrite write) {
+    if (write != OwnFileWrite::LinkReplaced) return;
+    const std::string line = now + std::string(kKeeperLogFile) +
+                             " was a link to another file: the keeper put a file of its own in its place "
+                             "and wrote nothing through the link\n";
+    try {
+      AppendToOwnFile(logPath_, line);
+      *logSize_ += line.size();
+    } catch (const std::exception&) {
+      // The lines are in; only the word about the link is lost.
+    }
+  };
   try {
     if (!logSize_) {
       try {
-        logSize_ = ReadFileIfExists(logPath_).value_or("").size();
+        logSize_ = ReadOwnFileIfExists(logPath_).value_or("").size();
       } catch (const std::exception&) {
-        logSize_ = 0;  // not a file RVX reads (a pipe a log reader made): only appended to
+        logSize_ = 0;  // none to keep: a link is replaced at the first write
       }
     }
     // Past the bound the log is cut to its newer half; when that fails (a reader holds the file on
     // Windows) it is tried again only after another quarter of the bound, and lines are appended.
     if (*logSize_ + lines.size() > logLimit_ && (!cutFailedAt_ || *logSize_ >= *cutFailedAt_ + logLimit_ / 4)) {
       try {
-        std::string log = ReadFileIfExists(logPath_).value_or("") + lines;
+        std::string log = ReadOwnFileIfExists(logPath_).value_or("") + lines;
         log = KeepNewestLines(std::move(log), logLimit_ / 2);
-        ReplaceFileAtomically(logPath_, log);
+        const OwnFileWrite write = ReplaceOwnFile(logPath_, log);
         logSize_ = log.size();
         cutFailedAt_.reset();
+        toldOfLink(write);
         return true;
       } catch (const std::exception&) {
         cutFailedAt_ = *logSize_;
       }
     }
-    AppendToFile(logPath_, lines);
-    *logSize_ += lines.size();
+    const OwnFileWrite write = AppendToOwnFile(logPath_, lines);
+    *logSize_ = write == OwnFileWrite::LinkReplaced ? lines.size() : *logSize_ + lines.size();
+    toldOfLink(write);
     return true;
   } catch (const std::exception&) {
     logSize_.reset();

@@ -58,8 +58,8 @@ class KeeperReport {
   // The writer thread.
   void Writer();
   // Appends the lines, or cuts the log to its newer half with them when it has passed its bound;
-  // false when the log could not be written.
-  bool WriteLog(const std::string& lines);
+  // false when the log could not be written. `now`: the local time its own lines begin with.
+  bool WriteLog(const std::string& lines, const std::string& now);
 
   const std::string statusPath_;
   const std::string logPath_;
@@ -76,6 +76,7 @@ class KeeperReport {
   std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
   std::optional<std::string> statusText_;  // the newest status waiting for the writer
   std::string statusOnDisk_;               // the status file's text as last written
+  std::string statusLeftAlone_;            // the last text not written: no regular file in its place
   std::time_t localSecond_ = -1;           // the second local_ is the local time of
   std::tm local_{};
   bool stopping_ = false;
@@ -83,6 +84,7 @@ class KeeperReport {
   // The writer's own.
   std::optional<std::size_t> logSize_;  // the log file's size as far as the writer knows
   std::optional<std::size_t> cutFailedAt_;  // the size at which cutting the log last failed
+  std::string lastStatusProblem_;           // what the log last said of the status file
 
   std::thread writer_;  // last: it starts once everything above is in place
 };

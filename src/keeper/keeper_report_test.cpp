@@ -3,17 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <filesystem>
 #include <regex>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "testing/planted_file_posix.h"
 #endif
 
 #include "testing/file_bytes.h"
@@ -23,6 +23,8 @@ namespace rvx {
 namespace {
 
 using std::chrono::seconds;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
 
 // The log's lines without their time stamps.
 std::vector<std::string> LogLines(const std::string& log) {
@@ -93,44 +95,90 @@ TEST(KeeperReport, WritesTheStatusAndItsEnd) {
 }
 
 #ifndef _WIN32
-// A log that cannot be written (here a pipe nobody reads, so the writer waits in its open) never
-// holds up the keeper's notes, and every line that could not be kept is counted in the log.
+// A log that cannot be written (here a folder in its place, which the keeper leaves alone, until
+// it is removed) never holds up the keeper's notes, and every line that could not be kept is
+// counted in the log.
 TEST(KeeperReport, ALogThatCannotBeWrittenHoldsUpNothingAndLosesNoLineUntold) {
   TemporaryFolderForTests folder;
   const std::string logPath = folder.File("RVX-captions.log");
-  ASSERT_EQ(mkfifo(logPath.c_str(), 0600), 0);
-  std::string received;
-  std::atomic<bool> done{false};
-  std::thread reader;
+  ASSERT_TRUE(std::filesystem::create_directory(logPath));
   constexpr int kNotes = 10000;
   {
     KeeperReport report(folder.File(""));
     for (int i = 0; i < kNotes; ++i) report.Note({.kind = KeeperNote::Kind::Reloaded,
                    .reason = {ReloadReason::Kind::Error, std::to_string(i)}});
-    // Every note returned although the writer is stuck: now let the log be read.
-    reader = std::thread([&] {
-      const int fd = open(logPath.c_str(), O_RDWR | O_NONBLOCK);
-      char buffer[65536];
-      while (!done) {
-        pollfd wait{fd, POLLIN, 0};
-        poll(&wait, 1, 50);
-        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
-      }
-      for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) received.append(buffer, got);
-      close(fd);
-    });
+    std::filesystem::remove(logPath);
+    report.Log("the log is back");
   }
-  done = true;
-  reader.join();
+  // The last line may have found the queue full too.
   int written = 0;
   long lost = 0;
-  for (const std::string& line : LogLines(received)) {
-    if (line.rfind("reload: ", 0) == 0) ++written;
+  for (const std::string& line : LogLines(ReadBytes(logPath))) {
+    if (line.rfind("reload: ", 0) == 0 || line == "the log is back") ++written;
     const std::size_t count = line.find(" log lines were lost");
     if (count != std::string::npos) lost += std::stol(line.substr(0, count));
   }
   EXPECT_GT(lost, 0);
-  EXPECT_EQ(written + lost, kNotes);
+  EXPECT_EQ(written + lost, kNotes + 1);
+}
+
+// The status and the log with what another member of a shared data folder may put in their
+// place: nothing is written through a link (a link is replaced by a file of the keeper's own, and
+// the log says so), a named pipe or folder is left alone with a line in the log, and nothing
+// waits on a pipe (the end comes within its bound).
+TEST(KeeperReport, NeverWritesThroughALinkNorWaitsOnAPipeInItsFilesPlace) {
+  for (const char* name : {"RVX-captions.status", "RVX-captions.log"}) {
+    for (const Planted planted : kEveryPlanted) {
+      SCOPED_TRACE(std::string(name) + " is " + PlantedName(planted));
+      TemporaryFolderForTests folder;
+      const PlantedFile file(planted, folder.File(""), name);
+      {
+        KeeperReport report(folder.File(""));
+        report.Log("browser started");
+        report.Note({.kind = KeeperNote::Kind::Attached, .target = "page-1"});
+        report.Ended();
+      }
+      EXPECT_TRUE(file.UsersFilesUntouched());
+      EXPECT_EQ(file.ReadFromPipe(), "");
+      const bool isStatus = name == std::string("RVX-captions.status");
+      const bool leftAlone = !PlantedKind(planted).empty() && !IsLink(planted);
+      if (leftAlone) {
+        EXPECT_TRUE(file.StillThere());
+        if (isStatus) {
+          EXPECT_THAT(ReadBytes(folder.File("RVX-captions.log")),
+                      AllOf(HasSubstr("status not written: Cannot save " + file.path() + ": it is " +
+                                      PlantedKind(planted)),
+                            HasSubstr("browser started")));
+        }
+        continue;
+      }
+      const std::string status = ReadBytes(folder.File("RVX-captions.status"));
+      EXPECT_THAT(status, HasSubstr("state=ended"));
+      const std::string log = ReadBytes(folder.File("RVX-captions.log"));
+      EXPECT_THAT(log, HasSubstr("browser started"));
+      EXPECT_EQ(log.find(" was a link to another file") != std::string::npos, IsLink(planted)) << log;
+      if (IsLink(planted)) {
+        EXPECT_THAT(log, HasSubstr(std::string(name) + " was a link to another file"));
+      }
+    }
+  }
+}
+
+// A log linked to a large file of the user's: the cut past the bound would have halved that file.
+TEST(KeeperReport, ALogLinkedToALargeFileOfTheUsersDoesNotCutIt) {
+  TemporaryFolderForTests folder;
+  const std::string large = folder.File("large.txt");
+  std::string bytes;
+  while (bytes.size() < 300 * 1024) bytes += "a line of the user's own that stays as it is\n";
+  WriteBytes(large, bytes);
+  ASSERT_EQ(symlink(large.c_str(), folder.File("RVX-captions.log").c_str()), 0);
+  {
+    KeeperReport report(folder.File(""));
+    report.Log("browser started");
+  }
+  EXPECT_EQ(ReadBytes(large), bytes);
+  EXPECT_THAT(LogLines(ReadBytes(folder.File("RVX-captions.log"))),
+              testing::ElementsAre("browser started", testing::StartsWith("RVX-captions.log was a link")));
 }
 #endif
 

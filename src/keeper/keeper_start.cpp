@@ -34,11 +34,28 @@ class KeeperStarter : public ProgramStarter {
              const std::string& workingFolder) override {
     // A keeper whose browser is closing lets go as soon as its pipe ends.
     const std::string lock = dataFolder_ + std::string(kKeeperLockFile);
-    if (!CameFalse([&] { return KeeperHoldsLock(lock); }, 40)) {
+    KeeperLockLook look;
+    const auto held = [&] {
+      look = LookAtKeeperLock(lock);
+      return look.found == KeeperLockLook::Found::Held;
+    };
+    if (!CameFalse(held, 40)) {
       // The running keeper's browser takes the start over: its keeper is asked to watch the window.
       NoteHandOff(dataFolder_);
       plain_->Start(program, arguments, workingFolder);
       return;
+    }
+    if (look.found == KeeperLockLook::Found::NotAFile) {
+      // Something in the lock file's place (a team folder's member may have put a named pipe or a
+      // link there) that no keeper can hold: the captions start, unkept, and RVX says why.
+      plain_->Start(program, arguments, workingFolder);
+      {
+        KeeperReport report(dataFolder_);
+        report.Log("not kept running: " + look.problem);
+        report.Ended();
+      }
+      throw std::runtime_error("The captions were started, but RVX cannot keep them running. " + look.problem +
+                               " Then start the captions again.");
     }
     // A browser that RVX asked to close may still be on its way out.
     const std::string profile = ProfileFolder(dataFolder_);

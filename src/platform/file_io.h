@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -34,10 +35,50 @@ bool IsExistingFolder(const std::string& path);
 // once they are ten minutes old.
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// A program's own files in a folder that others may write to (the keeper's lock, status, log and
+// hand-off note in a team's shared data folder), where another member may have put a link to a
+// file of the user's elsewhere, or a named pipe whose opening would wait for ever. These calls
+// never follow a link at the path and never wait for a pipe: they take a regular file only. A
+// link is replaced by a file of the program's own when written, never written through; anything
+// else that is not a regular file (a folder, a named pipe, a device) is left alone, and
+// NotARegularFile says what it is and what to do. Other failures throw std::runtime_error with
+// the path and the system's reason, as the calls above do. The settings file is no such file: the
+// user may keep it elsewhere through a link on purpose (see ReplaceFileAtomically).
+class NotARegularFile : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What was at the path before a write: a regular file or nothing, or a link that the write
+// replaced with a file of its own (worth a word in a log: someone put it there).
+enum class OwnFileWrite { Written, LinkReplaced };
+
+// The file's bytes, or nothing when nothing is at the path; a link (even to a file) and anything
+// else that is not a regular file throw NotARegularFile; above kReadFileLimit, std::runtime_error.
+std::optional<std::string> ReadOwnFileIfExists(const std::string& path);
+
+// Replaces the file as ReplaceFileAtomically does (a temporary file renamed over the path, which
+// replaces a link itself, never its target), creating missing parent folders. The new file keeps
+// the mode of the regular file of the user's it replaces; one that replaces a link, another
+// user's file or nothing is readable by its owner only.
+OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes);
+
 // Adds the bytes at the end of the file, creating it (readable by its owner only) when it is
-// missing; other programs may read, write and remove the file meanwhile. Not flushed to disk:
-// for logs, whose last lines may be lost with the machine. Throws std::runtime_error with the
-// path and the system's reason.
-void AppendToFile(const std::string& path, std::string_view bytes);
+// missing; other programs may read, write and remove the file meanwhile. Not flushed to disk: for
+// logs, whose last lines may be lost with the machine. A link at the path is replaced by a new
+// file that holds the bytes.
+OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes);
+
+// What the path holds when that is neither a regular file nor nothing, seen without following a
+// link: "a symbolic link", "a folder", "a named pipe (FIFO)" and the like. Nothing for a regular
+// file, for nothing at all, and when the path cannot be looked at.
+std::optional<std::string> NonFileAt(const std::string& path);
+
+// NotARegularFile's words for such a path, with what to do.
+inline std::string NotARegularFileText(std::string_view what, const std::string& path, std::string_view kind) {
+  return std::string(what) + " " + path + ": it is " + std::string(kind) +
+         ", not a regular file, and is left alone. Remove it (someone with access to the folder may have "
+         "put it there), and a regular file takes its place.";
+}
 
 }  // namespace rvx

@@ -143,20 +143,8 @@ void RemoveStaleTemporaries(const std::string& target) {
   }
 }
 
-}  // namespace
-
-std::optional<std::string> ReadFileIfExists(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    Fail("Cannot read", path, errno);
-  }
-  const Descriptor file(fd);
-  struct stat info;
-  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
-  if (S_ISDIR(info.st_mode)) Fail("Cannot read", path, EISDIR);
-  if (!S_ISREG(info.st_mode)) Fail("Cannot read", path, "not a regular file");
+// The whole of the open regular file.
+std::string ReadAll(int fd, const struct stat& info, const std::string& path) {
   const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
   if (static_cast<std::uintmax_t>(info.st_size) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
   std::string bytes;
@@ -176,6 +164,81 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   return bytes;
 }
 
+// What a path that is no regular file holds.
+std::string KindOfNonFile(mode_t mode) {
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe (FIFO)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "something else";
+}
+
+[[noreturn]] void FailNotRegular(const char* what, const std::string& path, mode_t mode) {
+  throw NotARegularFile(NotARegularFileText(what, path, KindOfNonFile(mode)));
+}
+
+// An own file that would not open: NotARegularFile when the path holds no regular file (a link
+// refused by O_NOFOLLOW, a FIFO without a reader refused by O_NONBLOCK), else the system's reason.
+[[noreturn]] void FailOwnOpen(const char* what, const std::string& path, int error) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(what, path, info.st_mode);
+  Fail(what, path, error);
+}
+
+void CreateParentFolders(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  if (folder.empty()) return;
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error)
+    throw std::runtime_error("Cannot save " + path + ": cannot create the folder " + folder.string() + ": " +
+                             error.message());
+}
+
+// Writes the bytes into the temporary file, flushes it to disk and renames it over target.
+void WriteAndRename(TemporaryFile& temporary, const std::string& target, const std::string& shownPath,
+                    std::string_view bytes) {
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t count = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot save", shownPath, errno);
+    }
+    written += count;
+  }
+  if (::fsync(temporary.fd()) != 0) Fail("Cannot save", shownPath, errno);
+  if (temporary.Close() != 0) Fail("Cannot save", shownPath, errno);
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) Fail("Cannot save", shownPath, errno);
+  temporary.Release();
+
+  // Makes the rename itself durable; the new file is in place already, so a
+  // failure here changes nothing the caller could act on.
+  const fs::path folder = fs::path(target).parent_path();
+  const int folderFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd >= 0) {
+    ::fsync(folderFd);
+    ::close(folderFd);
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFileIfExists(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer for ever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Fail("Cannot read", path, errno);
+  }
+  const Descriptor file(fd);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
+  if (S_ISDIR(info.st_mode)) Fail("Cannot read", path, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail("Cannot read", path, "not a regular file");
+  return ReadAll(fd, info, path);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::string target = FinalLinkTarget(path);
   const fs::path folder = fs::path(target).parent_path();
@@ -186,12 +249,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
       throw std::runtime_error("Cannot save " + path + ": it links to " + target + ", whose folder " +
                                folder.string() + " cannot be reached: " + std::strerror(errno));
-  } else if (!folder.empty()) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-      throw std::runtime_error("Cannot save " + path + ": cannot create the folder " +
-                               folder.string() + ": " + error.message());
+  } else {
+    CreateParentFolders(path);
   }
 
   RemoveStaleTemporaries(target);
@@ -209,41 +268,73 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail("Cannot save", path, errno);
   }
 
-  for (std::size_t written = 0; written < bytes.size();) {
-    const ssize_t count = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      Fail("Cannot save", path, errno);
-    }
-    written += count;
-  }
-  if (::fsync(temporary.fd()) != 0) Fail("Cannot save", path, errno);
-  if (temporary.Close() != 0) Fail("Cannot save", path, errno);
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) Fail("Cannot save", path, errno);
-  temporary.Release();
-
-  // Makes the rename itself durable; the new file is in place already, so a
-  // failure here changes nothing the caller could act on.
-  const int folderFd =
-      ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folderFd >= 0) {
-    ::fsync(folderFd);
-    ::close(folderFd);
-  }
+  WriteAndRename(temporary, target, path, bytes);
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) Fail("Cannot write to", path, errno);
+std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailOwnOpen("Cannot read", path, errno);
+  }
+  const Descriptor file(fd);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot read", path, info.st_mode);
+  return ReadAll(fd, info, path);
+}
+
+OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
+  // Looked at, never opened: the rename below replaces whatever name is there, a link included,
+  // and nothing here reads through one.
+  struct stat old;
+  const bool exists = ::lstat(path.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) Fail("Cannot save", path, errno);
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) FailNotRegular("Cannot save", path, old.st_mode);
+  if (!exists) CreateParentFolders(path);
+  RemoveStaleTemporaries(path);
+  TemporaryFile temporary = CreateTemporaryBeside(path, path);
+  // A file of the user's keeps who may read it; one that another user put there passes nothing on.
+  if (exists && S_ISREG(old.st_mode) && old.st_uid == ::geteuid() &&
+      ::fchmod(temporary.fd(), old.st_mode & 0777) != 0)
+    Fail("Cannot save", path, errno);
+  WriteAndRename(temporary, path, path, bytes);
+  return exists && S_ISLNK(old.st_mode) ? OwnFileWrite::LinkReplaced : OwnFileWrite::Written;
+}
+
+OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
+  // O_NONBLOCK: a FIFO without a reader is refused at once rather than waited on (a regular file
+  // ignores it).
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    struct stat info;
+    if (error == ELOOP && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+      ReplaceOwnFile(path, bytes);
+      return OwnFileWrite::LinkReplaced;
+    }
+    FailOwnOpen("Cannot write to", path, error);
+  }
   Descriptor file(fd);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) Fail("Cannot write to", path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot write to", path, info.st_mode);
   while (!bytes.empty()) {
-    const ssize_t put = write(file.fd(), bytes.data(), bytes.size());
+    const ssize_t put = ::write(file.fd(), bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
       Fail("Cannot write to", path, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
+  return OwnFileWrite::Written;
+}
+
+std::optional<std::string> NonFileAt(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+  return KindOfNonFile(info.st_mode);
 }
 
 bool IsExistingFile(const std::string& path) {

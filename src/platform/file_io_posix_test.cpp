@@ -23,6 +23,7 @@
 #include "testing/exit_status_in_child.h"
 #include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
+#include "testing/planted_file_posix.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -450,6 +451,54 @@ TEST(ReplaceFileAtomically, RunningOutOfTemporaryNamesIsAnErrorThatLeavesTheOldF
   EXPECT_EQ(ErrorOf([&] { ReplaceFileAtomically(path, "new"); }), "Cannot save " + path + ": File exists");
   EXPECT_EQ(ReadBytes(path), "old");
   EXPECT_EQ(Names(folder.path()).size(), 2001u);
+}
+
+// The keeper's own files in a folder that others write to, with each thing another member may put
+// in a file's place: a regular file or nothing is read, replaced and appended to; a link is never
+// read nor written through, and a write puts a regular file of the owner's only in its place (its
+// target's mode not taken); anything else is left alone, NotARegularFile saying what it is. No
+// call waits on a named pipe (one that did would hang here until the test's time limit).
+TEST(OwnFile, NeverGoesThroughALinkNorWaitsOnAPipe) {
+  enum class Call { Read, Replace, Append };
+  for (const Planted planted : kEveryPlanted) {
+    for (const Call call : {Call::Read, Call::Replace, Call::Append}) {
+      SCOPED_TRACE(std::string(PlantedName(planted)) + ", call " + std::to_string(static_cast<int>(call)));
+      TemporaryFolderForTests folder;
+      const PlantedFile file(planted, folder.File(""), "RVX-captions.status");
+      const std::string kind = PlantedKind(planted);
+      const bool regular = planted == Planted::RegularFile;
+      const std::string before = regular ? PlantedFile::kRegularBytes : "";
+      if (call == Call::Read) {
+        if (kind.empty()) {
+          EXPECT_EQ(ReadOwnFileIfExists(file.path()),
+                    regular ? std::optional<std::string>(before) : std::nullopt);
+        } else {
+          EXPECT_THROW(ReadOwnFileIfExists(file.path()), NotARegularFile);
+          EXPECT_THAT(ErrorOf([&] { ReadOwnFileIfExists(file.path()); }),
+                      AllOf(HasSubstr("Cannot read " + file.path()), HasSubstr("it is " + kind),
+                            HasSubstr("left alone"), HasSubstr("Remove it")));
+        }
+      } else {
+        const auto write = [&] {
+          return call == Call::Replace ? ReplaceOwnFile(file.path(), "new\n") : AppendToOwnFile(file.path(), "new\n");
+        };
+        if (!kind.empty() && !IsLink(planted)) {
+          EXPECT_THAT(ErrorOf(write), AllOf(HasSubstr(file.path()), HasSubstr("it is " + kind), HasSubstr("left alone")));
+          EXPECT_THROW(write(), NotARegularFile);
+          EXPECT_TRUE(file.StillThere());
+          EXPECT_EQ(file.ReadFromPipe(), "");
+        } else {
+          EXPECT_EQ(write(), IsLink(planted) ? OwnFileWrite::LinkReplaced : OwnFileWrite::Written);
+          const std::string after = (call == Call::Append ? before : "") + "new\n";
+          // A file of the user's keeps its mode; a new one, also in a link's place, is the owner's only.
+          EXPECT_TRUE(file.RegularFileWith(after, regular ? 0640 : 0600));
+        }
+      }
+      EXPECT_TRUE(file.UsersFilesUntouched());
+      EXPECT_EQ(NonFileAt(file.path()).value_or(""),
+                call == Call::Read || (!kind.empty() && !IsLink(planted)) ? kind : "");
+    }
+  }
 }
 
 }  // namespace

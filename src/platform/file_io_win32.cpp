@@ -140,6 +140,79 @@ void RemoveStaleTemporaries(const std::wstring& prefix) {
   FindClose(search);
 }
 
+// The whole of the open disk file.
+std::string ReadAll(HANDLE file, const std::string& path) {
+  const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
+  std::string bytes;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
+    if (static_cast<unsigned long long>(size.QuadPart) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    bytes.reserve(size.QuadPart);
+  }
+  char buffer[65536];
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) Fail("Cannot read", path, GetLastError());
+    if (count == 0) break;
+    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    bytes.append(buffer, count);
+  }
+  return bytes;
+}
+
+// What an own file's path holds, when it is no regular file.
+enum class NonFile { None, Link, Folder, Device };
+
+std::string KindOfNonFile(NonFile kind) {
+  switch (kind) {
+    case NonFile::Link: return "a symbolic link";
+    case NonFile::Folder: return "a folder";
+    case NonFile::Device: return "a device or pipe";
+    case NonFile::None: break;
+  }
+  return "something else";
+}
+
+// What the handle, opened with FILE_FLAG_OPEN_REPARSE_POINT (the link itself, never what it
+// points to), holds. A reparse point that is no link (a cloud file's placeholder, a deduplicated
+// file) is a file like any other.
+NonFile NonFileOf(HANDLE file) {
+  FILE_ATTRIBUTE_TAG_INFO info{};
+  if (GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info)) {
+    if ((info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(info.ReparseTag))
+      return NonFile::Link;
+    if (info.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) return NonFile::Folder;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) return NonFile::Device;
+  return NonFile::None;
+}
+
+constexpr DWORD kFullSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The path itself opened, a link's own entry rather than its target.
+HANDLE OpenNoFollow(const std::wstring& path, DWORD access, DWORD disposition, DWORD flags = 0) {
+  return CreateFileW(path.c_str(), access | FILE_READ_ATTRIBUTES, kFullSharing, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT | flags, nullptr);
+}
+
+// What the path holds, looked at without following a link; a folder is opened too.
+NonFile NonFileAtPath(const std::wstring& path) {
+  Handle file(OpenNoFollow(path, 0, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS));
+  return file.valid() ? NonFileOf(file.get()) : NonFile::None;
+}
+
+[[noreturn]] void FailNotRegular(const char* what, const std::string& path, NonFile kind) {
+  throw NotARegularFile(NotARegularFileText(what, path, KindOfNonFile(kind)));
+}
+
+// An own file that would not open (a folder is refused as a file): NotARegularFile when the path
+// holds no regular file, else the system's reason.
+[[noreturn]] void FailOwnOpen(const char* what, const std::string& path, DWORD error) {
+  const NonFile kind = NonFileAtPath(WidePath(path));
+  if (kind != NonFile::None) FailNotRegular(what, path, kind);
+  Fail(what, path, error);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
@@ -155,23 +228,7 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   }
   // A pipe or a device would block or never end; a settings file is a disk file.
   if (GetFileType(file.get()) != FILE_TYPE_DISK) Fail("Cannot read", path, "not a regular file");
-  const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
-  std::string bytes;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    if (static_cast<unsigned long long>(size.QuadPart) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
-    bytes.reserve(size.QuadPart);
-  }
-  char buffer[65536];
-  for (;;) {
-    DWORD count = 0;
-    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr))
-      Fail("Cannot read", path, GetLastError());
-    if (count == 0) break;
-    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
-    bytes.append(buffer, count);
-  }
-  return bytes;
+  return ReadAll(file.get(), path);
 }
 
 void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
@@ -244,18 +301,74 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   temporary.Release();
 }
 
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  // Shared every way, so a log viewer that holds the file open does not stop the appending.
-  Handle file(CreateFileW(WidePath(path).c_str(), FILE_APPEND_DATA,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) Fail("Cannot write to", path, GetLastError());
+std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
+  Handle file(OpenNoFollow(WidePath(path), GENERIC_READ, OPEN_EXISTING));
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    FailOwnOpen("Cannot read", path, error);
+  }
+  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular("Cannot read", path, kind);
+  return ReadAll(file.get(), path);
+}
+
+OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
+  const std::wstring target = WidePath(path);
+  const NonFile kind = NonFileAtPath(target);
+  if (kind != NonFile::None && kind != NonFile::Link) FailNotRegular("Cannot save", path, kind);
+  // A regular file is replaced as any other, its security kept. Only a link is renamed over,
+  // which replaces the link itself. (Making a link takes a privilege on Windows, so one that
+  // comes between the look and ReplaceFileW is a narrow chance for few.)
+  if (kind == NonFile::None) {
+    ReplaceFileAtomically(path, bytes);
+    return OwnFileWrite::Written;
+  }
+  static std::atomic<unsigned> counter{0};
+  std::wstring temporaryPath;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
+    temporaryPath = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
+    created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
+      Fail("Cannot save", path, GetLastError());
+  }
+  Handle file(created);
+  TemporaryFile temporary(temporaryPath);
+  for (std::size_t written = 0; written < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+    DWORD count = 0;
+    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr)) Fail("Cannot save", path, GetLastError());
+    written += count;
+  }
+  if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
+  if (!file.Close()) Fail("Cannot save", path, GetLastError());
+  if (!MoveFileExW(temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    Fail("Cannot save", path, GetLastError());
+  temporary.Release();
+  return OwnFileWrite::LinkReplaced;
+}
+
+OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
+  Handle file(OpenNoFollow(WidePath(path), FILE_APPEND_DATA, OPEN_ALWAYS));
+  if (!file.valid()) FailOwnOpen("Cannot write to", path, GetLastError());
+  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) {
+    if (kind != NonFile::Link) FailNotRegular("Cannot write to", path, kind);
+    file.Close();
+    return ReplaceOwnFile(path, bytes);
+  }
   while (!bytes.empty()) {
     DWORD put = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
     if (!WriteFile(file.get(), bytes.data(), chunk, &put, nullptr)) Fail("Cannot write to", path, GetLastError());
     bytes.remove_prefix(put);
   }
+  return OwnFileWrite::Written;
+}
+
+std::optional<std::string> NonFileAt(const std::string& path) {
+  const NonFile kind = NonFileAtPath(WidePath(path));
+  if (kind == NonFile::None) return std::nullopt;
+  return KindOfNonFile(kind);
 }
 
 bool IsExistingFile(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 #include <memory>
@@ -173,6 +174,64 @@ TEST(FileIoWin32, AFileAboveTheLimitOrNotOnDiskIsRefusedWithPathAndReason) {
     FAIL() << "the pipe was read";
   } catch (const std::runtime_error& error) {
     EXPECT_THAT(error.what(), HasSubstr("not a regular file"));
+  }
+}
+
+// The keeper's own files with what another member of a shared folder may put in a file's place on
+// Windows (no named pipe can be in a folder there): a folder is left alone with NotARegularFile
+// saying so; a symbolic link, where the system lets the test make one, is neither read nor
+// written through, and a write puts a file of its own in the link's place.
+TEST(FileIoWin32, TheKeepersOwnFilesNeverGoThroughALinkAndLeaveAFolderAlone) {
+  enum class Planted { Nothing, RegularFile, Folder, LinkToUsersFile };
+  enum class Call { Read, Replace, Append };
+  for (const Planted planted : {Planted::Nothing, Planted::RegularFile, Planted::Folder, Planted::LinkToUsersFile}) {
+    for (const Call call : {Call::Read, Call::Replace, Call::Append}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(planted)) + ", call " + std::to_string(static_cast<int>(call)));
+      TemporaryFolderForTests folder;
+      const std::string path = folder.File("RVX-captions.status");
+      const std::string users = folder.File("notes.txt");
+      ReplaceFileAtomically(users, "the user's own words\n");
+      if (planted == Planted::RegularFile) ReplaceFileAtomically(path, "written before\n");
+      if (planted == Planted::Folder) fs::create_directory(WideText(path));
+      if (planted == Planted::LinkToUsersFile &&
+          (!CreateSymbolicLinkW(WideText(path).c_str(), WideText(users).c_str(),
+                                SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+           GetFileAttributesW(WideText(path).c_str()) == INVALID_FILE_ATTRIBUTES)) {
+        // Without the privilege or developer mode; under Wine, whose CreateSymbolicLinkW says yes
+        // and makes nothing.
+        std::printf("no symbolic link can be made here: the link case is not run\n");
+        continue;
+      }
+      const char* kind = planted == Planted::Folder ? "it is a folder"
+                         : planted == Planted::LinkToUsersFile ? "it is a symbolic link" : "";
+      const std::string before = planted == Planted::RegularFile ? "written before\n" : "";
+      const auto act = [&]() -> std::optional<std::string> {
+        if (call == Call::Read) return ReadOwnFileIfExists(path);
+        const OwnFileWrite write = call == Call::Replace ? ReplaceOwnFile(path, "new\n") : AppendToOwnFile(path, "new\n");
+        EXPECT_EQ(write == OwnFileWrite::LinkReplaced, planted == Planted::LinkToUsersFile);
+        return std::nullopt;
+      };
+      const bool refused = planted == Planted::Folder || (planted == Planted::LinkToUsersFile && call == Call::Read);
+      if (refused) {
+        try {
+          act();
+          ADD_FAILURE() << "not refused";
+        } catch (const NotARegularFile& error) {
+          EXPECT_THAT(error.what(), ::testing::AllOf(HasSubstr(path), HasSubstr(kind), HasSubstr("left alone")));
+        }
+      } else if (call == Call::Read) {
+        EXPECT_EQ(act(), planted == Planted::RegularFile ? std::optional<std::string>(before) : std::nullopt);
+      } else {
+        act();
+        EXPECT_EQ(ReadFileIfExists(path), (call == Call::Append ? before : "") + "new\n");
+        EXPECT_EQ(GetFileAttributesW(WideText(path).c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+      }
+      EXPECT_EQ(ReadFileIfExists(users), "the user's own words\n");
+      EXPECT_EQ(NonFileAt(path).has_value(), planted == Planted::Folder || (refused && planted != Planted::Nothing));
+      if (planted == Planted::Folder) {
+        EXPECT_TRUE(fs::is_directory(WideText(path)));
+      }
+    }
   }
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include "platform/file_io.h"
 
 #include "testing/temporary_folder.h"
 
@@ -37,6 +40,20 @@ TEST(KeeperLock, AProgramThatHasTheFileOpenDoesNotTakeItAway) {
   EXPECT_FALSE(KeeperHoldsLock(path));
   EXPECT_TRUE(TakeKeeperLock(path));
   EXPECT_TRUE(KeeperHoldsLock(path));
+}
+
+// A folder in its place (another member of a shared data folder may make one) is no lock: nobody
+// holds it, a start is told what it is, and a keeper takes no lock.
+TEST(KeeperLock, AFolderInItsPlaceIsNoLockAndIsLeftAlone) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("RVX-captions.lock");
+  std::filesystem::create_directory(path);
+  const KeeperLockLook look = LookAtKeeperLock(path);
+  EXPECT_EQ(look.found, KeeperLockLook::Found::NotAFile);
+  EXPECT_NE(look.problem.find("it is a folder"), std::string::npos) << look.problem;
+  EXPECT_FALSE(KeeperHoldsLock(path));
+  EXPECT_THROW(TakeKeeperLock(path), NotARegularFile);
+  EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <stdexcept>
 
+#include "platform/file_io.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -25,16 +27,33 @@ bool LockFirstByte(HANDLE file, DWORD& error) {
 
 bool HeldByAnother(DWORD error) { return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING; }
 
+// The lock file itself, never what a link in its place points to.
+HANDLE OpenLockFile(const std::string& path, DWORD access, DWORD disposition) {
+  return CreateFileW(WideText(path).c_str(), access, kFullSharing, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// What the path holds in place of the lock file (a link, or a folder, which does not open as a
+// file); nothing for a regular file or nothing at all.
+std::optional<std::string> NotALockFile(const std::string& path) {
+  if (const std::optional<std::string> kind = NonFileAt(path))
+    return NotARegularFileText("The lock file", path, *kind);
+  return std::nullopt;
+}
+
 }  // namespace
 
 bool TakeKeeperLock(const std::string& path) {
   // Not inheritable (no security attributes), so the browser never holds it.
-  const HANDLE file = CreateFileW(WideText(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                  kFullSharing, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = OpenLockFile(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS);
+  const DWORD openError = GetLastError();
+  if (const std::optional<std::string> problem = NotALockFile(path)) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    throw NotARegularFile(*problem);
+  }
   if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    std::string reason = SystemMessage(error);
-    if (error == ERROR_SHARING_VIOLATION)
+    std::string reason = SystemMessage(openError);
+    if (openError == ERROR_SHARING_VIOLATION)
       reason += " (another program has it open without sharing; close it)";
     throw std::runtime_error("Cannot open the lock file \"" + path + "\": " + reason);
   }
@@ -45,12 +64,16 @@ bool TakeKeeperLock(const std::string& path) {
   throw std::runtime_error("Cannot lock the lock file \"" + path + "\": " + SystemMessage(error));
 }
 
-bool KeeperHoldsLock(const std::string& path) {
-  const HANDLE file = CreateFileW(WideText(path).c_str(), GENERIC_READ, kFullSharing, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+KeeperLockLook LookAtKeeperLock(const std::string& path) {
+  const HANDLE file = OpenLockFile(path, GENERIC_READ, OPEN_EXISTING);
+  const DWORD openError = GetLastError();
+  if (std::optional<std::string> problem = NotALockFile(path)) {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    return {KeeperLockLook::Found::NotAFile, std::move(*problem)};
+  }
   if (file == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+    const bool none = openError == ERROR_FILE_NOT_FOUND || openError == ERROR_PATH_NOT_FOUND;
+    return {none ? KeeperLockLook::Found::Free : KeeperLockLook::Found::Held, {}};
   }
   // Refused: held by a keeper, or the lock cannot be asked, and the status is believed.
   DWORD error = 0;
@@ -60,7 +83,11 @@ bool KeeperHoldsLock(const std::string& path) {
     UnlockFileEx(file, 0, 1, 0, &at);
   }
   CloseHandle(file);
-  return held;
+  return {held ? KeeperLockLook::Found::Held : KeeperLockLook::Found::Free, {}};
+}
+
+bool KeeperHoldsLock(const std::string& path) {
+  return LookAtKeeperLock(path).found == KeeperLockLook::Found::Held;
 }
 
 }  // namespace rvx

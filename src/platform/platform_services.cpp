@@ -42,7 +42,8 @@ class SystemPlatformServices : public PlatformServices {
   }
   std::optional<std::string> ReadSmallFile(const std::string& path) override {
     try {
-      return ReadFileIfExists(path);
+      // The keeper's status file: a file of its own, never read through a link (platform/file_io.h).
+      return ReadOwnFileIfExists(path);
     } catch (const std::exception&) {
       return std::nullopt;  // asked again a moment later
     }

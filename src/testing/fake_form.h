@@ -218,7 +218,7 @@ struct FakePlatformServices : PlatformServices {
   // in a folder of their own, as a keeper does.
   std::optional<std::string> ReadSmallFile(const std::string& path) override {
     try {
-      return ReadFileIfExists(path);
+      return ReadOwnFileIfExists(path);
     } catch (const std::exception&) {
       return std::nullopt;
     }
