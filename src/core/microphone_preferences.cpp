@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/utf8.h"
+
 namespace rvx {
 namespace {
 
@@ -81,10 +83,27 @@ Json ParsePreferences(std::string_view preferences) {
   return root;
 }
 
+// The choice's texts go into a JSON text, which holds nothing but UTF-8.
+void RefuseTextThatIsNotUtf8(std::string_view text, const char* key, MicrophoneTrouble trouble) {
+  const std::size_t at = FirstNonUtf8Byte(text);
+  if (at == std::string_view::npos) return;
+  const auto byte = static_cast<unsigned char>(text[at]);
+  constexpr char kHex[] = "0123456789ABCDEF";
+  throw PreferencesRefused(std::string("the setting \"") + key + "\" is not UTF-8 text (its byte " +
+                               std::to_string(at + 1) + " is 0x" + kHex[byte >> 4] + kHex[byte & 15] +
+                               "), so it matches no microphone the browser lists. Save RVX.ini as "
+                               "UTF-8, or choose the microphone again in the settings window",
+                           trouble, at, byte);
+}
+
 Json WithChoice(Json root, const MicrophoneChoice& choice, std::string_view pageUrl) {
+  const bool systemDefault = choice.microphone == kDefaultMicrophone;
+  if (!systemDefault) {
+    RefuseTextThatIsNotUtf8(choice.microphone, "Microphone", MicrophoneTrouble::DeviceNotUtf8);
+    RefuseTextThatIsNotUtf8(choice.microphoneName, "MicrophoneName", MicrophoneTrouble::NameNotUtf8);
+  }
   Json& media = ObjectMember(root, "media", "media");
   Json& audioInput = ObjectMember(media, "audio_input", "media.audio_input");
-  const bool systemDefault = choice.microphone == kDefaultMicrophone;
   if (systemDefault) {
     audioInput["user_preference_ranking"] = Json::array({std::string(kDefaultMicrophone)});
     media.erase("default_audio_capture_device");
@@ -129,6 +148,11 @@ std::optional<std::string> PreferencesChangedForMicrophone(std::string_view pref
   // The choice changes no value of an existing file (whatever the browser's spacing): no write.
   if (!preferences.empty() && after == before) return std::nullopt;
   return PreferencesText(after);
+}
+
+std::string MicrophoneWarningText(const MicrophoneNotWritten& notWritten) {
+  return "The microphone choice was not written into " + notWritten.path + ": " + notWritten.detail +
+         ". The browser starts with the microphone its profile has.";
 }
 
 std::string PreferencesFilePath(std::string_view dataFolder) {

@@ -21,6 +21,10 @@ TEST(MicrophonePermissionPattern, GrantsTheOriginWithItsPortAndNothingWider) {
       {"https://captions.example?x=https://evil.example:1/", "https://captions.example:443,*"},
       {"https://captions.example#frag", "https://captions.example:443,*"},
       {"https://user:pw@captions.example:444/", "https://captions.example:444,*"},
+      // A browser reads "\\" as "/" in an http(s) address: what follows is the path.
+      {"https://captions.example\\@evil.example/", "https://captions.example:443,*"},
+      {"https://user@captions.example\\@evil.example:8443/", "https://captions.example:443,*"},
+      {"https://captions.example:8443\\x@evil.example/", "https://captions.example:8443,*"},
       {"https://captions.example:/p", "https://captions.example:443,*"},
       {"http://localhost/page.html", "http://localhost:80,*"},
       {"http://127.0.0.1:8080/page.html", "http://127.0.0.1:8080,*"},
@@ -146,6 +150,43 @@ TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
       EXPECT_THAT(refused.what(), ::testing::HasSubstr(c.reason)) << c.text;
     }
   }
+}
+
+// A JSON text holds UTF-8 only: a device or a name that is not is refused before any text is
+// made, saying which setting and where, and never as the JSON library's own error.
+TEST(PreferencesWithMicrophone, RefusesAChoiceThatIsNotUtf8) {
+  const struct {
+    MicrophoneChoice choice;
+    MicrophoneTrouble trouble;
+    std::size_t at;
+  } cases[] = {
+      {{"usb", "Mikrofon f\xFCr USB"}, MicrophoneTrouble::NameNotUtf8, 10},
+      {{"usb", "\x83\x7D\x83\x43"}, MicrophoneTrouble::NameNotUtf8, 0},
+      {{"usb", "\xED\xBF\xBF"}, MicrophoneTrouble::NameNotUtf8, 0},  // an encoded surrogate
+      {{"usb", "\xF4\x90\x80\x80"}, MicrophoneTrouble::NameNotUtf8, 0},  // beyond U+10FFFF
+      {{"usb", "\xC0\xAF"}, MicrophoneTrouble::NameNotUtf8, 0},  // overlong
+      {{"f\xFCr", "USB Mic"}, MicrophoneTrouble::DeviceNotUtf8, 1},
+  };
+  for (const auto& c : cases)
+    for (const std::string_view preferences : {std::string_view(), kBrowserPreferences}) {
+      SCOPED_TRACE(c.choice.microphone + " / " + c.choice.microphoneName);
+      try {
+        PreferencesChangedForMicrophone(preferences, c.choice, kPage);
+        ADD_FAILURE() << "no refusal";
+      } catch (const PreferencesRefused& refused) {
+        EXPECT_EQ(refused.trouble(), c.trouble);
+        EXPECT_EQ(refused.badByteAt(), c.at);
+        EXPECT_EQ(refused.badByte(), static_cast<unsigned char>(
+                                         (c.trouble == MicrophoneTrouble::NameNotUtf8 ? c.choice.microphoneName
+                                                                                       : c.choice.microphone)[c.at]));
+        EXPECT_THAT(refused.what(), ::testing::HasSubstr("is not UTF-8 text (its byte " + std::to_string(c.at + 1)));
+      }
+    }
+  // Every well-formed character goes through, the largest included.
+  const std::string name = "\xF4\x8F\xBF\xBF \xE2\x82\xAC \xC3\xBC \xEF\xBF\xBD";
+  EXPECT_EQ(Json::parse(PreferencesWithMicrophone("", {"usb", name}, kPage))["media"]["audio_input"]
+                ["user_preference_ranking"][0],
+            name);
 }
 
 TEST(PreferencesFilePath, FollowsTheDataFoldersSeparator) {
