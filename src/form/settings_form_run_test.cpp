@@ -421,6 +421,20 @@ TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "KeepRunningQuietMinutes=25\r\n"), 2u);
 }
 
+// A file without "KeepRunningQuietMinutes" (one from before the keeper, or written by hand)
+// gives the keeper its default of ten minutes, in either section.
+TEST_F(FormRun, WithoutItsKeyTheKeeperGetsTenQuietMinutes) {
+  for (const char* file : {"[Settings]\r\nFirst=1\r\nKeepRunning=1\r\n",
+                           "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\n[Auto]\r\nKeepRunning=1\r\n"}) {
+    SCOPED_TRACE(file);
+    platform.keeperRequests.clear();
+    WriteBytes(settingsPath, file);
+    Open();
+    form->ShowCaptions();
+    EXPECT_EQ(platform.keeperRequests, std::vector<std::string>{dataFolder + " 10"});
+  }
+}
+
 // The status line reads the keeper's status file in the data folder, and believes "running" only
 // while a keeper holds the folder's lock; a keeper that left its file behind has ended.
 TEST_F(FormRun, TheKeeperStatusComesFromTheDataFolder) {
