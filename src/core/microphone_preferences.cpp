@@ -70,9 +70,34 @@ std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl)
 
 namespace {
 
+// How deep the text's arrays and objects nest, strings aside.
+std::size_t NestingDepth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // The text parsed; an empty text stands for a file that does not exist yet.
 Json ParsePreferences(std::string_view preferences) {
   if (preferences.empty()) return Json::object();
+  // The JSON library copies, compares and writes a value by recursion: a file nested a hundred
+  // thousand levels deep (200 KB) would overflow the stack. The browser reads no file nested
+  // deeper than 200 levels, so one that is deeper than the limit is none of its own.
+  if (NestingDepth(preferences) > kPreferencesDepthLimit)
+    throw PreferencesRefused("it nests deeper than " + std::to_string(kPreferencesDepthLimit) + " levels");
   Json root;
   try {
     root = Json::parse(preferences);

@@ -28,6 +28,10 @@ inline constexpr std::string_view kDefaultMicrophone = "default";
 // below 1 MB; a larger one is not the browser's and is left alone.
 inline constexpr std::size_t kPreferencesSizeLimit = std::size_t{4} << 20;
 
+// The deepest nesting of arrays and objects in a Preferences file RVX rewrites: far beyond what
+// a browser writes, and well within what a thread's stack holds while the JSON library works on it.
+inline constexpr std::size_t kPreferencesDepthLimit = 512;
+
 // The content-setting pattern that grants the microphone to the page's origin
 // and to no other: "https://host:port,*", the port spelled out (443 when the
 // URL names none). Only https pages and http pages on localhost or 127.0.0.1

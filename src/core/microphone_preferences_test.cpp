@@ -134,6 +134,9 @@ TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
       {"\xEF\xBB\xBF{}x", "not valid JSON"},
       {"{\"a\": \"\xFF\"}", "not valid JSON"},
       {"[1, 2]", "no JSON object"},
+      // Deep enough to overflow the stack of the library's recursion, in 200 KB.
+      {"deep", "nests deeper than 512 levels"},
+      {"deep by one", "nests deeper than 512 levels"},
       {"\"text\"", "no JSON object"},
       {"{\"media\": 5}", "\"media\" is not a JSON object"},
       {"{\"media\": {\"audio_input\": []}}", "\"media.audio_input\" is not a JSON object"},
@@ -142,14 +145,30 @@ TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
       {R"({"profile": {"content_settings": {"exceptions": {"media_stream_mic": {"https://captions.example:443,*": 1}}}}})",
        "media_stream_mic.https://captions.example:443,*\" is not a JSON object"},
   };
+  const auto nested = [](std::size_t depth) {
+    return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
   for (const auto& c : cases) {
+    const std::string text = c.text == std::string_view("deep")          ? nested(100000)
+                             : c.text == std::string_view("deep by one") ? nested(kPreferencesDepthLimit + 1)
+                                                                          : std::string(c.text);
     try {
-      PreferencesWithMicrophone(c.text, {"default", ""}, kPage);
+      PreferencesWithMicrophone(text, {"default", ""}, kPage);
       ADD_FAILURE() << "no refusal of " << c.text;
     } catch (const PreferencesRefused& refused) {
       EXPECT_THAT(refused.what(), ::testing::HasSubstr(c.reason)) << c.text;
     }
   }
+}
+
+// Nesting up to the limit is rewritten; brackets inside strings are no nesting.
+TEST(PreferencesWithMicrophone, RewritesNestingUpToItsLimit) {
+  const std::size_t levels = kPreferencesDepthLimit - 1;  // below the outermost object
+  const std::string deepest = "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  EXPECT_NO_THROW(PreferencesWithMicrophone(deepest, {"default", ""}, kPage));
+  const std::string bracketsInText =
+      R"({"a":")" + std::string(100000, '[') + R"(\"{{{","b":{"c":"]]\\"}})";
+  EXPECT_NO_THROW(PreferencesWithMicrophone(bracketsInText, {"default", ""}, kPage));
 }
 
 // A JSON text holds UTF-8 only: a device or a name that is not is refused before any text is

@@ -126,6 +126,9 @@ TEST(WriteMicrophoneChoice, WhatCannotBeRewrittenStaysAsItWasWithAWarning) {
   } cases[] = {
       {"not JSON", [](DataFolder& f) { f.Put("{\"media\": {"); }, "not valid JSON"},
       {"no object", [](DataFolder& f) { f.Put("[]"); }, "no JSON object"},
+      {"nested too deep for the stack",
+       [](DataFolder& f) { f.Put("{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"); },
+       "nests deeper than 512 levels"},
       {"too large",
        [](DataFolder& f) { f.Put("{\"a\":\"" + std::string(kPreferencesSizeLimit, 'x') + "\"}"); },
        "larger than 4 MB"},
