@@ -88,9 +88,9 @@ class PreferencesRefused : public std::runtime_error {
 // value stays, in its order. `preferences` empty stands for a file that does
 // not exist yet. Throws PreferencesRefused when the choice's device or name
 // is not UTF-8 (NameNotUtf8, DeviceNotUtf8: a JSON text cannot hold it, and
-// the browser's names are UTF-8), the text is no JSON object, or one of the
-// keys on the way is held by something that is not an object
-// (NotPreferences).
+// the browser's names are UTF-8), the text is no JSON object or nests deeper
+// than kPreferencesDepthLimit, or one of the keys on the way is held by
+// something that is not an object (NotPreferences).
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
                                       std::string_view pageUrl);
 
