@@ -305,6 +305,39 @@ TEST_F(ProgramTest, AutoFailuresAreReportedWithStatusOne) {
   EXPECT_TRUE(NothingWasStarted());
 }
 
+// A settings file saved in Latin-1 or Shift-JIS without a mark holds a microphone name that is no
+// UTF-8 here: the browser starts, RVX ends with 0, says on stderr which file it left alone and
+// why, and leaves the browser's Preferences as they were.
+TEST_F(ProgramTest, AutoWithAMicrophoneNameThatIsNotUtf8StartsTheBrowser) {
+  const fs::path preferences = app / "Profile" / "Default" / "Preferences";
+  const std::string browsers = R"({"browser":{"window_placement":{"left":10}}})";
+  const struct {
+    const char* name;
+    std::string microphoneName;
+    const char* byte;
+  } cases[] = {
+      {"Latin-1", "Mikrofon f\xFCr USB", "its byte 11 is 0xFC"},
+      {"Shift-JIS", "USB \x83\x7D\x83\x43\x83\x4E", "its byte 5 is 0x83"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=" +
+                  c.microphoneName + "\r\n");
+    fs::create_directories(preferences.parent_path());
+    rvx::WriteBytes(preferences, browsers);
+    const auto before = Contents();
+    const Outcome run = Start({"-auto"});
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100"));
+    EXPECT_EQ(run.errors, "RVX: warning: The microphone choice was not written into " + preferences.string() +
+                              ": the setting \"MicrophoneName\" is not UTF-8 text (" + c.byte +
+                              "), so it matches no microphone the browser lists. Save RVX.ini as UTF-8, or "
+                              "choose the microphone again in the settings window. The browser starts with "
+                              "the microphone its profile has.\n");
+    EXPECT_EQ(Contents(), before);
+  }
+}
+
 // Anyone may put a settings file into a folder that anyone may write to, naming a program of their
 // own as the browser: RVX then keeps its data in the user's configuration folder instead.
 TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {

@@ -106,6 +106,39 @@ TEST_F(ProgramWin32, AFailedAutoStartIsReportedOnStandardErrorWithStatusOne) {
   EXPECT_FALSE(fs::exists(record));
 }
 
+// A microphone name that is not UTF-8 after a UTF-8 mark (an editor's "UTF-8" over a file typed
+// in Latin-1) matches no device: the browser starts, RVX ends with 0 and says on standard error
+// which file it left alone and why. Without the mark, the ANSI code page reads the name, and the
+// Preferences written are JSON.
+TEST_F(ProgramWin32, AMicrophoneNameThatIsNotUtf8NeverStopsTheStart) {
+  const fs::path preferences = app / "Profile" / "Default" / "Preferences";
+  const std::string browsers = R"({"browser":{"x":1}})";
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked ? "after a UTF-8 mark" : "in the ANSI code page");
+    fs::create_directories(preferences.parent_path());
+    ReplaceFileAtomically(Utf8(preferences), browsers);
+    fs::remove(record);
+    ReplaceFileAtomically(Utf8(app / "RVX.ini"),
+                          std::string(marked ? "\xEF\xBB\xBF" : "") + "[Auto]\r\nGoogleChrome=" +
+                              (marked ? Utf8(browserFolder / "chrome.exe")
+                                      : AnsiCodePage().FromUtf8(Utf8(browserFolder / "chrome.exe"))) +
+                              "\r\nMicrophone=usb\r\nMicrophoneName=Mikrofon f\xFCr USB\r\n");
+    std::string errors;
+    EXPECT_EQ(RunAuto(errors), 0) << errors;
+    EXPECT_FALSE(WaitForRecordedStart(record).arguments.empty());
+    const std::string written = ReadFileIfExists(Utf8(preferences)).value_or("");
+    if (marked) {
+      EXPECT_THAT(errors, HasSubstr("RVX: warning: The microphone choice was not written into " + Utf8(preferences) +
+                                    ": the setting \"MicrophoneName\" is not UTF-8 text (its byte 11 is 0xFC)"));
+      EXPECT_EQ(written, browsers);
+    } else {
+      EXPECT_EQ(errors, "");
+      EXPECT_THAT(written, HasSubstr("\"user_preference_ranking\":[\"" +
+                                     AnsiCodePage().ToUtf8("Mikrofon f\xFCr USB") + "\"]"));
+    }
+  }
+}
+
 // Wine's prefix has neither Chrome nor Edge: the error names where RVX looked.
 TEST_F(ProgramWin32, AMissingBrowserWithNoneFoundNamesThePlacesLookedIn) {
   const std::string missing = Utf8(browserFolder / "missing.exe");

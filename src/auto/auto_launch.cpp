@@ -44,9 +44,9 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   CloseCaptionWindows(windows, LaunchVariant::Unattended, places.dataFolder);
   // After the earlier browser has let go of the profile, before the new one reads it. The captions
   // start without the choice when it cannot be written: the warning says so.
-  if (const std::optional<std::string> warning =
+  if (const std::optional<MicrophoneNotWritten> notWritten =
           WriteMicrophoneChoice(places.dataFolder, url, {settings.microphone, settings.microphoneName}))
-    warn(*warning);
+    warn(MicrophoneWarningText(*notWritten));
   const std::unique_ptr<ProgramStarter> keeper =
       settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes) : nullptr;
   StartChrome(keeper ? *keeper : starter, browser.path, url, settings.appMode, switches);

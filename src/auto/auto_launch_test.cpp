@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "core/microphone_preferences.h"
+#include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "testing/temporary_folder.h"
 
@@ -259,6 +260,32 @@ TEST_F(RunAutoLaunchTest, AMicrophoneThatCannotBeWrittenWarnsAndTheBrowserStarts
   EXPECT_FALSE(starter.started.empty());
   EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("no JSON object"))));
   EXPECT_EQ(ReadFileIfExists(preferences), "[]");
+}
+
+// A file saved in Latin-1 or Shift-JIS without a mark reads, where the ANSI code page is UTF-8,
+// as names that are no UTF-8 (one after a UTF-8 mark does everywhere): the captions start all
+// the same, the browser's file stays as it was, and the warning names it and the setting.
+TEST_F(RunAutoLaunchTest, AMicrophoneNameThatIsNotUtf8NeverStopsTheStart) {
+  const std::string preferences = PreferencesFilePath(places.dataFolder);
+  const std::string browsers = R"({"browser":{"x":1}})";
+  for (const std::string name : {"Mikrofon f\xFCr USB", "USB \x83\x7D\x83\x43\x83\x4E"})
+    for (const char* mark : {"", "\xEF\xBB\xBF"}) {
+      SCOPED_TRACE(name + (*mark ? " after a UTF-8 mark" : ""));
+      fs::create_directories(fs::path(preferences).parent_path());
+      std::ofstream(preferences, std::ios::binary) << browsers;
+      warnings.clear();
+      starter.started.clear();
+      WriteSettings(std::string(mark) + "[Auto]\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=" + name + "\r\n");
+      ASSERT_NO_THROW(Run());
+      EXPECT_FALSE(starter.started.empty());
+      if (!*mark && AnsiCodePage().ToUtf8(name) != name) {
+        // The system's code page read the name as the characters it stands for.
+        EXPECT_THAT(warnings, ::testing::IsEmpty());
+        continue;
+      }
+      EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("\"MicrophoneName\" is not UTF-8"))));
+      EXPECT_EQ(ReadFileIfExists(preferences), browsers);
+    }
 }
 
 // The running captions stay when there is nothing to start in their place.

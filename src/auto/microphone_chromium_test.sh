@@ -186,6 +186,16 @@ check "a profile with a ranking of its own" \
 check "the keeper's start" \
   $'KeepRunning=1\r\nMicrophone=mic_gamma\r\nMicrophoneName=Gamma\r\n' mic_gamma Gamma
 
+# A name in Latin-1 (a settings file saved in it, no mark) is no UTF-8 and matches no device: the
+# captions start on what the profile had, and RVX says which file it left alone and why.
+check "a name that is not UTF-8 leaves the profile's choice" \
+  $'Microphone=mic_beta\r\nMicrophoneName=Beta f\xfcr\r\n' mic_gamma Gamma
+if ! grep -qF "The microphone choice was not written into $preferences: the setting \"MicrophoneName\" is not UTF-8" \
+    "$work/auto.stderr"; then
+  echo "FAIL: no warning of the name that is not UTF-8; RVX said: $(cat "$work/auto.stderr")"
+  failures=$((failures + 1))
+fi
+
 if [ "$failures" -ne 0 ]; then
   echo "--- pulseaudio"; tail -20 "$work/pulseaudio.log"
   echo "--- Preferences"; head -c 2000 "$preferences"; echo

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/utf8.h"
+
 namespace rvx {
 namespace {
 
@@ -68,9 +70,34 @@ std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl)
 
 namespace {
 
+// How deep the text's arrays and objects nest, strings aside.
+std::size_t NestingDepth(std::string_view text) {
+  std::size_t depth = 0, deepest = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
 // The text parsed; an empty text stands for a file that does not exist yet.
 Json ParsePreferences(std::string_view preferences) {
   if (preferences.empty()) return Json::object();
+  // The JSON library copies, compares and writes a value by recursion: a file nested a hundred
+  // thousand levels deep (200 KB) would overflow the stack. The browser reads no file nested
+  // deeper than 200 levels, so one that is deeper than the limit is none of its own.
+  if (NestingDepth(preferences) > kPreferencesDepthLimit)
+    throw PreferencesRefused("it nests deeper than " + std::to_string(kPreferencesDepthLimit) + " levels");
   Json root;
   try {
     root = Json::parse(preferences);
@@ -81,10 +108,27 @@ Json ParsePreferences(std::string_view preferences) {
   return root;
 }
 
+// The choice's texts go into a JSON text, which holds nothing but UTF-8.
+void RefuseTextThatIsNotUtf8(std::string_view text, const char* key, MicrophoneTrouble trouble) {
+  const std::size_t at = FirstNonUtf8Byte(text);
+  if (at == std::string_view::npos) return;
+  const auto byte = static_cast<unsigned char>(text[at]);
+  constexpr char kHex[] = "0123456789ABCDEF";
+  throw PreferencesRefused(std::string("the setting \"") + key + "\" is not UTF-8 text (its byte " +
+                               std::to_string(at + 1) + " is 0x" + kHex[byte >> 4] + kHex[byte & 15] +
+                               "), so it matches no microphone the browser lists. Save RVX.ini as "
+                               "UTF-8, or choose the microphone again in the settings window",
+                           trouble, at, byte);
+}
+
 Json WithChoice(Json root, const MicrophoneChoice& choice, std::string_view pageUrl) {
+  const bool systemDefault = choice.microphone == kDefaultMicrophone;
+  if (!systemDefault) {
+    RefuseTextThatIsNotUtf8(choice.microphone, "Microphone", MicrophoneTrouble::DeviceNotUtf8);
+    RefuseTextThatIsNotUtf8(choice.microphoneName, "MicrophoneName", MicrophoneTrouble::NameNotUtf8);
+  }
   Json& media = ObjectMember(root, "media", "media");
   Json& audioInput = ObjectMember(media, "audio_input", "media.audio_input");
-  const bool systemDefault = choice.microphone == kDefaultMicrophone;
   if (systemDefault) {
     audioInput["user_preference_ranking"] = Json::array({std::string(kDefaultMicrophone)});
     media.erase("default_audio_capture_device");
@@ -129,6 +173,11 @@ std::optional<std::string> PreferencesChangedForMicrophone(std::string_view pref
   // The choice changes no value of an existing file (whatever the browser's spacing): no write.
   if (!preferences.empty() && after == before) return std::nullopt;
   return PreferencesText(after);
+}
+
+std::string MicrophoneWarningText(const MicrophoneNotWritten& notWritten) {
+  return "The microphone choice was not written into " + notWritten.path + ": " + notWritten.detail +
+         ". The browser starts with the microphone its profile has.";
 }
 
 std::string PreferencesFilePath(std::string_view dataFolder) {

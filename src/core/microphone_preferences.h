@@ -28,6 +28,10 @@ inline constexpr std::string_view kDefaultMicrophone = "default";
 // below 1 MB; a larger one is not the browser's and is left alone.
 inline constexpr std::size_t kPreferencesSizeLimit = std::size_t{4} << 20;
 
+// The deepest nesting of arrays and objects in a Preferences file RVX rewrites: far beyond what
+// a browser writes, and well within what a thread's stack holds while the JSON library works on it.
+inline constexpr std::size_t kPreferencesDepthLimit = 512;
+
 // The content-setting pattern that grants the microphone to the page's origin
 // and to no other: "https://host:port,*", the port spelled out (443 when the
 // URL names none). Only https pages and http pages on localhost or 127.0.0.1
@@ -35,10 +39,45 @@ inline constexpr std::size_t kPreferencesSizeLimit = std::size_t{4} << 20;
 // or one whose host is not a plain name or address, gets none.
 std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl);
 
+// Why the choice was not written into the Preferences file.
+enum class MicrophoneTrouble {
+  ProfileInUse,    // a running browser holds the profile
+  FileTooLarge,    // the file is larger than kPreferencesSizeLimit
+  NameNotUtf8,     // "MicrophoneName" is not UTF-8 (a settings file saved in a code page): no
+                   // label the browser lists, all UTF-8, can match it
+  DeviceNotUtf8,   // "Microphone" is not UTF-8
+  NotPreferences,  // the file's text is no object of preferences
+  Failed,          // reading or replacing the file failed, or a library refused the text
+};
+
+// A choice that was not written, for a warning in the reader's language: the file, why, and
+// the English words of the reason (for NotPreferences and Failed, the only words there are).
+struct MicrophoneNotWritten {
+  std::string path;
+  MicrophoneTrouble trouble = MicrophoneTrouble::Failed;
+  std::string detail;
+  std::size_t badByteAt = 0;  // NameNotUtf8, DeviceNotUtf8: where the first byte that is no UTF-8 lies
+  unsigned char badByte = 0;  // and its value
+};
+
+// The warning in English, as -auto writes it: the file, the reason, what to do, and that the
+// browser starts all the same.
+std::string MicrophoneWarningText(const MicrophoneNotWritten& notWritten);
+
 // Why a Preferences file is not rewritten: its text says why, without the path.
 class PreferencesRefused : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit PreferencesRefused(const std::string& reason, MicrophoneTrouble trouble = MicrophoneTrouble::NotPreferences,
+                              std::size_t badByteAt = 0, unsigned char badByte = 0)
+      : std::runtime_error(reason), trouble_(trouble), badByteAt_(badByteAt), badByte_(badByte) {}
+  MicrophoneTrouble trouble() const { return trouble_; }
+  std::size_t badByteAt() const { return badByteAt_; }
+  unsigned char badByte() const { return badByte_; }
+
+ private:
+  MicrophoneTrouble trouble_;
+  std::size_t badByteAt_;
+  unsigned char badByte_;
 };
 
 // The Preferences text with the choice written in: the ranking [microphoneName]
@@ -47,8 +86,11 @@ class PreferencesRefused : public std::runtime_error {
 // (removed for the default microphone) and the page's microphone exception
 // (MicrophonePermissionPattern; none where it gives none). Every other key and
 // value stays, in its order. `preferences` empty stands for a file that does
-// not exist yet. Throws PreferencesRefused when the text is no JSON object or
-// one of the keys on the way is held by something that is not an object.
+// not exist yet. Throws PreferencesRefused when the choice's device or name
+// is not UTF-8 (NameNotUtf8, DeviceNotUtf8: a JSON text cannot hold it, and
+// the browser's names are UTF-8), the text is no JSON object or nests deeper
+// than kPreferencesDepthLimit, or one of the keys on the way is held by
+// something that is not an object (NotPreferences).
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
                                       std::string_view pageUrl);
 

@@ -21,6 +21,10 @@ TEST(MicrophonePermissionPattern, GrantsTheOriginWithItsPortAndNothingWider) {
       {"https://captions.example?x=https://evil.example:1/", "https://captions.example:443,*"},
       {"https://captions.example#frag", "https://captions.example:443,*"},
       {"https://user:pw@captions.example:444/", "https://captions.example:444,*"},
+      // A browser reads "\\" as "/" in an http(s) address: what follows is the path.
+      {"https://captions.example\\@evil.example/", "https://captions.example:443,*"},
+      {"https://user@captions.example\\@evil.example:8443/", "https://captions.example:443,*"},
+      {"https://captions.example:8443\\x@evil.example/", "https://captions.example:8443,*"},
       {"https://captions.example:/p", "https://captions.example:443,*"},
       {"http://localhost/page.html", "http://localhost:80,*"},
       {"http://127.0.0.1:8080/page.html", "http://127.0.0.1:8080,*"},
@@ -130,6 +134,9 @@ TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
       {"\xEF\xBB\xBF{}x", "not valid JSON"},
       {"{\"a\": \"\xFF\"}", "not valid JSON"},
       {"[1, 2]", "no JSON object"},
+      // Deep enough to overflow the stack of the library's recursion, in 200 KB.
+      {"deep", "nests deeper than 512 levels"},
+      {"deep by one", "nests deeper than 512 levels"},
       {"\"text\"", "no JSON object"},
       {"{\"media\": 5}", "\"media\" is not a JSON object"},
       {"{\"media\": {\"audio_input\": []}}", "\"media.audio_input\" is not a JSON object"},
@@ -138,14 +145,67 @@ TEST(PreferencesWithMicrophone, RefusesWhatIsNoObjectOfPreferences) {
       {R"({"profile": {"content_settings": {"exceptions": {"media_stream_mic": {"https://captions.example:443,*": 1}}}}})",
        "media_stream_mic.https://captions.example:443,*\" is not a JSON object"},
   };
+  const auto nested = [](std::size_t depth) {
+    return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+  };
   for (const auto& c : cases) {
+    const std::string text = c.text == std::string_view("deep")          ? nested(100000)
+                             : c.text == std::string_view("deep by one") ? nested(kPreferencesDepthLimit + 1)
+                                                                          : std::string(c.text);
     try {
-      PreferencesWithMicrophone(c.text, {"default", ""}, kPage);
+      PreferencesWithMicrophone(text, {"default", ""}, kPage);
       ADD_FAILURE() << "no refusal of " << c.text;
     } catch (const PreferencesRefused& refused) {
       EXPECT_THAT(refused.what(), ::testing::HasSubstr(c.reason)) << c.text;
     }
   }
+}
+
+// Nesting up to the limit is rewritten; brackets inside strings are no nesting.
+TEST(PreferencesWithMicrophone, RewritesNestingUpToItsLimit) {
+  const std::size_t levels = kPreferencesDepthLimit - 1;  // below the outermost object
+  const std::string deepest = "{\"a\":" + std::string(levels, '[') + std::string(levels, ']') + "}";
+  EXPECT_NO_THROW(PreferencesWithMicrophone(deepest, {"default", ""}, kPage));
+  const std::string bracketsInText =
+      R"({"a":")" + std::string(100000, '[') + R"(\"{{{","b":{"c":"]]\\"}})";
+  EXPECT_NO_THROW(PreferencesWithMicrophone(bracketsInText, {"default", ""}, kPage));
+}
+
+// A JSON text holds UTF-8 only: a device or a name that is not is refused before any text is
+// made, saying which setting and where, and never as the JSON library's own error.
+TEST(PreferencesWithMicrophone, RefusesAChoiceThatIsNotUtf8) {
+  const struct {
+    MicrophoneChoice choice;
+    MicrophoneTrouble trouble;
+    std::size_t at;
+  } cases[] = {
+      {{"usb", "Mikrofon f\xFCr USB"}, MicrophoneTrouble::NameNotUtf8, 10},
+      {{"usb", "\x83\x7D\x83\x43"}, MicrophoneTrouble::NameNotUtf8, 0},
+      {{"usb", "\xED\xBF\xBF"}, MicrophoneTrouble::NameNotUtf8, 0},  // an encoded surrogate
+      {{"usb", "\xF4\x90\x80\x80"}, MicrophoneTrouble::NameNotUtf8, 0},  // beyond U+10FFFF
+      {{"usb", "\xC0\xAF"}, MicrophoneTrouble::NameNotUtf8, 0},  // overlong
+      {{"f\xFCr", "USB Mic"}, MicrophoneTrouble::DeviceNotUtf8, 1},
+  };
+  for (const auto& c : cases)
+    for (const std::string_view preferences : {std::string_view(), kBrowserPreferences}) {
+      SCOPED_TRACE(c.choice.microphone + " / " + c.choice.microphoneName);
+      try {
+        PreferencesChangedForMicrophone(preferences, c.choice, kPage);
+        ADD_FAILURE() << "no refusal";
+      } catch (const PreferencesRefused& refused) {
+        EXPECT_EQ(refused.trouble(), c.trouble);
+        EXPECT_EQ(refused.badByteAt(), c.at);
+        EXPECT_EQ(refused.badByte(), static_cast<unsigned char>(
+                                         (c.trouble == MicrophoneTrouble::NameNotUtf8 ? c.choice.microphoneName
+                                                                                       : c.choice.microphone)[c.at]));
+        EXPECT_THAT(refused.what(), ::testing::HasSubstr("is not UTF-8 text (its byte " + std::to_string(c.at + 1)));
+      }
+    }
+  // Every well-formed character goes through, the largest included.
+  const std::string name = "\xF4\x8F\xBF\xBF \xE2\x82\xAC \xC3\xBC \xEF\xBF\xBD";
+  EXPECT_EQ(Json::parse(PreferencesWithMicrophone("", {"usb", name}, kPage))["media"]["audio_input"]
+                ["user_preference_ranking"][0],
+            name);
 }
 
 TEST(PreferencesFilePath, FollowsTheDataFoldersSeparator) {

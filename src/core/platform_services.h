@@ -40,10 +40,11 @@ class PlatformServices {
   virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
   // Writes the microphone choice into the browser profile in dataFolder for
   // the page about to open (platform/profile_microphone.h); an empty choice
-  // touches nothing. The answer is a warning when it could not be written.
-  virtual std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder,
-                                                           const std::string& pageUrl,
-                                                           const MicrophoneChoice& choice) = 0;
+  // touches nothing. The answer says why when it could not be written; it never throws
+  // (std::bad_alloc aside).
+  virtual std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder,
+                                                                    const std::string& pageUrl,
+                                                                    const MicrophoneChoice& choice) = 0;
   // The text of the small file of the keeper's own at path (at most what platform/file_io.h
   // reads, never through a link, never waiting on a named pipe); none when it does not exist, is
   // no regular file, or cannot be read at the moment (a keeper replacing its status file).

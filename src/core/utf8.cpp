@@ -28,6 +28,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
   return c >= min && c <= 0x10FFFF ? length : 0;
 }
 
+std::size_t FirstNonUtf8Byte(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c;
+    const std::size_t length = DecodeUtf8(text, i, c);
+    if (length == 0 || IsSurrogate(c)) return i;
+    i += length;
+  }
+  return std::string_view::npos;
+}
+
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
     out += static_cast<char>(c);

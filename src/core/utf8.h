@@ -18,4 +18,9 @@ void AppendUtf8(std::string& out, char32_t c);
 
 inline bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// Where the first byte lies that starts no well-formed sequence of a Unicode scalar value (an
+// encoded surrogate is none), or std::string_view::npos when the whole text is UTF-8: what a
+// JSON text, say, can hold.
+std::size_t FirstNonUtf8Byte(std::string_view text);
+
 }  // namespace rvx

@@ -16,6 +16,7 @@
 #include "form/integer_text.h"
 #include "form/keeper_status_line.h"
 #include "form/kept_text.h"
+#include "form/microphone_warning.h"
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
@@ -440,7 +441,7 @@ void SettingsForm::ShowCaptions() {
     CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     // The browser reads its profile's microphone at its start, and one still
     // running would write its own over it: so after the close, before the start.
-    const std::optional<std::string> microphoneWarning = platform_.WriteMicrophoneChoice(
+    const std::optional<MicrophoneNotWritten> microphoneNotWritten = platform_.WriteMicrophoneChoice(
         dataFolder, url, {settings.microphone, settings.microphoneName});
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
@@ -451,7 +452,7 @@ void SettingsForm::ShowCaptions() {
                                 settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
                                 settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled));
     // The captions start without the choice; the message waits until they have.
-    if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
+    if (microphoneNotWritten) dialogs_.ShowError(MicrophoneWarning(*microphoneNotWritten, language_));
   });
 }
 

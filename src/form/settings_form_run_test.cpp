@@ -11,7 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "core/page_addresses.h"
+#include "core/utf8.h"
+#include "form/microphone_warning.h"
 #include "form/settings_form.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
@@ -460,6 +464,20 @@ TEST_F(FormRun, KeepDrawingAddsTheCoveredWindowSwitchesAfterTheOthers) {
   }
 }
 
+// A file without "KeepRunningQuietMinutes" (one from before the keeper, or written by hand)
+// gives the keeper its default of ten minutes, in either section.
+TEST_F(FormRun, WithoutItsKeyTheKeeperGetsTenQuietMinutes) {
+  for (const char* file : {"[Settings]\r\nFirst=1\r\nKeepRunning=1\r\n",
+                           "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\n[Auto]\r\nKeepRunning=1\r\n"}) {
+    SCOPED_TRACE(file);
+    platform.keeperRequests.clear();
+    WriteBytes(settingsPath, file);
+    Open();
+    form->ShowCaptions();
+    EXPECT_EQ(platform.keeperRequests, std::vector<std::string>{dataFolder + " 10"});
+  }
+}
+
 // The status line reads the keeper's status file in the data folder, and believes "running" only
 // while a keeper holds the folder's lock; a keeper that left its file behind has ended.
 TEST_F(FormRun, TheKeeperStatusComesFromTheDataFolder) {
@@ -523,14 +541,70 @@ TEST_F(FormRun, ShowWritesTheMicrophoneBetweenTheCloseAndTheStart) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "MicrophoneName=USB Mic\r\n"), 2u);
 }
 
-// A choice that could not be written is said once the browser has started.
+// A choice that could not be written is said once the browser has started, in the window's language.
 TEST_F(FormRun, AMicrophoneWarningComesAfterTheStartAndDoesNotStopIt) {
-  Open();
-  platform.microphoneWarning = "The microphone choice was not written into /p/Preferences: it holds no JSON object.";
-  platform.programs.onStart = [&] { EXPECT_TRUE(dialogs.errors.empty()); };
-  form->ShowCaptions();
-  EXPECT_EQ(platform.programs.starts.size(), 1u);
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{*platform.microphoneWarning});
+  for (const UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+    dialogs.errors.clear();
+    platform.programs.starts.clear();
+    Open(settingsPath, language);
+    platform.microphoneNotWritten = {"/p/Preferences", MicrophoneTrouble::ProfileInUse, "a running browser"};
+    platform.programs.onStart = [&] { EXPECT_TRUE(dialogs.errors.empty()); };
+    form->ShowCaptions();
+    EXPECT_EQ(platform.programs.starts.size(), 1u);
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{MicrophoneWarning(*platform.microphoneNotWritten, language)});
+  }
+}
+
+// A settings file saved in a code page (Latin-1, Shift-JIS) on a system whose ANSI code page is
+// UTF-8, or one with a UTF-8 mark and such bytes after it, holds a microphone name that is no
+// UTF-8 and so matches no device the browser lists: the captions start, the browser's file stays
+// as it was, and the warning names it and the setting. Where the code page decodes the name
+// (Windows), it is written, and the file stays JSON.
+TEST_F(FormRun, AStoredMicrophoneTextThatIsNotUtf8NeverStopsTheCaptions) {
+  const struct {
+    const char* name;
+    std::string file;
+    const char* key;
+  } cases[] = {
+      {"Latin-1", "Microphone=alsa_input.usb\r\nMicrophoneName=Mikrofon f\xFCr USB\r\n", "MicrophoneName"},
+      {"Shift-JIS", "Microphone=alsa_input.usb\r\nMicrophoneName=USB \x83\x7D\x83\x43\x83\x4E\r\n",
+       "MicrophoneName"},
+      {"Latin-1 after a UTF-8 mark", "\xEF\xBB\xBF" "Microphone=alsa_input.usb\r\nMicrophoneName=f\xFCr\r\n",
+       "MicrophoneName"},
+      {"a Latin-1 device", "Microphone=alsa_input.f\xFCr\r\nMicrophoneName=\r\n", "Microphone"},
+  };
+  platform.writeMicrophoneIntoProfile = true;
+  const std::string preferences = PreferencesFilePath(dataFolder);
+  const std::string browsers = R"({"browser":{"window_placement":{"left":10}}})";
+  for (const auto& c : cases)
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Japanese}) {
+      SCOPED_TRACE(std::string(c.name) + (language == UiLanguage::English ? " English" : " Japanese"));
+      // The mark, if any, comes first; the section line after it.
+      std::string bytes = c.file;
+      const bool marked = bytes.starts_with("\xEF\xBB\xBF");
+      bytes.insert(marked ? 3 : 0, "[Settings]\r\nFirst=1\r\n");
+      WriteBytes(settingsPath, bytes);
+      std::filesystem::create_directories(std::filesystem::path(preferences).parent_path());
+      WriteBytes(preferences, browsers);
+      dialogs.errors.clear();
+      platform.programs.starts.clear();
+      Open(settingsPath, language);
+      form->ShowCaptions();
+      EXPECT_EQ(platform.programs.starts.size(), 1u);
+      const std::string stored = SettingsFile::FromBytes(bytes).ReadString("Settings", c.key, "");
+      if (FirstNonUtf8Byte(stored) == std::string::npos) {
+        EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
+        EXPECT_NO_THROW(nlohmann::json::parse(ReadBytes(preferences)));
+        continue;
+      }
+      ASSERT_EQ(dialogs.errors.size(), 1u);
+      EXPECT_TRUE(Contains(dialogs.errors[0], preferences)) << dialogs.errors[0];
+      EXPECT_TRUE(Contains(dialogs.errors[0], std::string("\"") + c.key + "\"")) << dialogs.errors[0];
+      EXPECT_TRUE(Contains(dialogs.errors[0], "UTF-8")) << dialogs.errors[0];
+      EXPECT_TRUE(Contains(dialogs.errors[0], language == UiLanguage::English ? "not UTF-8" : "選び直して"))
+          << dialogs.errors[0];
+      EXPECT_EQ(ReadBytes(preferences), browsers);
+    }
 }
 
 TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving) {

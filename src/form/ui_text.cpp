@@ -105,6 +105,19 @@ constexpr TextRow kTexts[] = {
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::MicrophoneNotWritten,
+     "マイクの選択を {path} に書き込めませんでした: {reason}。ブラウザはプロファイルにあるマイクで起動します。",
+     "The microphone choice was not written into {path}: {reason}. The browser starts with the "
+     "microphone its profile has."},
+    {TextId::MicrophoneProfileInUse, "起動中のブラウザがまだプロファイルを使っています",
+     "a running browser still holds the profile"},
+    {TextId::MicrophoneFileTooLarge, "ファイルが {size} MB より大きいです", "it is larger than {size} MB"},
+    {TextId::MicrophoneTextNotUtf8,
+     "設定 \"{key}\" が UTF-8 の文字列ではないため ({byte} バイト目が 0x{value})、ブラウザが示すどのマイクとも"
+     "一致しません。RVX.ini を UTF-8 で保存するか、この画面でマイクを選び直してください",
+     "the setting \"{key}\" is not UTF-8 text (its byte {byte} is 0x{value}), so it matches no "
+     "microphone the browser lists. Save RVX.ini as UTF-8, or choose the microphone again in this window"},
+    {TextId::MicrophoneNotPreferences, "ブラウザの設定として読めない内容です ({detail})", "{detail}"},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

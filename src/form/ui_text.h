@@ -84,6 +84,12 @@ enum class TextId {
   ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
   NoDisplay,
+  // The microphone choice that Show could not write into the browser profile.
+  MicrophoneNotWritten,      // "{path}", "{reason}"
+  MicrophoneProfileInUse,
+  MicrophoneFileTooLarge,    // "{size}" in MB
+  MicrophoneTextNotUtf8,     // "{key}", "{byte}" (counted from 1), "{value}" (hexadecimal)
+  MicrophoneNotPreferences,  // "{detail}": what the file's text is, in English
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "form/keeper_status_line.h"
+#include "keeper/keeper_launch.h"
 #include "keeper/keeper_program_fixture.h"
 #include "platform/keeper_lock.h"
 #include "testing/child_process.h"
@@ -48,6 +51,33 @@ TEST_F(KeeperProgramTest, AutoLeavesAKeeperThatHoldsThePipeUntilTheBrowserQuits)
   EXPECT_THAT(ReadText(app / "RVX-captions.log"),
               ::testing::AllOf(HasSubstr("browser started"), HasSubstr("page: start()"),
                              HasSubstr("browser ended")));
+}
+
+// The quiet limit reaches the keeper on its command line: ten minutes when the settings file
+// has no "KeepRunningQuietMinutes", the stored number when it has one.
+TEST_F(KeeperProgramTest, AutoGivesTheKeeperTheQuietMinutesOfTheFileOrTen) {
+  for (const auto& [line, minutes] : {std::pair{"", 10}, {"KeepRunningQuietMinutes=25\r\n", 25}}) {
+    SCOPED_TRACE(line);
+    WriteSettings(std::string("KeepRunning=1\r\nGoogleChrome=" RVX_FAKE_DEVTOOLS_BROWSER "\r\n") + line,
+                  "0 {\"event\":\"start()\"}\n");
+    const Outcome run = RunAuto();
+    ASSERT_EQ(run.status, 0) << run.errors;
+    const std::vector<pid_t> keepers = KeepersOf(dataFolder);
+    ASSERT_EQ(keepers.size(), 1u);
+    std::vector<std::string> argv;
+    const std::string cmdline = ReadText("/proc/" + std::to_string(keepers[0]) + "/cmdline");
+    for (std::size_t at = 0; at < cmdline.size();) {
+      const std::size_t end = cmdline.find('\0', at);
+      argv.push_back(cmdline.substr(at, end - at));
+      at = end == std::string::npos ? cmdline.size() : end + 1;
+    }
+    ASSERT_GT(argv.size(), 2u);
+    const std::optional<KeeperLaunch> launch = ParseKeeperCommandLine({argv.begin() + 2, argv.end()});
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->quietMinutes, minutes);
+    for (pid_t keeper : keepers) kill(keeper, SIGKILL);
+    EXPECT_TRUE(Within(5000ms, [&] { return KeepersOf(dataFolder).empty(); }));
+  }
 }
 
 TEST_F(KeeperProgramTest, AFailedStartSaysWhatTheStartWithoutTheKeeperSays) {

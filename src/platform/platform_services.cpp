@@ -36,7 +36,7 @@ class SystemPlatformServices : public PlatformServices {
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
-  std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
                                                    const MicrophoneChoice& choice) override {
     return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
   }

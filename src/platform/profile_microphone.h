@@ -13,11 +13,12 @@ namespace rvx {
 // separator) with the choice, for the caption page at pageUrl, replacing it
 // atomically (ReplaceFileAtomically: its mode kept; created with its folders
 // when missing). An empty choice touches nothing. A profile that a running
-// browser holds, and a file that cannot be read, is too large, is no JSON
-// object or cannot be replaced, stay as they are: the answer is then a warning
-// that names the file and says why, and the start goes on without the choice.
-// No warning: written, or nothing to write.
-std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
-                                                 const MicrophoneChoice& choice);
+// browser holds, a choice that is not UTF-8, and a file that cannot be read,
+// is too large, is no JSON object or cannot be replaced, stay as they are: the
+// answer then says which file and why, and the start goes on without the
+// choice. No exception but std::bad_alloc leaves it. No answer: written, or
+// nothing to write.
+std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+                                                          const MicrophoneChoice& choice);
 
 }  // namespace rvx

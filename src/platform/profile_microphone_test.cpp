@@ -126,6 +126,9 @@ TEST(WriteMicrophoneChoice, WhatCannotBeRewrittenStaysAsItWasWithAWarning) {
   } cases[] = {
       {"not JSON", [](DataFolder& f) { f.Put("{\"media\": {"); }, "not valid JSON"},
       {"no object", [](DataFolder& f) { f.Put("[]"); }, "no JSON object"},
+      {"nested too deep for the stack",
+       [](DataFolder& f) { f.Put("{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"); },
+       "nests deeper than 512 levels"},
       {"too large",
        [](DataFolder& f) { f.Put("{\"a\":\"" + std::string(kPreferencesSizeLimit, 'x') + "\"}"); },
        "larger than 4 MB"},
@@ -138,21 +141,71 @@ TEST(WriteMicrophoneChoice, WhatCannotBeRewrittenStaysAsItWasWithAWarning) {
     c.setUp(folder);
     const auto before = folder.Entries();
     const std::string bytes = fs::is_regular_file(folder.preferences) ? ReadBytes(folder.preferences) : "";
-    const std::optional<std::string> warning = WriteMicrophoneChoice(folder.data, kPage, kChosen);
+    const std::optional<MicrophoneNotWritten> warning = WriteMicrophoneChoice(folder.data, kPage, kChosen);
     ASSERT_TRUE(warning);
-    EXPECT_THAT(*warning, AllOf(HasSubstr(folder.preferencesPath), HasSubstr(c.reason)));
+    EXPECT_EQ(warning->path, folder.preferencesPath);
+    EXPECT_THAT(MicrophoneWarningText(*warning), AllOf(HasSubstr(folder.preferencesPath), HasSubstr(c.reason)));
     EXPECT_EQ(folder.Entries(), before);
-    if (!bytes.empty()) EXPECT_EQ(ReadBytes(folder.preferences), bytes);
+    if (!bytes.empty()) {
+      EXPECT_EQ(ReadBytes(folder.preferences), bytes);
+    }
   }
+}
+
+// A settings file saved in a code page where the ANSI code page is UTF-8 (Latin-1, Shift-JIS
+// without a mark), or a UTF-16 one holding half a surrogate pair, gives texts that are no UTF-8:
+// no JSON text can hold them, and no label the browser lists (all UTF-8) matches them. The file
+// stays as it was, and the answer says which setting and where; nothing is thrown.
+TEST(WriteMicrophoneChoice, AChoiceThatIsNotUtf8LeavesTheFileAsItWas) {
+  const struct {
+    const char* name;
+    MicrophoneChoice choice;
+    MicrophoneTrouble trouble;
+    std::size_t at;
+    unsigned char byte;
+  } cases[] = {
+      {"Latin-1 name", {"alsa_input.usb", "Mikrofon f\xFCr USB"}, MicrophoneTrouble::NameNotUtf8, 10, 0xFC},
+      {"Shift-JIS name", {"alsa_input.usb", "\x83\x7D\x83\x43\x83\x4E"}, MicrophoneTrouble::NameNotUtf8, 0, 0x83},
+      {"half a surrogate pair", {"alsa_input.usb", "Mic \xED\xA0\x80"}, MicrophoneTrouble::NameNotUtf8, 4, 0xED},
+      {"a name cut short", {"alsa_input.usb", "Mic \xE3\x83"}, MicrophoneTrouble::NameNotUtf8, 4, 0xE3},
+      {"Latin-1 device", {"alsa_input.f\xFCr", "USB Mic"}, MicrophoneTrouble::DeviceNotUtf8, 12, 0xFC},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool existing : {false, true}) {
+      DataFolder folder;
+      if (existing) folder.Put(R"({"browser":{"x":1}})");
+      const auto before = folder.Entries();
+      std::optional<MicrophoneNotWritten> warning;
+      ASSERT_NO_THROW(warning = WriteMicrophoneChoice(folder.data, kPage, c.choice));
+      ASSERT_TRUE(warning);
+      EXPECT_EQ(warning->path, folder.preferencesPath);
+      EXPECT_EQ(warning->trouble, c.trouble);
+      EXPECT_EQ(warning->badByteAt, c.at);
+      EXPECT_EQ(warning->badByte, c.byte);
+      EXPECT_THAT(MicrophoneWarningText(*warning),
+                  AllOf(HasSubstr(folder.preferencesPath), HasSubstr("is not UTF-8 text"),
+                        HasSubstr(c.trouble == MicrophoneTrouble::NameNotUtf8 ? "\"MicrophoneName\"" : "\"Microphone\"")));
+      EXPECT_EQ(folder.Entries(), before);
+      if (existing) {
+        EXPECT_EQ(ReadBytes(folder.preferences), R"({"browser":{"x":1}})");
+      }
+    }
+  }
+  // The system's default microphone stores no name: a stored one that is no UTF-8 is no matter.
+  DataFolder folder;
+  EXPECT_EQ(WriteMicrophoneChoice(folder.data, kPage, {"default", "Mikrofon f\xFCr USB"}), std::nullopt);
+  EXPECT_EQ(ReadBytes(folder.preferences), PreferencesWithMicrophone("", {"default", ""}, kPage));
 }
 
 TEST(WriteMicrophoneChoice, AProfileARunningBrowserHoldsIsNotWritten) {
   DataFolder folder;
   folder.Put("{}");
   ProfileHeldForTests held(folder.profile);
-  const std::optional<std::string> warning = WriteMicrophoneChoice(folder.data, kPage, kChosen);
+  const std::optional<MicrophoneNotWritten> warning = WriteMicrophoneChoice(folder.data, kPage, kChosen);
   ASSERT_TRUE(warning);
-  EXPECT_THAT(*warning, AllOf(HasSubstr(folder.preferencesPath), HasSubstr("running browser")));
+  EXPECT_EQ(warning->trouble, MicrophoneTrouble::ProfileInUse);
+  EXPECT_THAT(MicrophoneWarningText(*warning), AllOf(HasSubstr(folder.preferencesPath), HasSubstr("running browser")));
   EXPECT_EQ(ReadBytes(folder.preferences), "{}");
 }
 
@@ -160,13 +213,13 @@ TEST(WriteMicrophoneChoice, AProfileARunningBrowserHoldsIsNotWritten) {
 TEST(WriteMicrophoneChoice, AFileThatCannotBeReplacedStaysAsItWas) {
   DataFolder folder;
   folder.Put("{}");
-  std::optional<std::string> warning;
+  std::optional<MicrophoneNotWritten> warning;
   {
     FileSizeLimitForTests full(1);  // a full disk: the new file cannot be written
     warning = WriteMicrophoneChoice(folder.data, kPage, kChosen);
   }
   ASSERT_TRUE(warning);
-  EXPECT_THAT(*warning, AllOf(HasSubstr(folder.preferencesPath), HasSubstr("File too large")));
+  EXPECT_THAT(MicrophoneWarningText(*warning), AllOf(HasSubstr(folder.preferencesPath), HasSubstr("File too large")));
   EXPECT_EQ(ReadBytes(folder.preferences), "{}");
   EXPECT_EQ(std::distance(fs::directory_iterator(folder.preferences.parent_path()), fs::directory_iterator()), 1);
 }

@@ -18,6 +18,7 @@
 #include "form/form_view.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/profile_microphone.h"
 
 namespace rvx {
 
@@ -208,11 +209,12 @@ struct FakePlatformServices : PlatformServices {
     const auto found = foundBrowsers.find(storedPath);
     return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
   }
-  std::optional<std::string> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
-                                                   const MicrophoneChoice& choice) override {
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+                                                            const MicrophoneChoice& choice) override {
     microphoneWrites.push_back({dataFolder, pageUrl, choice, captionWindows.open.size(),
                                 programs.starts.size() + keeperPrograms.starts.size()});
-    return microphoneWarning;
+    if (writeMicrophoneIntoProfile) return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    return microphoneNotWritten;
   }
   // The keeper's status file and lock are the real ones: tests write the file and take the lock
   // in a folder of their own, as a keeper does.
@@ -242,7 +244,8 @@ struct FakePlatformServices : PlatformServices {
     std::size_t starts;       // browser starts before it was written
   };
   std::vector<MicrophoneWrite> microphoneWrites;
-  std::optional<std::string> microphoneWarning;  // what each write answers
+  std::optional<MicrophoneNotWritten> microphoneNotWritten;  // what each write answers
+  bool writeMicrophoneIntoProfile = false;  // true: each write is the real one, in the data folder
 };
 
 }  // namespace rvx
