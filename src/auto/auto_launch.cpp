@@ -49,6 +49,11 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const std::unique_ptr<ProgramStarter> keeper =
       settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes) : nullptr;
   StartChrome(keeper ? *keeper : starter, browser.path, url, settings.appMode, switches);
+  // A browser that ends while -auto is still here failed to start; a later end is the keeper's
+  // to tell.
+  if (!keeper)
+    if (const std::optional<EarlyEnd> end = starter.EndedEarly(kAutoEarlyEndWait))
+      throw std::runtime_error(EarlyEndMessage(browser.path, *end));
 }
 
 void RunAutoLaunch() {
@@ -59,7 +64,8 @@ void RunAutoLaunch() {
   const DisplaySession session = CurrentDisplaySession(*display);
   // RVX ends right after the start, so the browser (or its keeper) is left for the system to
   // collect.
-  RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(/*endsAtOnce=*/true),
+  RunAutoLaunch(*OpenCaptionWindowSystem(display),
+                *MakeProgramStarter(/*endsAtOnce=*/true, dataFolder + std::string(kBrowserLogFile)),
                 KeeperStarters(/*endsAtOnce=*/true), places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),

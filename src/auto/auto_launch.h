@@ -2,6 +2,7 @@
 // browser, with no window of its own.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,13 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
                    const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn);
+
+// How long the unattended launch waits, after the browser's start, for a browser that fails at
+// once (Chromium run as root ends within about 50 ms); a browser that ends with a failure status
+// before then makes RunAutoLaunch throw with what it printed last. The wait ends with the
+// browser's end, so only a browser that keeps running waits it all; a later end is the keeper's
+// to tell.
+inline constexpr std::chrono::milliseconds kAutoEarlyEndWait{100};
 
 // The same on this platform's desktop, with the running program's places and
 // session; warnings go to stderr.

@@ -1,9 +1,11 @@
 #include "form/settings_form.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "core/browser_launch.h"
 #include "core/browser_search.h"
@@ -444,13 +446,34 @@ void SettingsForm::ShowCaptions() {
         dataFolder, url, {settings.microphone, settings.microphoneName});
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
+    watchedBrowser_.reset();
     StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
                 BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
                                 settings.windowHeight, settings.windowX, settings.windowY,
                                 platform_.SessionBrowserSwitches(),
                                 settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without));
+    if (!keeper) watchedBrowser_ = browser.path;
     // The captions start without the choice; the message waits until they have.
     if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
+  });
+}
+
+void SettingsForm::WatchBrowserStart() {
+  if (!watchedBrowser_) return;
+  Guarded([&] {
+    const std::optional<EarlyEnd> end = platform_.Programs().EndedEarly(std::chrono::milliseconds(0));
+    if (!end) return;
+    const std::string browser = *std::exchange(watchedBrowser_, std::nullopt);
+    const std::string status =
+        end->signal != 0
+            ? UiMessage(TextId::BrowserSignal, {{"{signal}", std::to_string(end->signal)}}, language_)
+            : UiMessage(TextId::BrowserExitStatus, {{"{code}", std::to_string(end->exitStatus)}}, language_);
+    const std::string output =
+        end->lastOutput.empty() ? std::string(Text(TextId::BrowserPrintedNothing)) : end->lastOutput;
+    dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStart,
+                                 {{"{browser}", browser}, {"{status}", status}, {"{output}", output},
+                                  {"{log}", end->outputLog}},
+                                 language_));
   });
 }
 

@@ -9,12 +9,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/page_addresses.h"
 #include "form/settings_form.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -397,6 +399,70 @@ TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
   ASSERT_TRUE(form->Close());
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
+
+#ifndef _WIN32
+// A browser that ends at once with a failure status (Chromium run as root does) is told in a
+// message with what it printed last, once, in the window's language; its output went to its log
+// in the data folder. One that ends well, or that the keeper watches, is not.
+TEST_F(FormRun, ABrowserThatEndsAtItsStartIsToldWithWhatItPrinted) {
+  const std::string browser = folder.File("chrome");
+  std::filesystem::copy_file(RVX_BROWSER_RECORDER, browser);
+  const std::string log = dataFolder + "RVX-browser.log";
+  const std::string record = folder.File("record");
+  setenv("RVX_RECORD_FILE", record.c_str(), 1);
+  setenv("RVX_RECORD_PRINT", "Running as root without --no-sandbox is not supported.", 1);
+  const struct {
+    UiLanguage language;
+    const char* exit;
+    bool keeper;
+    std::vector<std::string> parts;  // of the message; none: no message
+  } cases[] = {
+      {UiLanguage::English, "1", false,
+       {"The browser " + browser + " ended right after its start (exit status 1).",
+        "What it printed last:\nRunning as root without --no-sandbox is not supported. (stdout)\n"
+        "Running as root without --no-sandbox is not supported. (stderr)\n",
+        "All of its output is in " + log + "."}},
+      {UiLanguage::Japanese, "1", false,
+       {"ブラウザ " + browser + " は起動直後に終了しました（終了コード 1）。",
+        "Running as root without --no-sandbox is not supported. (stderr)", log}},
+      {UiLanguage::English, "0", false, {}},
+      {UiLanguage::English, "1", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.exit) + (c.keeper ? " kept" : ""));
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + browser + "\r\n" +
+                                 (c.keeper ? "KeepRunning=1\r\n" : ""));
+    setenv("RVX_RECORD_EXIT", c.exit, 1);
+    std::filesystem::remove(record);
+    platform.realPrograms = MakeProgramStarter(false, log);
+    dialogs.errors.clear();
+    Open(settingsPath, c.language);
+    form->WatchBrowserStart();  // before any Show: nothing to tell
+    form->ShowCaptions();
+    ASSERT_EQ(dialogs.errors, std::vector<std::string>{});
+    // The front end asks every second; a start that goes wrong is told by the first ask after its
+    // end, and only once.
+    // Without a message to come, the asks go on for a moment after the browser has started.
+    for (int ask = 0, after = 0; ask < 300 && dialogs.errors.empty() && after < 30; ++ask) {
+      form->WatchBrowserStart();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (c.parts.empty() && (c.keeper || std::filesystem::exists(record))) ++after;
+    }
+    form->WatchBrowserStart();
+    if (c.parts.empty()) {
+      EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(dialogs.errors[0], part)) << dialogs.errors[0];
+    // Both lines went to the log.
+    EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stdout)\n"));
+    EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stderr)\n"));
+  }
+  unsetenv("RVX_RECORD_PRINT");
+  unsetenv("RVX_RECORD_EXIT");
+}
+#endif
 
 TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\nKeepRunningQuietMinutes=25\r\n");

@@ -104,6 +104,16 @@ constexpr TextRow kTexts[] = {
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::BrowserEndedAtStart,
+     "ブラウザ {browser} は起動直後に終了しました（{status}）。\n"
+     "最後に出力した内容:\n{output}\n\n"
+     "出力はすべて {log} にあります。",
+     "The browser {browser} ended right after its start ({status}).\n"
+     "What it printed last:\n{output}\n\n"
+     "All of its output is in {log}."},
+    {TextId::BrowserExitStatus, "終了コード {code}", "exit status {code}"},
+    {TextId::BrowserSignal, "シグナル {signal}", "signal {signal}"},
+    {TextId::BrowserPrintedNothing, "（何も出力していません）", "(nothing)"},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

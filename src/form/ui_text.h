@@ -83,6 +83,11 @@ enum class TextId {
   ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
   NoDisplay,
+  // A browser that ended right after Show started it: "{browser}", "{status}", "{output}", "{log}".
+  BrowserEndedAtStart,
+  BrowserExitStatus,  // "{code}"
+  BrowserSignal,      // "{signal}"
+  BrowserPrintedNothing,
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

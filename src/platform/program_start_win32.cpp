@@ -251,7 +251,7 @@ std::string HandleNumber(HANDLE handle) {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter(bool) {
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool, const std::string& /*outputLog*/) {
   return std::make_unique<Win32ProgramStarter>();
 }
 
@@ -292,7 +292,8 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
                            std::vector<std::string> keeperArguments, std::size_t handOverAt,
-                           bool /*endsAtOnce: Windows keeps no zombies*/) {
+                           bool /*endsAtOnce: Windows keeps no zombies*/,
+                           const std::string& /*outputLog*/) {
   PipedStart browser = StartWithPipe(program, arguments, workingFolder);
   const OwnedHandle process(browser.process.hProcess);
   CloseHandle(browser.process.hThread);

@@ -185,7 +185,7 @@ struct FakePlatformServices : PlatformServices {
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
-  ProgramStarter& Programs() override { return programs; }
+  ProgramStarter& Programs() override { return realPrograms ? *realPrograms : programs; }
   std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
                                                  int quietMinutes) override {
     keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
@@ -229,6 +229,7 @@ struct FakePlatformServices : PlatformServices {
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
+  std::unique_ptr<ProgramStarter> realPrograms;  // set: the plain starts are real ones
   FakeProgramStarter keeperPrograms;        // the starts through a caption keeper
   std::vector<std::string> keeperRequests;  // "<data folder> <quiet minutes>"
   std::vector<std::string> sessionSwitches;
