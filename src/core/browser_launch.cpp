@@ -141,11 +141,11 @@ std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end)
   std::string message = "The browser \"" + browserPath + "\" ended right after its start (" +
                         (end.signal != 0 ? "signal " + std::to_string(end.signal)
                                          : "exit status " + std::to_string(end.exitStatus)) + ")";
-  if (end.lastOutput.empty()) message += " and printed nothing.";
-  else message += ". What it printed last:\n" + end.lastOutput;
-  if (!message.ends_with('\n')) message += '\n';
-  if (!end.outputLog.empty()) message += "All of its output is in " + end.outputLog + ".";
-  return message;
+  // Without a log its output reached nothing RVX can read.
+  if (end.outputLog.empty()) return message + ".";
+  if (end.lastOutput.empty()) message += " and printed nothing.\n";
+  else message += ". What it printed last:\n" + end.lastOutput + "\n";
+  return message + "All of its output is in " + end.outputLog + ".";
 }
 
 void StartChrome(ProgramStarter& starter, const std::string& chromePath, std::string_view url,

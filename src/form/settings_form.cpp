@@ -468,6 +468,11 @@ void SettingsForm::WatchBrowserStart() {
         end->signal != 0
             ? UiMessage(TextId::BrowserSignal, {{"{signal}", std::to_string(end->signal)}}, language_)
             : UiMessage(TextId::BrowserExitStatus, {{"{code}", std::to_string(end->exitStatus)}}, language_);
+    if (end->outputLog.empty()) {
+      dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStartUnseen,
+                                   {{"{browser}", browser}, {"{status}", status}}, language_));
+      return;
+    }
     const std::string output =
         end->lastOutput.empty() ? std::string(Text(TextId::BrowserPrintedNothing)) : end->lastOutput;
     dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStart,

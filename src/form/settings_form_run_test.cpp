@@ -400,6 +400,28 @@ TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
 
+// Where the browser's output reaches no log of RVX's (Windows), the message says how it ended.
+TEST_F(FormRun, ABrowserThatEndsAtItsStartUnseenIsToldHowItEnded) {
+  const struct {
+    UiLanguage language;
+    EarlyEnd end;
+    std::string message;
+  } cases[] = {
+      {UiLanguage::English, {.exitStatus = 3, .signal = 0, .lastOutput = {}, .outputLog = {}}, "The browser /opt/b/chrome ended right after its start (exit status 3)."},
+      {UiLanguage::Japanese, {.exitStatus = 0, .signal = 6, .lastOutput = {}, .outputLog = {}}, "ブラウザ /opt/b/chrome は起動直後に終了しました（シグナル 6）。"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b/chrome\r\n");
+    dialogs.errors.clear();
+    Open(settingsPath, c.language);
+    form->ShowCaptions();
+    platform.programs.earlyEnd = c.end;
+    form->WatchBrowserStart();
+    form->WatchBrowserStart();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+  }
+}
+
 #ifndef _WIN32
 // A browser that ends at once with a failure status (Chromium run as root does) is told in a
 // message with what it printed last, once, in the window's language; its output went to its log

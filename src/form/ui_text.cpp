@@ -111,6 +111,8 @@ constexpr TextRow kTexts[] = {
      "The browser {browser} ended right after its start ({status}).\n"
      "What it printed last:\n{output}\n\n"
      "All of its output is in {log}."},
+    {TextId::BrowserEndedAtStartUnseen, "ブラウザ {browser} は起動直後に終了しました（{status}）。",
+     "The browser {browser} ended right after its start ({status})."},
     {TextId::BrowserExitStatus, "終了コード {code}", "exit status {code}"},
     {TextId::BrowserSignal, "シグナル {signal}", "signal {signal}"},
     {TextId::BrowserPrintedNothing, "（何も出力していません）", "(nothing)"},

@@ -85,6 +85,7 @@ enum class TextId {
   NoDisplay,
   // A browser that ended right after Show started it: "{browser}", "{status}", "{output}", "{log}".
   BrowserEndedAtStart,
+  BrowserEndedAtStartUnseen,  // the same where its output reaches RVX not: "{browser}", "{status}"
   BrowserExitStatus,  // "{code}"
   BrowserSignal,      // "{signal}"
   BrowserPrintedNothing,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform_services.h"
@@ -159,8 +160,12 @@ struct FakeProgramStarter : ProgramStarter {
     if (onStart) onStart();
   }
   PathStyle pathStyle() const override { return PathStyle::Posix; }
+  std::optional<EarlyEnd> EndedEarly(std::chrono::milliseconds) override {
+    return std::exchange(earlyEnd, std::nullopt);
+  }
 
   std::vector<Started> starts;
+  std::optional<EarlyEnd> earlyEnd;  // what EndedEarly tells, once
   std::string failure;            // not empty: every start throws it
   std::function<void()> onStart;  // runs at each start
 };
