@@ -438,7 +438,7 @@ void SettingsForm::ShowCaptions() {
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
     // A browser that cannot be found leaves the running captions alone.
     const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
-    if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+    if (browser.path.empty()) ExplainUnstartableBrowser(settings.browserPath, browser);
     CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     // The browser reads its profile's microphone at its start, and one still
     // running would write its own over it: so after the close, before the start.
@@ -447,15 +447,40 @@ void SettingsForm::ShowCaptions() {
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
     watchedBrowser_.reset();
-    StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
-                BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
-                                settings.windowHeight, settings.windowX, settings.windowY,
-                                platform_.SessionBrowserSwitches(),
-                                settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without));
+    try {
+      StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
+                  BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
+                                  settings.windowHeight, settings.windowX, settings.windowY,
+                                  platform_.SessionBrowserSwitches(),
+                                  settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without));
+    } catch (const std::runtime_error&) {
+      ExplainUnstartableBrowser(browser.path, browser);
+      throw;
+    }
     if (!keeper) watchedBrowser_ = browser.path;
     // The captions start without the choice; the message waits until they have.
     if (microphoneWarning) dialogs_.ShowError(*microphoneWarning);
   });
+}
+
+// A browser that cannot be started, in the user's words for its cause where the system's would
+// name the wrong one: a folder, a program that is not there, or (on Windows) nothing found
+// anywhere. Throws then; returns when the cause is another (a bare name is left to the PATH).
+void SettingsForm::ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser) {
+  const bool windows = platform_.Programs().pathStyle() == PathStyle::Windows;
+  const std::string program = windows ? "chrome.exe" : "google-chrome";
+  const auto refuse = [&](TextId id, const std::string& places = {}) {
+    throw std::runtime_error(
+        UiMessage(id, {{"{path}", path}, {"{program}", program}, {"{places}", places}}, language_));
+  };
+  if (!path.empty() && platform_.IsFolder(path)) refuse(TextId::BrowserIsAFolder);
+  if (browser.path.empty()) {
+    std::string places;
+    for (const std::string& place : browser.placesLookedIn) places += "\n  " + place;
+    refuse(TextId::BrowserNotFound, places);
+  }
+  const bool hasFolder = path.find('/') != std::string::npos || (windows && path.find('\\') != std::string::npos);
+  if (hasFolder && !platform_.IsFile(path)) refuse(TextId::BrowserNotInstalled);
 }
 
 void SettingsForm::WatchBrowserStart() {

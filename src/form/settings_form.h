@@ -152,6 +152,7 @@ class SettingsForm {
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
   void ShowBrowserHint(const std::string& browserPath);
+  void ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser);
   std::string Text(TextId id) const;
   void ShowMicrophoneBox();
 

@@ -671,10 +671,47 @@ TEST_F(FormRun, TheShownLinesControlsReachTheUrlBeforeItIsComposed) {
 }
 
 TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b/chrome\r\n");
+  platform.files = {"/opt/b/chrome"};
   Open();
-  platform.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
+  platform.programs.failure = "Cannot start the browser \"/opt/b/chrome\": Exec format error";
   form->ShowCaptions();
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start /nowhere/chrome: No such file or directory"});
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start the browser \"/opt/b/chrome\": Exec format error"});
+}
+
+// A start that fails for a folder or a missing program says so in the window's language, with
+// what to do, instead of the system's reason for another cause.
+TEST_F(FormRun, ABrowserThatIsAFolderOrMissingIsToldSoWithWhatToDo) {
+  platform.folders = {"/usr/lib"};
+  const struct {
+    std::string path;
+    UiLanguage language;
+    std::string message;
+  } cases[] = {
+      {"/usr/lib", UiLanguage::English,
+       "The browser location \"/usr/lib\" is a folder, not a program.\n"
+       "Choose Google Chrome's program (google-chrome) with Browse."},
+      {"/usr/lib", UiLanguage::Japanese,
+       "ブラウザの場所「/usr/lib」はフォルダーで、プログラムではありません。\n"
+       "「参照」で Google Chrome のプログラム（google-chrome）を選んでください。"},
+      {"/opt/google/chrome/chrome", UiLanguage::English,
+       "Google Chrome is not installed at \"/opt/google/chrome/chrome\".\n"
+       "Install Google Chrome, or choose its program (google-chrome) with Browse."},
+      {"/opt/google/chrome/chrome", UiLanguage::Japanese,
+       "Google Chrome は「/opt/google/chrome/chrome」にインストールされていません。\n"
+       "Google Chrome をインストールするか、「参照」でそのプログラム（google-chrome）を選んでください。"},
+      // A name without a folder is the PATH's to find: the system's reason stands.
+      {"chromium", UiLanguage::English, "Cannot start the browser \"chromium\": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + c.path + "\r\n");
+    Open(settingsPath, c.language);
+    dialogs.errors.clear();
+    platform.programs.failure = "Cannot start the browser \"" + c.path + "\": No such file or directory";
+    form->ShowCaptions();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExistingFile) {
@@ -802,7 +839,10 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, platform.foundBrowsers[gone]));
+  EXPECT_TRUE(dialogs.errors[0].starts_with("起動するブラウザが見つかりません。「C:\\gone\\chrome.exe」はなく"))
+      << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.errors[0].ends_with("探した場所:\n  HKEY_CURRENT_USER\\...\\chrome.exe\n  C:\\Program Files\\Google"))
+      << dialogs.errors[0];
 }
 
 TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {

@@ -104,6 +104,25 @@ constexpr TextRow kTexts[] = {
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::BrowserIsAFolder,
+     "ブラウザの場所「{path}」はフォルダーで、プログラムではありません。\n"
+     "「参照」で Google Chrome のプログラム（{program}）を選んでください。",
+     "The browser location \"{path}\" is a folder, not a program.\n"
+     "Choose Google Chrome's program ({program}) with Browse."},
+    {TextId::BrowserNotInstalled,
+     "Google Chrome は「{path}」にインストールされていません。\n"
+     "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。",
+     "Google Chrome is not installed at \"{path}\".\n"
+     "Install Google Chrome, or choose its program ({program}) with Browse."},
+    {TextId::BrowserNotFound,
+     "起動するブラウザが見つかりません。「{path}」はなく、Google Chrome も Microsoft Edge も"
+     "インストールされていません。\n"
+     "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。\n"
+     "\n探した場所:{places}",
+     "Cannot find a browser to start: \"{path}\" does not exist, and neither Google Chrome nor "
+     "Microsoft Edge is installed.\n"
+     "Install Google Chrome, or choose its program ({program}) with Browse.\n"
+     "\nPlaces looked in:{places}"},
     {TextId::BrowserEndedAtStart,
      "ブラウザ {browser} は起動直後に終了しました（{status}）。\n"
      "最後に出力した内容:\n{output}\n\n"

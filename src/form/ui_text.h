@@ -83,6 +83,10 @@ enum class TextId {
   ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
   NoDisplay,
+  // A browser path that Show cannot start: "{path}"; "{program}" names the program to choose.
+  BrowserIsAFolder,
+  BrowserNotInstalled,
+  BrowserNotFound,  // "{path}", "{places}": the places the search looked in, a line each
   // A browser that ended right after Show started it: "{browser}", "{status}", "{output}", "{log}".
   BrowserEndedAtStart,
   BrowserEndedAtStartUnseen,  // the same where its output reaches RVX not: "{browser}", "{status}"
