@@ -332,9 +332,12 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
   EXPECT_TRUE(log.starts_with("old line ")) << log.substr(0, 100);
   EXPECT_TRUE(log.find("old line 2999 ") != std::string::npos);
 
-  // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound.
+  // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound. The
+  // wait is long enough for a loaded machine; it ends with the recorder's end.
   setenv("RVX_RECORD_EXIT", "1", 1);
+  setenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT", "20000", 1);
   run = Start({"-auto"});
+  unsetenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT");
   unsetenv("RVX_RECORD_EXIT");
   unsetenv("RVX_RECORD_PRINT");
   EXPECT_EQ(run.status, 1);

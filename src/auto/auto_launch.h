@@ -44,6 +44,9 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
 // browser's end, so only a browser that keeps running waits it all; a later end is the keeper's
 // to tell.
 inline constexpr std::chrono::milliseconds kAutoEarlyEndWait{100};
+// A seam for tests only: the wait in milliseconds, so that a test's failing browser is caught on
+// a machine too busy to end it within the wait. Nobody else sets it.
+inline constexpr const char* kAutoEarlyEndWaitTestVariable = "RVX_TEST_ONLY_AUTO_EARLY_END_WAIT";
 
 // The same on this platform's desktop, with the running program's places and
 // session; warnings go to stderr.
