@@ -106,6 +106,21 @@ class PreparedSpawn {
 
   // Throws the error of a failed Run, naming `what`.
   [[noreturn]] void Fail(const std::string& what, int error) const {
+    // The system's reason names no cause a person can act on for a folder (EACCES) or a program
+    // that is not there; the message then says which and what to do.
+    if (!onPath_) {
+      struct stat status {};
+      const bool exists = stat(executable_.c_str(), &status) == 0;
+      const std::string start = "Cannot start " + what + " \"" + argv_[0] + "\": ";
+      const std::string choose =
+          "choose the browser's program with Browse in the settings window, or name it in RVX.ini "
+          "(GoogleChrome=).";
+      if (exists && S_ISDIR(status.st_mode))
+        throw std::runtime_error(start + "it is a folder, not a program (" + std::strerror(error) + "); " + choose);
+      if (!exists && error == ENOENT)
+        throw std::runtime_error(start + "it is not installed there (" + std::strerror(error) +
+                                 "). Install Google Chrome, or " + choose);
+    }
     // The folder comes from the program's own path, so it is only missing when the program is.
     const bool folderFailed = !workingFolder_.empty() && access(workingFolder_.c_str(), X_OK) != 0;
     rvx::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", std::strerror(error));
