@@ -333,10 +333,10 @@ class PosixProgramStarter : public ProgramStarter {
     }
   }
 
-  // Collects the program when it ends before the deadline; a descriptor for the process wakes the
-  // wait when it ends, so a start that goes well waits the whole bound and no longer.
+  // Collects the program when it has ended, or ends before the deadline; a descriptor for the
+  // process wakes the wait when it ends.
   static void CollectIfEnded(StartedProgram& program, std::chrono::steady_clock::time_point deadline) {
-    const OwnedDescriptor process(static_cast<int>(syscall(SYS_pidfd_open, program.child, 0)));
+    std::optional<OwnedDescriptor> process;  // opened only for a wait
     for (;;) {
       int status = 0;
       const pid_t ended = waitpid(program.child, &status, WNOHANG);
@@ -344,8 +344,9 @@ class PosixProgramStarter : public ProgramStarter {
       if (ended < 0 && errno != EINTR) return;
       const int left = MillisecondsLeft(deadline);
       if (left == 0) return;
-      if (process.get() >= 0) {
-        pollfd end{process.get(), POLLIN, 0};
+      if (!process) process.emplace(static_cast<int>(syscall(SYS_pidfd_open, program.child, 0)));
+      if (process->get() >= 0) {
+        pollfd end{process->get(), POLLIN, 0};
         poll(&end, 1, left);
       } else {
         std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 5)));
