@@ -315,6 +315,9 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
     old += text + std::string(99 - text.size(), '.') + "\n";
   }
   std::ofstream(BrowserLog(), std::ios::binary) << old;
+  // -auto waits for the recorder's end (the wait ends with it), so all it printed has been
+  // printed when -auto's stderr is read; long enough for a loaded machine.
+  setenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT", "20000", 1);
 
   Outcome run = Start({"-auto"});
   ASSERT_TRUE(Recorded());
@@ -332,10 +335,8 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
   EXPECT_TRUE(log.starts_with("old line ")) << log.substr(0, 100);
   EXPECT_TRUE(log.find("old line 2999 ") != std::string::npos);
 
-  // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound. The
-  // wait is long enough for a loaded machine; it ends with the recorder's end.
+  // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound.
   setenv("RVX_RECORD_EXIT", "1", 1);
-  setenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT", "20000", 1);
   run = Start({"-auto"});
   unsetenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT");
   unsetenv("RVX_RECORD_EXIT");
