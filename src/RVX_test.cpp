@@ -159,13 +159,15 @@ class ProgramTest : public ::testing::Test {
     return items;
   }
 
-  // Every file under the program's folder with its bytes.
+  // Every file under the program's folder with its bytes, but the browser's own output log.
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(app))
-      files[entry.path().string()] = entry.is_regular_file() ? rvx::ReadBytes(entry.path()) : "<folder>";
+      if (entry.path() != BrowserLog())
+        files[entry.path().string()] = entry.is_regular_file() ? rvx::ReadBytes(entry.path()) : "<folder>";
     return files;
   }
+  fs::path BrowserLog() const { return app / "RVX-browser.log"; }
 
   // What the browser should record: its folder, its path, the page and the switches, the
   // session's among them, with a covered window drawing as it does by default.
@@ -340,6 +342,54 @@ TEST_F(ProgramTest, AutoWithAMicrophoneNameThatIsNotUtf8StartsTheBrowser) {
 
 // Anyone may put a settings file into a folder that anyone may write to, naming a program of their
 // own as the browser: RVX then keeps its data in the user's configuration folder instead.
+// The browser's output goes to its log in the data folder, never to the terminal that started
+// -auto; a log past 256 KB is cut to its newer half first. A browser that ends with a failure
+// status while -auto is still there makes -auto end with status 1 and what it printed.
+TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
+  WriteSettings("[Auto]\r\nGoogleChrome=@BROWSER@\r\n");
+  setenv("RVX_RECORD_PRINT", "Running as root without --no-sandbox is not supported.", 1);
+  // An old log past its bound: numbered lines of 100 bytes.
+  std::string old;
+  for (int line = 0; line < 3000; ++line) {
+    std::string text = "old line " + std::to_string(line) + " ";
+    old += text + std::string(99 - text.size(), '.') + "\n";
+  }
+  std::ofstream(BrowserLog(), std::ios::binary) << old;
+  // -auto waits for the recorder's end (the wait ends with it), so all it printed has been
+  // printed when -auto's stderr is read; long enough for a loaded machine.
+  setenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT", "20000", 1);
+
+  Outcome run = Start({"-auto"});
+  ASSERT_TRUE(Recorded());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  // The recorder has ended once its child is collected; its lines are in the log by then.
+  for (pid_t browser; (browser = ChildOtherThan(keptChildren)) > 0;) waitpid(browser, nullptr, 0);
+  std::string log = rvx::ReadBytes(BrowserLog());
+  const std::string printed =
+      "Running as root without --no-sandbox is not supported. (stdout)\n"
+      "Running as root without --no-sandbox is not supported. (stderr)\n";
+  EXPECT_TRUE(log.ends_with(printed));
+  EXPECT_LE(log.size(), old.size() / 2 + printed.size());
+  EXPECT_GE(log.size(), old.size() / 2 - 100 + printed.size());
+  EXPECT_TRUE(log.starts_with("old line ")) << log.substr(0, 100);
+  EXPECT_TRUE(log.find("old line 2999 ") != std::string::npos);
+
+  // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound.
+  setenv("RVX_RECORD_EXIT", "1", 1);
+  run = Start({"-auto"});
+  unsetenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT");
+  unsetenv("RVX_RECORD_EXIT");
+  unsetenv("RVX_RECORD_PRINT");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_THAT(run.errors, AllOf(HasSubstr("RVX: The browser \"" + Browser() +
+                                          "\" ended right after its start (exit status 1)"),
+                                HasSubstr(printed), HasSubstr(BrowserLog().string())));
+  log = rvx::ReadBytes(BrowserLog());
+  EXPECT_TRUE(log.ends_with(printed + printed));
+  EXPECT_TRUE(log.starts_with("old line ")) << log.substr(0, 100);
+}
+
 TEST_F(ProgramTest, AutoKeepsNoDataInAProgramFolderThatOthersMayWriteTo) {
   const fs::path planted = browserFolder / "planted";
   fs::copy_file(Browser(), planted);

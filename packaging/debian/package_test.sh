@@ -22,6 +22,8 @@ has usr/share/applications/rvx.desktop
 has usr/share/icons/hicolor/scalable/apps/rvx.svg
 has usr/share/doc/rvx/README.md
 has usr/share/doc/rvx/copyright
+has usr/share/man/man1/rvx.1.gz
+has "usr/share/man/man1/RVX.1.gz -> rvx.1.gz"
 
 # Its dependencies: found from the linked libraries; the browser only recommended.
 depends=$(dpkg-deb --field "$deb" Depends)
@@ -42,8 +44,33 @@ sed -n '/^\[Desktop Action start-captions\]$/,/^\[/p' "$desktop" | grep -qx 'Exe
 [ -x "$scratch/unpacked/usr/libexec/rvx/RVX" ] || fail "the program is not executable"
 file "$scratch/unpacked/usr/libexec/rvx/RVX" | grep -q ', stripped' || fail "the program is not stripped"
 
-# lintian: no errors (warnings are printed, not fatal).
-lintian --fail-on error --suppress-tags-from-file /dev/null "$deb" || fail "lintian reports errors for $deb"
+# The fields apt shows: a description in Debian's form, a maintainer to reach,
+# and a licence.
+description=$(dpkg-deb --field "$deb" Description)
+# CMake once turned the quoted words into a list: ;Start;captions;
+echo "$description" | grep -q '"Start captions" action' || fail "the description is garbled: $description"
+maintainer=$(dpkg-deb --field "$deb" Maintainer)
+echo "$maintainer" | grep -Eq '^[^<>]+ <[^@<> ]+@[^<> ]+>$' || fail "the maintainer is not a name and an address: $maintainer"
+echo "$maintainer" | grep -Eqi '\.(example|invalid|test|localhost)>|placeholder' &&
+  fail "the maintainer is a placeholder: $maintainer"
+copyright=$scratch/unpacked/usr/share/doc/rvx/copyright
+head -1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in Debian's machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file states no MIT (Expat) licence"
+grep -q 'Permission is hereby granted' "$copyright" || fail "the copyright file lacks the licence's text"
+
+# The manual page: compressed as Debian keeps it, and rendered by man without a warning.
+gzip -t "$scratch/unpacked/usr/share/man/man1/rvx.1.gz" || fail "rvx.1.gz is not a gzip file"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$scratch/unpacked/usr/share/man/man1/rvx.1.gz" 2>"$scratch/man") ||
+  { cat "$scratch/man" >&2; fail "man cannot render rvx.1.gz"; }
+[ ! -s "$scratch/man" ] || { cat "$scratch/man" >&2; fail "man warns about rvx.1.gz"; }
+for heading in NAME SYNOPSIS DESCRIPTION FILES ENVIRONMENT 'EXIT STATUS'; do
+  echo "$page" | grep -qx "$heading" || fail "the manual page has no $heading section"
+done
+echo "$page" | grep -q 'RVX -auto' || fail "the manual page does not show the unattended run"
+
+# lintian: nothing to warn about (its informational notes are printed, not fatal).
+lintian --fail-on warning --suppress-tags-from-file /dev/null "$deb" || fail "lintian warns about $deb"
 
 # apt would take it: every dependency resolves on this machine's archive.
 apt-get --simulate install "$deb" >"$scratch/apt" 2>&1 || { cat "$scratch/apt" >&2; fail "apt cannot install $deb"; }
@@ -56,7 +83,8 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" >"$scratch/dpkg" 2>&1 ||
   { cat "$scratch/dpkg" >&2; fail "dpkg cannot install $deb into $root"; }
 [ "$(readlink -f "$root/usr/bin/RVX")" = "$root/usr/libexec/rvx/RVX" ] || fail "the installed link does not reach the program"
+[ -f "$(readlink -f "$root/usr/share/man/man1/RVX.1.gz")" ] || fail "the installed RVX.1.gz reaches no page"
 dpkg --root="$root" -r rvx >"$scratch/dpkg" 2>&1 || { cat "$scratch/dpkg" >&2; fail "dpkg cannot remove rvx from $root"; }
 left=$(cd "$root" && find . -path ./var -prune -o -print | grep -v '^\.$' || true)
 [ -z "$left" ] || fail "dpkg -r left behind: $left"
-echo "package $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB): contents, dependencies, lintian, install and removal: ok"
+echo "package $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB): contents, fields, manual page, lintian, install and removal: ok"

@@ -1,5 +1,6 @@
 #include "auto/auto_launch.h"
 
+#include <charconv>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,7 @@
 #include "platform/browser_search.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
+#include "platform/environment_variable.h"
 #include "platform/profile_microphone.h"
 #include "keeper/keeper_start.h"
 #include "platform/program_start.h"
@@ -20,6 +22,19 @@
 #include "settings/settings_io.h"
 
 namespace rvx {
+namespace {
+
+// kAutoEarlyEndWait, or for a test on a loaded machine the milliseconds its seam names.
+std::chrono::milliseconds AutoEarlyEndWait() {
+  const std::string text = EnvironmentVariable(kAutoEarlyEndWaitTestVariable);
+  long ms = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), ms);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || ms < 0)
+    return kAutoEarlyEndWait;
+  return std::chrono::milliseconds(ms);
+}
+
+}  // namespace
 
 void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
@@ -50,6 +65,11 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   const std::unique_ptr<ProgramStarter> keeper =
       settings.keepRunning ? keeperStarter(places.dataFolder, settings.keepRunningQuietMinutes) : nullptr;
   StartChrome(keeper ? *keeper : starter, browser.path, url, settings.appMode, switches);
+  // A browser that ends while -auto is still here failed to start; a later end is the keeper's
+  // to tell.
+  if (!keeper)
+    if (const std::optional<EarlyEnd> end = starter.EndedEarly(AutoEarlyEndWait()))
+      throw std::runtime_error(EarlyEndMessage(browser.path, *end));
 }
 
 void RunAutoLaunch() {
@@ -60,7 +80,8 @@ void RunAutoLaunch() {
   const DisplaySession session = CurrentDisplaySession(*display);
   // RVX ends right after the start, so the browser (or its keeper) is left for the system to
   // collect.
-  RunAutoLaunch(*OpenCaptionWindowSystem(display), *MakeProgramStarter(/*endsAtOnce=*/true),
+  RunAutoLaunch(*OpenCaptionWindowSystem(display),
+                *MakeProgramStarter(/*endsAtOnce=*/true, dataFolder + std::string(kBrowserLogFile)),
                 KeeperStarters(/*endsAtOnce=*/true), places, session,
                 [](std::string_view text) {
                   std::fprintf(stderr, "RVX: warning: %.*s\n", static_cast<int>(text.size()),

@@ -2,6 +2,7 @@
 // browser, with no window of its own.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,17 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
                    const KeeperStarterFactory& keeperStarter, const AutoLaunchPlaces& places,
                    const DisplaySession& session,
                    const std::function<void(std::string_view)>& warn);
+
+// How long the unattended launch waits, after the browser's start, for a browser that fails at
+// once: a browser that has ended with a failure status by then makes RunAutoLaunch throw with
+// what it printed last; a later end is the keeper's to tell. None: -auto only looks. A wait
+// ends with the browser's end, but a browser that keeps running (every good start) would wait
+// it all, and -auto itself takes about a millisecond; Chromium run as root ends after about
+// 50 ms.
+inline constexpr std::chrono::milliseconds kAutoEarlyEndWait{0};
+// A seam for tests only: the wait in milliseconds, so that a test's failing browser is caught on
+// a machine too busy to end it within the wait. Nobody else sets it.
+inline constexpr const char* kAutoEarlyEndWaitTestVariable = "RVX_TEST_ONLY_AUTO_EARLY_END_WAIT";
 
 // The same on this platform's desktop, with the running program's places and
 // session; warnings go to stderr.

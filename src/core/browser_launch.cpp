@@ -139,6 +139,17 @@ std::string ChromeFolder(std::string_view chromePath, PathStyle style) {
   return std::string(chromePath.substr(0, length));
 }
 
+std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end) {
+  std::string message = "The browser \"" + browserPath + "\" ended right after its start (" +
+                        (end.signal != 0 ? "signal " + std::to_string(end.signal)
+                                         : "exit status " + std::to_string(end.exitStatus)) + ")";
+  // Without a log its output reached nothing RVX can read.
+  if (end.outputLog.empty()) return message + ".";
+  if (end.lastOutput.empty()) message += " and printed nothing.\n";
+  else message += ". What it printed last:\n" + end.lastOutput + "\n";
+  return message + "All of its output is in " + end.outputLog + ".";
+}
+
 void StartChrome(ProgramStarter& starter, const std::string& chromePath, std::string_view url,
                  bool appMode, const std::vector<std::string>& switches) {
   starter.Start(chromePath, ChromeArguments(url, appMode, switches, starter.pathStyle()),

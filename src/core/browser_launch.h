@@ -53,6 +53,21 @@ class CaptionWindowSystem {
   virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
 
+// A program that ended soon after its start with a failure status: how it ended and the last
+// of what it printed.
+struct EarlyEnd {
+  int exitStatus = 0;      // its exit status, when it exited
+  int signal = 0;          // the signal that ended it, when one did (POSIX)
+  std::string lastOutput;  // its last lines of output, at most a few KB
+  std::string outputLog;   // the file that holds all of its output
+};
+
+// How soon after its start a program's end counts as a failure to start.
+inline constexpr std::chrono::seconds kEarlyEndSpan{5};
+
+// The name of the browser's output log in the data folder.
+inline constexpr std::string_view kBrowserLogFile = "RVX-browser.log";
+
 // Starting an outside program.
 class ProgramStarter {
  public:
@@ -65,7 +80,14 @@ class ProgramStarter {
                      const std::string& workingFolder) = 0;
   // How the working folder is derived from the program's path on this platform.
   virtual PathStyle pathStyle() const = 0;
+  // The program the last Start started, when it ended within kEarlyEndSpan of its start with a
+  // failure status (an exit status other than 0, or a signal); each such end is told once.
+  // Waits at most `wait` for it to end. A starter that cannot tell says nothing.
+  virtual std::optional<EarlyEnd> EndedEarly(std::chrono::milliseconds /*wait*/) { return std::nullopt; }
 };
+
+// What `-auto` prints for a browser that ended at its start, in English.
+std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end);
 
 // Makes the starter that starts the browser with a caption keeper, for the data folder and the
 // quiet limit in minutes.

@@ -1,9 +1,11 @@
 #include "form/settings_form.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "core/browser_launch.h"
 #include "core/browser_search.h"
@@ -437,7 +439,7 @@ void SettingsForm::ShowCaptions() {
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
     // A browser that cannot be found leaves the running captions alone.
     const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
-    if (browser.path.empty()) throw std::runtime_error(BrowserNotFoundMessage(settings.browserPath, browser));
+    if (browser.path.empty()) ExplainUnstartableBrowser(settings.browserPath, browser);
     CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
     // The browser reads its profile's microphone at its start, and one still
     // running would write its own over it: so after the close, before the start.
@@ -445,14 +447,65 @@ void SettingsForm::ShowCaptions() {
         dataFolder, url, {settings.microphone, settings.microphoneName});
     const std::unique_ptr<ProgramStarter> keeper =
         settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
-    StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
-                BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
-                                settings.windowHeight, settings.windowX, settings.windowY,
-                                platform_.SessionBrowserSwitches(),
-                                settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
-                                settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled));
+    watchedBrowser_.reset();
+    try {
+      StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
+                  BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
+                                  settings.windowHeight, settings.windowX, settings.windowY,
+                                  platform_.SessionBrowserSwitches(),
+                                  settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
+                                  settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled));
+    } catch (const std::runtime_error&) {
+      ExplainUnstartableBrowser(browser.path, browser);
+      throw;
+    }
+    if (!keeper) watchedBrowser_ = browser.path;
     // The captions start without the choice; the message waits until they have.
     if (microphoneNotWritten) dialogs_.ShowError(MicrophoneWarning(*microphoneNotWritten, language_));
+  });
+}
+
+// A browser that cannot be started, in the user's words for its cause where the system's would
+// name the wrong one: a folder, a program that is not there, or (on Windows) nothing found
+// anywhere. Throws then; returns when the cause is another (a bare name is left to the PATH).
+void SettingsForm::ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser) {
+  const bool windows = platform_.Programs().pathStyle() == PathStyle::Windows;
+  const std::string program = windows ? "chrome.exe" : "google-chrome";
+  const auto refuse = [&](TextId id, const std::string& places = {}) {
+    throw std::runtime_error(
+        UiMessage(id, {{"{path}", path}, {"{program}", program}, {"{places}", places}}, language_));
+  };
+  if (!path.empty() && platform_.IsFolder(path)) refuse(TextId::BrowserIsAFolder);
+  if (browser.path.empty()) {
+    std::string places;
+    for (const std::string& place : browser.placesLookedIn) places += "\n  " + place;
+    refuse(TextId::BrowserNotFound, places);
+  }
+  const bool hasFolder = path.find('/') != std::string::npos || (windows && path.find('\\') != std::string::npos);
+  if (hasFolder && !platform_.IsFile(path)) refuse(TextId::BrowserNotInstalled);
+}
+
+void SettingsForm::WatchBrowserStart() {
+  if (!watchedBrowser_) return;
+  Guarded([&] {
+    const std::optional<EarlyEnd> end = platform_.Programs().EndedEarly(std::chrono::milliseconds(0));
+    if (!end) return;
+    const std::string browser = *std::exchange(watchedBrowser_, std::nullopt);
+    const std::string status =
+        end->signal != 0
+            ? UiMessage(TextId::BrowserSignal, {{"{signal}", std::to_string(end->signal)}}, language_)
+            : UiMessage(TextId::BrowserExitStatus, {{"{code}", std::to_string(end->exitStatus)}}, language_);
+    if (end->outputLog.empty()) {
+      dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStartUnseen,
+                                   {{"{browser}", browser}, {"{status}", status}}, language_));
+      return;
+    }
+    const std::string output =
+        end->lastOutput.empty() ? std::string(Text(TextId::BrowserPrintedNothing)) : end->lastOutput;
+    dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStart,
+                                 {{"{browser}", browser}, {"{status}", status}, {"{output}", output},
+                                  {"{log}", end->outputLog}},
+                                 language_));
   });
 }
 

@@ -116,6 +116,10 @@ class SettingsForm {
   // The caption keeper's status line (KeeperStatusLine) from the status file in the data
   // folder as it reads now; a front end shows it and asks again every second.
   std::string KeeperStatusText() const;
+  // A front end calls this every second, with the status line: a browser that Show started
+  // without the keeper and that ended at once with a failure status (as Chromium run as root
+  // does) is told in a message with what it printed last. The keeper tells of its own browser.
+  void WatchBrowserStart();
 
   const std::vector<std::string>& fontList() const { return fontList_; }
   UiLanguage language() const { return language_; }
@@ -148,6 +152,7 @@ class SettingsForm {
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
   void ShowBrowserHint(const std::string& browserPath);
+  void ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser);
   std::string Text(TextId id) const;
   void ShowMicrophoneBox();
 
@@ -173,6 +178,8 @@ class SettingsForm {
   std::optional<Point> loadedPosition_;
   PageAddresses pages_;
   CaptionSettings settings_;
+  // The browser the last plain Show started, while its start is watched (WatchBrowserStart).
+  std::optional<std::string> watchedBrowser_;
   // The colour dialog's colour and the font dialog's font, kept between uses.
   Color dialogColor_ = 0;
   FontChoice dialogFont_{"Tahoma", 8};

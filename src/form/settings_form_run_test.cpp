@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +21,7 @@
 #include "platform/code_page.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
+#include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -403,6 +405,92 @@ TEST_F(FormRun, BrowseStartsBesideAStoredProgramPathAndTakesTheChosenOne) {
   EXPECT_EQ(Count(ReadBytes(settingsPath), "GoogleChrome=" + c.chosenSaved + "\r\n"), 2u);
 }
 
+// Where the browser's output reaches no log of RVX's (Windows), the message says how it ended.
+TEST_F(FormRun, ABrowserThatEndsAtItsStartUnseenIsToldHowItEnded) {
+  const struct {
+    UiLanguage language;
+    EarlyEnd end;
+    std::string message;
+  } cases[] = {
+      {UiLanguage::English, {.exitStatus = 3, .signal = 0, .lastOutput = {}, .outputLog = {}}, "The browser /opt/b/chrome ended right after its start (exit status 3)."},
+      {UiLanguage::Japanese, {.exitStatus = 0, .signal = 6, .lastOutput = {}, .outputLog = {}}, "ブラウザ /opt/b/chrome は起動直後に終了しました（シグナル 6）。"},
+  };
+  for (const auto& c : cases) {
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b/chrome\r\n");
+    dialogs.errors.clear();
+    Open(settingsPath, c.language);
+    form->ShowCaptions();
+    platform.programs.earlyEnd = c.end;
+    form->WatchBrowserStart();
+    form->WatchBrowserStart();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+  }
+}
+
+#ifndef _WIN32
+// A browser that ends at once with a failure status (Chromium run as root does) is told in a
+// message with what it printed last, once, in the window's language; its output went to its log
+// in the data folder. One that ends well, or that the keeper watches, is not.
+TEST_F(FormRun, ABrowserThatEndsAtItsStartIsToldWithWhatItPrinted) {
+  const std::string browser = folder.File("chrome");
+  std::filesystem::copy_file(RVX_BROWSER_RECORDER, browser);
+  const std::string log = dataFolder + "RVX-browser.log";
+  const std::string record = folder.File("record");
+  setenv("RVX_RECORD_FILE", record.c_str(), 1);
+  setenv("RVX_RECORD_PRINT", "Running as root without --no-sandbox is not supported.", 1);
+  const struct {
+    UiLanguage language;
+    const char* exit;
+    bool keeper;
+    std::vector<std::string> parts;  // of the message; none: no message
+  } cases[] = {
+      {UiLanguage::English, "1", false,
+       {"The browser " + browser + " ended right after its start (exit status 1).",
+        "What it printed last:\nRunning as root without --no-sandbox is not supported. (stdout)\n"
+        "Running as root without --no-sandbox is not supported. (stderr)\n",
+        "All of its output is in " + log + "."}},
+      {UiLanguage::Japanese, "1", false,
+       {"ブラウザ " + browser + " は起動直後に終了しました（終了コード 1）。",
+        "Running as root without --no-sandbox is not supported. (stderr)", log}},
+      {UiLanguage::English, "0", false, {}},
+      {UiLanguage::English, "1", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.exit) + (c.keeper ? " kept" : ""));
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + browser + "\r\n" +
+                                 (c.keeper ? "KeepRunning=1\r\n" : ""));
+    setenv("RVX_RECORD_EXIT", c.exit, 1);
+    std::filesystem::remove(record);
+    platform.realPrograms = MakeProgramStarter(false, log);
+    dialogs.errors.clear();
+    Open(settingsPath, c.language);
+    form->WatchBrowserStart();  // before any Show: nothing to tell
+    form->ShowCaptions();
+    ASSERT_EQ(dialogs.errors, std::vector<std::string>{});
+    // The front end asks every second; a start that goes wrong is told by the first ask after its
+    // end, and only once.
+    // Without a message to come, the asks go on for a moment after the browser has started.
+    for (int ask = 0, after = 0; ask < 300 && dialogs.errors.empty() && after < 30; ++ask) {
+      form->WatchBrowserStart();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (c.parts.empty() && (c.keeper || std::filesystem::exists(record))) ++after;
+    }
+    form->WatchBrowserStart();
+    if (c.parts.empty()) {
+      EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1u);
+    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(dialogs.errors[0], part)) << dialogs.errors[0];
+    // Both lines went to the log.
+    EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stdout)\n"));
+    EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stderr)\n"));
+  }
+  unsetenv("RVX_RECORD_PRINT");
+  unsetenv("RVX_RECORD_EXIT");
+}
+#endif
+
 TEST_F(FormRun, ShowStartsThroughTheKeeperWhileItsBoxIsChecked) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\nKeepRunningQuietMinutes=25\r\n");
   Open();
@@ -721,10 +809,47 @@ TEST_F(FormRun, TheShownLinesControlsReachTheUrlBeforeItIsComposed) {
 }
 
 TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
+  WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b/chrome\r\n");
+  platform.files = {"/opt/b/chrome"};
   Open();
-  platform.programs.failure = "Cannot start /nowhere/chrome: No such file or directory";
+  platform.programs.failure = "Cannot start the browser \"/opt/b/chrome\": Exec format error";
   form->ShowCaptions();
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start /nowhere/chrome: No such file or directory"});
+  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start the browser \"/opt/b/chrome\": Exec format error"});
+}
+
+// A start that fails for a folder or a missing program says so in the window's language, with
+// what to do, instead of the system's reason for another cause.
+TEST_F(FormRun, ABrowserThatIsAFolderOrMissingIsToldSoWithWhatToDo) {
+  platform.folders = {"/usr/lib"};
+  const struct {
+    std::string path;
+    UiLanguage language;
+    std::string message;
+  } cases[] = {
+      {"/usr/lib", UiLanguage::English,
+       "The browser location \"/usr/lib\" is a folder, not a program.\n"
+       "Choose Google Chrome's program (google-chrome) with Browse."},
+      {"/usr/lib", UiLanguage::Japanese,
+       "ブラウザの場所「/usr/lib」はフォルダーで、プログラムではありません。\n"
+       "「参照」で Google Chrome のプログラム（google-chrome）を選んでください。"},
+      {"/opt/google/chrome/chrome", UiLanguage::English,
+       "Google Chrome is not installed at \"/opt/google/chrome/chrome\".\n"
+       "Install Google Chrome, or choose its program (google-chrome) with Browse."},
+      {"/opt/google/chrome/chrome", UiLanguage::Japanese,
+       "Google Chrome は「/opt/google/chrome/chrome」にインストールされていません。\n"
+       "Google Chrome をインストールするか、「参照」でそのプログラム（google-chrome）を選んでください。"},
+      // A name without a folder is the PATH's to find: the system's reason stands.
+      {"chromium", UiLanguage::English, "Cannot start the browser \"chromium\": No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + c.path + "\r\n");
+    Open(settingsPath, c.language);
+    dialogs.errors.clear();
+    platform.programs.failure = "Cannot start the browser \"" + c.path + "\": No such file or directory";
+    form->ShowCaptions();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+  }
 }
 
 TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExistingFile) {
@@ -852,7 +977,10 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
   ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_EQ(dialogs.errors[0], BrowserNotFoundMessage(gone, platform.foundBrowsers[gone]));
+  EXPECT_TRUE(dialogs.errors[0].starts_with("起動するブラウザが見つかりません。「C:\\gone\\chrome.exe」はなく"))
+      << dialogs.errors[0];
+  EXPECT_TRUE(dialogs.errors[0].ends_with("探した場所:\n  HKEY_CURRENT_USER\\...\\chrome.exe\n  C:\\Program Files\\Google"))
+      << dialogs.errors[0];
 }
 
 TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {

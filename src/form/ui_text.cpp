@@ -118,6 +118,37 @@ constexpr TextRow kTexts[] = {
      "the setting \"{key}\" is not UTF-8 text (its byte {byte} is 0x{value}), so it matches no "
      "microphone the browser lists. Save RVX.ini as UTF-8, or choose the microphone again in this window"},
     {TextId::MicrophoneNotPreferences, "ブラウザの設定として読めない内容です ({detail})", "{detail}"},
+    {TextId::BrowserIsAFolder,
+     "ブラウザの場所「{path}」はフォルダーで、プログラムではありません。\n"
+     "「参照」で Google Chrome のプログラム（{program}）を選んでください。",
+     "The browser location \"{path}\" is a folder, not a program.\n"
+     "Choose Google Chrome's program ({program}) with Browse."},
+    {TextId::BrowserNotInstalled,
+     "Google Chrome は「{path}」にインストールされていません。\n"
+     "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。",
+     "Google Chrome is not installed at \"{path}\".\n"
+     "Install Google Chrome, or choose its program ({program}) with Browse."},
+    {TextId::BrowserNotFound,
+     "起動するブラウザが見つかりません。「{path}」はなく、Google Chrome も Microsoft Edge も"
+     "インストールされていません。\n"
+     "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。\n"
+     "\n探した場所:{places}",
+     "Cannot find a browser to start: \"{path}\" does not exist, and neither Google Chrome nor "
+     "Microsoft Edge is installed.\n"
+     "Install Google Chrome, or choose its program ({program}) with Browse.\n"
+     "\nPlaces looked in:{places}"},
+    {TextId::BrowserEndedAtStart,
+     "ブラウザ {browser} は起動直後に終了しました（{status}）。\n"
+     "最後に出力した内容:\n{output}\n\n"
+     "出力はすべて {log} にあります。",
+     "The browser {browser} ended right after its start ({status}).\n"
+     "What it printed last:\n{output}\n\n"
+     "All of its output is in {log}."},
+    {TextId::BrowserEndedAtStartUnseen, "ブラウザ {browser} は起動直後に終了しました（{status}）。",
+     "The browser {browser} ended right after its start ({status})."},
+    {TextId::BrowserExitStatus, "終了コード {code}", "exit status {code}"},
+    {TextId::BrowserSignal, "シグナル {signal}", "signal {signal}"},
+    {TextId::BrowserPrintedNothing, "（何も出力していません）", "(nothing)"},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

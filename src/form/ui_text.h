@@ -90,6 +90,16 @@ enum class TextId {
   MicrophoneFileTooLarge,    // "{size}" in MB
   MicrophoneTextNotUtf8,     // "{key}", "{byte}" (counted from 1), "{value}" (hexadecimal)
   MicrophoneNotPreferences,  // "{detail}": what the file's text is, in English
+  // A browser path that Show cannot start: "{path}"; "{program}" names the program to choose.
+  BrowserIsAFolder,
+  BrowserNotInstalled,
+  BrowserNotFound,  // "{path}", "{places}": the places the search looked in, a line each
+  // A browser that ended right after Show started it: "{browser}", "{status}", "{output}", "{log}".
+  BrowserEndedAtStart,
+  BrowserEndedAtStartUnseen,  // the same where its output reaches RVX not: "{browser}", "{status}"
+  BrowserExitStatus,  // "{code}"
+  BrowserSignal,      // "{signal}"
+  BrowserPrintedNothing,
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

@@ -24,11 +24,14 @@ bool CameFalse(Condition holds, int attempts) {
   return !holds();
 }
 
+// The browser's output goes to its log in the data folder, whichever way it starts.
+std::string BrowserLog(const std::string& dataFolder) { return dataFolder + std::string(kBrowserLogFile); }
+
 class KeeperStarter : public ProgramStarter {
  public:
   KeeperStarter(std::string dataFolder, int quietMinutes, bool endsAtOnce)
       : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes), endsAtOnce_(endsAtOnce),
-        plain_(MakeProgramStarter(endsAtOnce)) {}
+        plain_(MakeProgramStarter(endsAtOnce, BrowserLog(dataFolder_))) {}
 
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
@@ -75,7 +78,7 @@ class KeeperStarter : public ProgramStarter {
     }
     const KeeperLaunch launch{dataFolder_, quietMinutes_, "", program, arguments};
     StartBrowserAndKeeper(program, arguments, workingFolder, KeeperCommandLine(launch),
-                          kKeeperHandOverArgument, endsAtOnce_);
+                          kKeeperHandOverArgument, endsAtOnce_, BrowserLog(dataFolder_));
   }
 
   PathStyle pathStyle() const override { return plain_->pathStyle(); }

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/app_paths.h"
 #include "platform/browser_build.h"
 #include "platform/browser_search.h"
 #include "platform/caption_windows.h"
@@ -27,7 +28,8 @@ class SystemPlatformServices : public PlatformServices {
     return *captionWindows_;
   }
   ProgramStarter& Programs() override {
-    if (!programs_) programs_ = MakeProgramStarter();
+    // The browser's output goes to its log in the data folder, the window's own.
+    if (!programs_) programs_ = MakeProgramStarter(false, DataFolder() + std::string(kBrowserLogFile));
     return *programs_;
   }
   std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) override {

@@ -16,7 +16,11 @@ namespace rvx {
 // A program started by a process that ends at once (`endsAtOnce`, RVX -auto) is left for the
 // system to collect when it ends; any other process collects it while it runs (on Linux with a
 // thread, which would cost -auto's start more than anything else it does).
-std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce = false);
+// With an `outputLog` the program's output is appended to that file (past 256 KB first cut to
+// its newer half), never to RVX's own, and EndedEarly tells the last of it; without one it goes
+// where RVX's goes.
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce = false,
+                                                   const std::string& outputLog = {});
 
 // How a write to a piped program went.
 enum class PipeWrite {
@@ -59,11 +63,12 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 // argument at handOverAt (for TakeOverPipedProgram). The keeper learns how the browser ended:
 // on POSIX the browser is its child, on Windows it holds the browser's process. Returns once the browser has started, without waiting for the
 // keeper; throws std::runtime_error, as ProgramStarter::Start does, when the browser cannot start.
-// The keeper is collected when it ends as MakeProgramStarter's programs are (`endsAtOnce`).
+// The keeper is collected when it ends as MakeProgramStarter's programs are (`endsAtOnce`). The
+// browser's output goes to `outputLog` as MakeProgramStarter's does, else nowhere.
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
                            std::vector<std::string> keeperArguments, std::size_t handOverAt,
-                           bool endsAtOnce = false);
+                           bool endsAtOnce = false, const std::string& outputLog = {});
 
 // In the keeper: the browser that StartBrowserAndKeeper handed over with this text; throws
 // std::runtime_error when the text describes none.

@@ -8,16 +8,20 @@
 #include <signal.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -50,7 +54,7 @@ class PreparedSpawn {
  public:
   PreparedSpawn(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& workingFolder, const std::vector<Inherited>& inherited,
-                bool quiet)
+                bool quiet, int output = -1)
       : onPath_(program.find('/') == std::string::npos), workingFolder_(workingFolder) {
     // A name without "/" is looked up on PATH as a shell would. Any other path is fixed here,
     // as the working folder changes before exec.
@@ -62,8 +66,13 @@ class PreparedSpawn {
 
     posix_spawn_file_actions_init(&actions_);
     if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions_, workingFolder.c_str());
-    if (quiet) {
-      posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    // The program's output goes to `output` when there is one, else nowhere when it is to be
+    // quiet, else where RVX's goes.
+    if (quiet || output >= 0) posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0);
+    if (output >= 0) {
+      posix_spawn_file_actions_adddup2(&actions_, output, 1);
+      posix_spawn_file_actions_adddup2(&actions_, output, 2);
+    } else if (quiet) {
       posix_spawn_file_actions_addopen(&actions_, 1, "/dev/null", O_WRONLY, 0);
       posix_spawn_file_actions_addopen(&actions_, 2, "/dev/null", O_WRONLY, 0);
     }
@@ -97,6 +106,21 @@ class PreparedSpawn {
 
   // Throws the error of a failed Run, naming `what`.
   [[noreturn]] void Fail(const std::string& what, int error) const {
+    // The system's reason names no cause a person can act on for a folder (EACCES) or a program
+    // that is not there; the message then says which and what to do.
+    if (!onPath_) {
+      struct stat status {};
+      const bool exists = stat(executable_.c_str(), &status) == 0;
+      const std::string start = "Cannot start " + what + " \"" + argv_[0] + "\": ";
+      const std::string choose =
+          "choose the browser's program with Browse in the settings window, or name it in RVX.ini "
+          "(GoogleChrome=).";
+      if (exists && S_ISDIR(status.st_mode))
+        throw std::runtime_error(start + "it is a folder, not a program (" + std::strerror(error) + "); " + choose);
+      if (!exists && error == ENOENT)
+        throw std::runtime_error(start + "it is not installed there (" + std::strerror(error) +
+                                 "). Install Google Chrome, or " + choose);
+    }
     // The folder comes from the program's own path, so it is only missing when the program is.
     const bool folderFailed = !workingFolder_.empty() && access(workingFolder_.c_str(), X_OK) != 0;
     rvx::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", std::strerror(error));
@@ -114,8 +138,8 @@ class PreparedSpawn {
 // Starts the program detached and returns its process id; throws naming `what` on failure.
 pid_t Spawn(const std::string& what, const std::string& program,
             const std::vector<std::string>& arguments, const std::string& workingFolder,
-            const std::vector<Inherited>& inherited, bool quiet) {
-  PreparedSpawn spawn(program, arguments, workingFolder, inherited, quiet);
+            const std::vector<Inherited>& inherited, bool quiet, int output = -1) {
+  PreparedSpawn spawn(program, arguments, workingFolder, inherited, quiet, output);
   pid_t child = 0;
   if (const int error = spawn.Run(child); error != 0) spawn.Fail(what, error);
   return child;
@@ -151,20 +175,188 @@ std::pair<int, int> MakePipe(const std::string& what, const std::string& program
   return high;
 }
 
+int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
+}
+
+// The browser's output log is kept as the keeper's log is: past this size it is cut to its
+// newer half.
+constexpr off_t kOutputLogBound = 256 * 1024;
+
+// A descriptor closed when it goes out of scope.
+class OwnedDescriptor {
+ public:
+  explicit OwnedDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
+  ~OwnedDescriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  OwnedDescriptor(const OwnedDescriptor&) = delete;
+  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  int get() const { return descriptor_; }
+
+ private:
+  int descriptor_;
+};
+
+// Reads the bytes of `descriptor` from `from` to its end, at most `most` of the last ones.
+std::string ReadTail(int descriptor, off_t from, off_t most) {
+  const off_t end = lseek(descriptor, 0, SEEK_END);
+  if (end < 0) return {};
+  from = std::max(from, end - most);
+  std::string bytes(static_cast<size_t>(std::max<off_t>(end - from, 0)), '\0');
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = pread(descriptor, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<size_t>(read);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// The output log at `path`, opened for appending (created for the user alone); one past its bound
+// is first cut, in place, to its newer half from a line's start, so that an earlier browser still
+// writing to it goes on at its end. -1 when it cannot be opened.
+int OpenOutputLog(const std::string& path) {
+  const int log = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+  if (log < 0) return -1;
+  struct stat status {};
+  if (fstat(log, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kOutputLogBound) {
+    std::string newer = ReadTail(log, 0, status.st_size / 2);
+    if (const size_t line = newer.find('\n'); line != std::string::npos) newer.erase(0, line + 1);
+    if (ftruncate(log, 0) == 0) {
+      for (std::string_view left = newer; !left.empty();) {
+        const ssize_t put = write(log, left.data(), left.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        left.remove_prefix(static_cast<size_t>(put));
+      }
+    }
+  }
+  return log;
+}
+
+// The last lines of what a program wrote to its log from `from` on.
+std::string LastOutput(const std::string& log, off_t from) {
+  constexpr off_t kMostBytes = 4096;
+  constexpr int kMostLines = 12;
+  const OwnedDescriptor file(open(log.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return {};
+  std::string text = ReadTail(file.get(), from, kMostBytes);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  size_t start = text.size();
+  for (int line = 0; line < kMostLines && start != std::string::npos && start > 0; ++line)
+    start = text.rfind('\n', start - 1);
+  return start == std::string::npos || start == text.size() ? text : text.substr(start + 1);
+}
+
+// One started program as its starter follows it, to tell an end at its start.
+struct StartedProgram {
+  pid_t child = 0;
+  std::chrono::steady_clock::time_point started;
+  std::string log;  // its output log, or empty
+  off_t logStart = 0;
+  std::atomic<bool> ended{false};
+  int status = 0;  // waitpid's, once ended
+  std::chrono::steady_clock::time_point endedAt;
+  bool told = false;
+
+  void Collected(int waitStatus) {
+    status = waitStatus;
+    endedAt = std::chrono::steady_clock::now();
+    ended.store(true, std::memory_order_release);
+  }
+};
+
 class PosixProgramStarter : public ProgramStarter {
  public:
-  explicit PosixProgramStarter(bool endsAtOnce) : endsAtOnce_(endsAtOnce) {}
+  PosixProgramStarter(bool endsAtOnce, std::string outputLog)
+      : endsAtOnce_(endsAtOnce), outputLog_(std::move(outputLog)) {}
 
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
-    const pid_t child = Spawn("the browser", program, arguments, workingFolder, {}, false);
-    if (!endsAtOnce_) ReapWhenItEnds(child);
+    auto started = std::make_shared<StartedProgram>();
+    // Without a log the output goes where RVX's goes; with one that cannot be opened, nowhere:
+    // never to the terminal that started RVX.
+    const OwnedDescriptor log(outputLog_.empty() ? -1 : OpenOutputLog(outputLog_));
+    if (log.get() >= 0) {
+      started->log = outputLog_;
+      started->logStart = lseek(log.get(), 0, SEEK_END);
+    }
+    started->started = std::chrono::steady_clock::now();
+    started->child = Spawn("the browser", program, arguments, workingFolder, {},
+                           !outputLog_.empty(), log.get());
+    last_ = started;
+    if (!endsAtOnce_) ReapWhenItEnds(started);
   }
 
   PathStyle pathStyle() const override { return PathStyle::Posix; }
 
+  std::optional<EarlyEnd> EndedEarly(std::chrono::milliseconds wait) override {
+    if (!last_ || last_->told) return std::nullopt;
+    StartedProgram& program = *last_;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    if (endsAtOnce_) {
+      CollectIfEnded(program, deadline);
+    } else {
+      while (!program.ended.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!program.ended.load(std::memory_order_acquire)) return std::nullopt;
+    const bool failed = WIFSIGNALED(program.status) || (WIFEXITED(program.status) && WEXITSTATUS(program.status) != 0);
+    if (!failed || program.endedAt - program.started > kEarlyEndSpan) return std::nullopt;
+    program.told = true;
+    EarlyEnd end;
+    if (WIFSIGNALED(program.status)) end.signal = WTERMSIG(program.status);
+    else end.exitStatus = WEXITSTATUS(program.status);
+    if (!program.log.empty()) {
+      end.lastOutput = LastOutput(program.log, program.logStart);
+      end.outputLog = program.log;
+    }
+    return end;
+  }
+
  private:
+  // As ReapWhenItEnds, noting how the program ended.
+  static void ReapWhenItEnds(const std::shared_ptr<StartedProgram>& program) {
+    try {
+      std::thread([program] {
+        int status = 0;
+        pid_t ended;
+        while ((ended = waitpid(program->child, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (ended == program->child) program->Collected(status);
+      }).detach();
+    } catch (const std::system_error&) {
+    }
+  }
+
+  // Collects the program when it has ended, or ends before the deadline; a descriptor for the
+  // process wakes the wait when it ends.
+  static void CollectIfEnded(StartedProgram& program, std::chrono::steady_clock::time_point deadline) {
+    std::optional<OwnedDescriptor> process;  // opened only for a wait
+    for (;;) {
+      int status = 0;
+      const pid_t ended = waitpid(program.child, &status, WNOHANG);
+      if (ended == program.child) return program.Collected(status);
+      if (ended < 0 && errno != EINTR) return;
+      const int left = MillisecondsLeft(deadline);
+      if (left == 0) return;
+      if (!process) process.emplace(static_cast<int>(syscall(SYS_pidfd_open, program.child, 0)));
+      if (process->get() >= 0) {
+        pollfd end{process->get(), POLLIN, 0};
+        poll(&end, 1, left);
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(left, 5)));
+      }
+    }
+  }
+
   bool endsAtOnce_;
+  std::string outputLog_;
+  std::shared_ptr<StartedProgram> last_;
 };
 
 // Writing to a pipe nobody reads raises SIGPIPE, which ends a program that does not ignore it
@@ -199,11 +391,6 @@ class SigpipeHeldBack {
   sigset_t before_;
   bool wasPending_ = false;
 };
-
-int MillisecondsLeft(std::chrono::steady_clock::time_point deadline) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 0, 1 << 30));
-}
 
 class PosixPipedProgram : public PipedProgram {
  public:
@@ -315,8 +502,8 @@ void WriteDecimal(long long number, char* out) {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce) {
-  return std::make_unique<PosixProgramStarter>(endsAtOnce);
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool endsAtOnce, const std::string& outputLog) {
+  return std::make_unique<PosixProgramStarter>(endsAtOnce, outputLog);
 }
 
 std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
@@ -387,7 +574,7 @@ __attribute__((no_sanitize_address)) int BecomeKeeper(void* argument) {
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
                            std::vector<std::string> keeperArguments, std::size_t handOverAt,
-                           bool endsAtOnce) {
+                           bool endsAtOnce, const std::string& outputLog) {
   const char* what = "the browser";
   const std::string keeper = ExecutablePath();
   // The hand-over is the browser's process id, written in place once the browser has started.
@@ -407,7 +594,9 @@ void StartBrowserAndKeeper(const std::string& program, const std::vector<std::st
   try {
     there = MakePipe(what, program);
     back = MakePipe(what, program);
-    PreparedSpawn browser(program, arguments, workingFolder, {{there.first, 3}, {back.second, 4}}, true);
+    const OwnedDescriptor log(outputLog.empty() ? -1 : OpenOutputLog(outputLog));
+    PreparedSpawn browser(program, arguments, workingFolder, {{there.first, 3}, {back.second, 4}}, true,
+                          log.get());
     KeeperToBe keeperToBe{&browser, there.second, back.first, keeper.c_str(), keeperArgv.data(),
                           keeperArguments[handOverAt].data()};
     // The keeper-to-be shares RVX's memory and RVX waits until it has exec'd or ended (as

@@ -270,8 +270,12 @@ TEST_F(ProgramStartTest, ReturnsAtOnceAndLeavesNoZombieBehind) {
   EXPECT_FALSE(zombie);
 }
 
-// The message names the program, the folder when the folder is what is missing, and the reason.
+// The message names the program, the cause (a folder; a program that is not there) with what to
+// do, and the system's reason.
 TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {
+  const std::string kChoose =
+      "choose the browser's program with Browse in the settings window, or name it in RVX.ini "
+      "(GoogleChrome=).";
   const fs::path notExecutable = scratch_ / "chrome plain";
   std::ofstream(notExecutable) << "#!/bin/sh\n";
   fs::permissions(notExecutable, fs::perms::owner_read | fs::perms::owner_write);
@@ -282,12 +286,14 @@ TEST_F(ProgramStartTest, AProgramThatCannotRunIsAnErrorWithPathAndReason) {
     std::string path;
     std::string message;
   } cases[] = {
-      {missing, "Cannot start the browser \"" + missing + "\": " + std::strerror(ENOENT)},
+      {missing, "Cannot start the browser \"" + missing + "\": it is not installed there (" +
+                    std::strerror(ENOENT) + "). Install Google Chrome, or " + kChoose},
       {notExecutable.string(),
        "Cannot start the browser \"" + notExecutable.string() + "\": " + std::strerror(EACCES)},
-      {folder.string(), "Cannot start the browser \"" + folder.string() + "\": " + std::strerror(EACCES)},
-      {gone + "/chrome", "Cannot start the browser \"" + gone + "/chrome\" in the folder \"" + gone +
-                             "\": " + std::strerror(ENOENT)},
+      {folder.string(), "Cannot start the browser \"" + folder.string() + "\": it is a folder, not a program (" +
+                            std::strerror(EACCES) + "); " + kChoose},
+      {gone + "/chrome", "Cannot start the browser \"" + gone + "/chrome\": it is not installed there (" +
+                             std::strerror(ENOENT) + "). Install Google Chrome, or " + kChoose},
   };
   auto starter = MakeProgramStarter();
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -23,6 +24,10 @@ namespace {
 
 class Win32ProgramStarter : public ProgramStarter {
  public:
+  ~Win32ProgramStarter() override {
+    if (last_) CloseHandle(last_);
+  }
+
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
     const std::wstring file = WideText(program);
@@ -32,7 +37,8 @@ class Win32ProgramStarter : public ProgramStarter {
     info.cbSize = sizeof info;
     // NOASYNC: the start is complete when the call returns, so RVX may end at once;
     // NO_UI: a failure comes back to RVX instead of a dialog of the shell's own.
-    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    // NOCLOSEPROCESS: the started process, to tell an end at its start (EndedEarly).
+    info.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = L"open";
     info.lpFile = file.c_str();
     info.lpParameters = parameters.c_str();
@@ -46,9 +52,38 @@ class Win32ProgramStarter : public ProgramStarter {
         message += " in the folder \"" + workingFolder + "\"";
       throw std::runtime_error(message + ": " + SystemMessage(error));
     }
+    if (last_) CloseHandle(last_);
+    // None when the shell handed the start to a program already running.
+    last_ = info.hProcess;
   }
 
   PathStyle pathStyle() const override { return PathStyle::Windows; }
+
+  // A Windows program's output reaches no terminal of RVX's: the browser is a windowed program
+  // started through the shell, so only how it ended is told.
+  std::optional<EarlyEnd> EndedEarly(std::chrono::milliseconds wait) override {
+    if (!last_) return std::nullopt;
+    const auto bound = static_cast<DWORD>(std::clamp<std::chrono::milliseconds::rep>(wait.count(), 0, 0x7fffffff));
+    if (WaitForSingleObject(last_, bound) != WAIT_OBJECT_0) return std::nullopt;
+    FILETIME created{}, exited{}, kernel{}, user{};
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(last_, &code) && GetProcessTimes(last_, &created, &exited, &kernel, &user);
+    CloseHandle(std::exchange(last_, nullptr));
+    if (!known || code == 0) return std::nullopt;
+    const auto ticks = [](const FILETIME& time) {
+      return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    // In units of 100 ns.
+    const std::uint64_t lived = ticks(exited) - ticks(created);
+    if (lived > static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(kEarlyEndSpan).count()) * 10)
+      return std::nullopt;
+    EarlyEnd end;
+    end.exitStatus = static_cast<int>(code);
+    return end;
+  }
+
+ private:
+  HANDLE last_ = nullptr;  // the process the last start started, until its end is told
 };
 
 [[noreturn]] void Fail(const std::string& what, const std::string& program,
@@ -251,7 +286,7 @@ std::string HandleNumber(HANDLE handle) {
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeProgramStarter(bool) {
+std::unique_ptr<ProgramStarter> MakeProgramStarter(bool, const std::string& /*outputLog*/) {
   return std::make_unique<Win32ProgramStarter>();
 }
 
@@ -292,7 +327,8 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
 void StartBrowserAndKeeper(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& workingFolder,
                            std::vector<std::string> keeperArguments, std::size_t handOverAt,
-                           bool /*endsAtOnce: Windows keeps no zombies*/) {
+                           bool /*endsAtOnce: Windows keeps no zombies*/,
+                           const std::string& /*outputLog*/) {
   PipedStart browser = StartWithPipe(program, arguments, workingFolder);
   const OwnedHandle process(browser.process.hProcess);
   CloseHandle(browser.process.hThread);

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -107,6 +109,25 @@ TEST_F(ProgramStartWin32, ABareProgramNameIsFoundThroughAppPaths) {
   const RecordedStart recorded = WaitForRecordedStart(record);
   EXPECT_EQ(std::vector<std::string>(recorded.arguments.begin() + 1, recorded.arguments.end()),
             (std::vector<std::string>{"https://a.example/", "--x"}));
+}
+
+// A browser that ends at once with a failure status is told, once; one that ends well is not.
+TEST_F(ProgramStartWin32, ABrowserThatEndsAtItsStartWithAFailureIsTold) {
+  for (const char* status : {"3", "0"}) {
+    SCOPED_TRACE(status);
+    SetEnvironmentVariableA("RVX_RECORD_EXIT", status);
+    const auto starter = MakeProgramStarter();
+    StartChrome(*starter, Utf8Text(browser.wstring()), "https://a.example/", false, {});
+    const std::optional<EarlyEnd> end = starter->EndedEarly(std::chrono::seconds(20));
+    if (std::string(status) == "0") {
+      EXPECT_FALSE(end);
+    } else {
+      ASSERT_TRUE(end);
+      EXPECT_EQ(end->exitStatus, 3);
+      EXPECT_FALSE(starter->EndedEarly(std::chrono::milliseconds(0)));
+    }
+  }
+  SetEnvironmentVariableA("RVX_RECORD_EXIT", nullptr);
 }
 
 TEST_F(ProgramStartWin32, AFailedStartNamesTheProgramAndTheSystemsReason) {

@@ -6,6 +6,9 @@
 // signals it was started with ignored, then on a second line those blocked.
 // With RVX_RECORD_HOLD_UNTIL set, it then stays until that file exists (at most
 // 60 s) and removes it to say it has gone.
+// With RVX_RECORD_PRINT set, it prints that text as a line on stdout and again on
+// stderr before it ends; with RVX_RECORD_EXIT set, it ends with that status, as a
+// browser that fails at its start does.
 #include <signal.h>
 #include <unistd.h>
 
@@ -55,5 +58,11 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::filesystem::remove(hold);
   }
+  if (const char* print = std::getenv("RVX_RECORD_PRINT")) {
+    std::printf("%s (stdout)\n", print);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s (stderr)\n", print);
+  }
+  if (const char* status = std::getenv("RVX_RECORD_EXIT")) return std::atoi(status);
   return 0;
 }

@@ -2,7 +2,8 @@
 // CommandLineToArgvW, as Chrome does, and writes what it was started with to the
 // file named by RVX_RECORD_FILE in the format of argv_recorder.cpp (UTF-8):
 // the working folder, the parent process id, then every argument (argv[0]
-// first), each preceded by its length.
+// first), each preceded by its length. With RVX_RECORD_EXIT set, it ends with
+// that status, as a browser that fails at its start does.
 #include <windows.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
@@ -51,5 +52,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
   CloseHandle(file);
   MoveFileExW(partial.c_str(), out, MOVEFILE_REPLACE_EXISTING);
+  wchar_t status[16];
+  const DWORD statusLength = GetEnvironmentVariableW(L"RVX_RECORD_EXIT", status, 16);
+  if (statusLength > 0 && statusLength < 16) return _wtoi(status);
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/platform_services.h"
@@ -160,8 +161,12 @@ struct FakeProgramStarter : ProgramStarter {
     if (onStart) onStart();
   }
   PathStyle pathStyle() const override { return PathStyle::Posix; }
+  std::optional<EarlyEnd> EndedEarly(std::chrono::milliseconds) override {
+    return std::exchange(earlyEnd, std::nullopt);
+  }
 
   std::vector<Started> starts;
+  std::optional<EarlyEnd> earlyEnd;  // what EndedEarly tells, once
   std::string failure;            // not empty: every start throws it
   std::function<void()> onStart;  // runs at each start
 };
@@ -186,7 +191,7 @@ struct FakePlatformServices : PlatformServices {
   bool IsFile(const std::string& path) override { return std::ranges::count(files, path) > 0; }
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
-  ProgramStarter& Programs() override { return programs; }
+  ProgramStarter& Programs() override { return realPrograms ? *realPrograms : programs; }
   std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
                                                  int quietMinutes) override {
     keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
@@ -231,6 +236,7 @@ struct FakePlatformServices : PlatformServices {
   std::vector<std::string> folders;
   FakeCaptionWindows captionWindows;
   FakeProgramStarter programs;
+  std::unique_ptr<ProgramStarter> realPrograms;  // set: the plain starts are real ones
   FakeProgramStarter keeperPrograms;        // the starts through a caption keeper
   std::vector<std::string> keeperRequests;  // "<data folder> <quiet minutes>"
   std::vector<std::string> sessionSwitches;

@@ -187,6 +187,7 @@ void SettingsWindow::Connect() {
   auto* keeperStatus = static_cast<QLabel*>(controls_.at(ControlId::KeeperStatusLabel));
   auto* keeperStatusTimer = new QTimer(this);
   connect(keeperStatusTimer, &QTimer::timeout, this, [&form, keeperStatus] {
+    form.WatchBrowserStart();
     const QString text = QString::fromStdString(form.KeeperStatusText());
     if (text == keeperStatus->text()) return;
     keeperStatus->setText(text);

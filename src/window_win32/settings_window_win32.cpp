@@ -220,6 +220,7 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
     }
     case WM_TIMER:
       if (wParam == kKeeperStatusTimer) {
+        form_->WatchBrowserStart();
         ShowKeeperStatus();
         return 0;
       }
