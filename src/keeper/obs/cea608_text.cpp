@@ -204,7 +204,7 @@ std::vector<std::string> Cea608Captions(std::string_view fittedText) {
     while (!row.empty() && row.back() == ' ') row.remove_suffix(1);
     rest.remove_prefix(take);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    if (rows == kCea608CaptionRows) {
+    if (rows == kCea608CaptionRows || (rows > 0 && caption.size() + 1 + row.size() > kObsCaptionBytes)) {
       captions.push_back(std::move(caption));
       caption.clear();
       rows = 0;

@@ -13,6 +13,8 @@ namespace rvx {
 // The longest row of CEA-608 and the rows one caption of RVX takes.
 inline constexpr std::size_t kCea608RowLength = 32;
 inline constexpr std::size_t kCea608CaptionRows = 2;
+// OBS keeps at most this many bytes of a caption's UTF-8 and loses the rest.
+inline constexpr std::size_t kObsCaptionBytes = 128;
 
 // The text with only what CEA-608 carries: printable ASCII (OBS sends the few characters the
 // basic set lacks, such as `*`, `\`, `_`, `{`, `|`, `}`, `~`, as their extended codes), and the
@@ -28,7 +30,9 @@ std::string FitToCea608(std::string_view utf8);
 bool Cea608CarriesLanguage(std::string_view languageCode);
 
 // The fitted text cut into captions of at most two rows of 32 characters each, the rows joined
-// by "\n". Rows break between words; a word longer than a row is cut. Empty for an empty text.
+// by "\n". Rows break between words; a word longer than a row is cut. A caption whose two rows
+// would pass kObsCaptionBytes (rows of ♪, “ and —, three bytes each) holds one. Empty for an empty
+// text.
 std::vector<std::string> Cea608Captions(std::string_view fittedText);
 
 }  // namespace rvx

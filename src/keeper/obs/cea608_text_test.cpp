@@ -73,6 +73,10 @@ TEST(Cea608TextTest, CutsIntoCaptionsOfTwoRowsOf32Characters) {
   std::string accented;
   for (int i = 0; i < 32; ++i) accented += "é";
   EXPECT_THAT(Cea608Captions(accented + " ñ"), ElementsAre(accented + "\nñ"));
+  // Two rows of three-byte characters would pass what OBS keeps of a caption: one row each.
+  std::string notes;
+  for (int i = 0; i < 32; ++i) notes += "♪";
+  EXPECT_THAT(Cea608Captions(notes + " " + notes + " ok"), ElementsAre(notes, notes + "\nok"));
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ void FuzzCaption(std::string_view text) {
   Check(rvx::FitToCea608(fitted) == fitted);  // fitting again changes nothing
   Check(fitted.empty() || (fitted.front() != ' ' && fitted.back() != ' '));
   for (const std::string& caption : rvx::Cea608Captions(fitted)) {
-    Check(!caption.empty());
+    Check(!caption.empty() && caption.size() <= rvx::kObsCaptionBytes);
     std::size_t rows = 0;
     for (std::size_t start = 0; start <= caption.size(); ++rows) {
       const std::size_t end = std::min(caption.find('\n', start), caption.size());
