@@ -91,7 +91,8 @@ ObsServerSettingsReading ParseObsGlobalIni(std::string_view text) {
       continue;
     }
     const auto equals = line.find('=');
-    if (!inSection || equals == std::string_view::npos) continue;
+    if (!inSection || equals == std::string_view::npos || line.starts_with(';') || line.starts_with('#'))
+      continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
     if (key == "ServerEnabled" || key == "AuthRequired") {

@@ -38,7 +38,7 @@ TEST(ObsServerSettingsTest, ReadsObs29GlobalIniSection) {
   const ObsServerSettingsReading reading = ParseObsGlobalIni(
       "\xEF\xBB\xBF[General]\r\nServerEnabled=false\r\nServerPassword=not this\r\n"
       "[OBSWebSocket]\r\nFirstLoad=false\r\nServerEnabled=true\r\nServerPort=4456\r\n"
-      "AlertsEnabled=false\r\nAuthRequired=true\r\nServerPassword=hunter2\r\n"
+      "AlertsEnabled=false\r\nAuthRequired=true\r\nServerPassword=hunter2\r\n;ServerPort=1\r\n"
       "[BasicWindow]\r\nServerPort=1\r\n");
   ASSERT_TRUE(reading.settings) << reading.problem;
   EXPECT_EQ(*reading.settings, Settings(true, 4456, true, "hunter2"));
