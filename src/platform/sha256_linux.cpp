@@ -25,12 +25,13 @@ struct Crypto {
     void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
       const char* reason = dlerror();
-      failure = std::string("Cannot load ") + kLibrary + " (OpenSSL's libcrypto, package libssl3): " +
-                (reason ? reason : "unknown reason");
+      failure = std::string("Cannot load ") + kLibrary +
+                " (OpenSSL's libcrypto, package libssl3): " + (reason ? reason : "unknown reason");
       return;
     }
     auto find = [&](auto& function, const char* name) {
-      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+      function =
+          reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
       if (!function && failure.empty())
         failure = std::string("Cannot find ") + name + " in " + kLibrary +
                   ": the installed OpenSSL is older than 3.0";
@@ -52,7 +53,8 @@ Sha256Digest Sha256(std::string_view bytes) {
   if (!crypto.failure.empty()) throw std::runtime_error(crypto.failure);
   Sha256Digest digest{};
   unsigned int length = 0;
-  if (crypto.digest(bytes.data(), bytes.size(), digest.data(), &length, crypto.sha256(), nullptr) != 1 ||
+  if (crypto.digest(bytes.data(), bytes.size(), digest.data(), &length, crypto.sha256(), nullptr) !=
+          1 ||
       length != digest.size())
     throw std::runtime_error(std::string("SHA-256 failed in ") + kLibrary);
   return digest;

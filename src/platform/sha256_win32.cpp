@@ -34,15 +34,16 @@ struct Handles {
 
 Sha256Digest Sha256(std::string_view bytes) {
   Handles handles;
-  NTSTATUS status = BCryptOpenAlgorithmProvider(&handles.algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
+  NTSTATUS status =
+      BCryptOpenAlgorithmProvider(&handles.algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0);
   if (status < 0) Fail("BCryptOpenAlgorithmProvider", status);
   status = BCryptCreateHash(handles.algorithm, &handles.hash, nullptr, 0, nullptr, 0, 0);
   if (status < 0) Fail("BCryptCreateHash", status);
   // BCrypt takes a ULONG's worth at a time.
   for (std::size_t done = 0; done < bytes.size();) {
     const ULONG part = static_cast<ULONG>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    status = BCryptHashData(handles.hash,
-                            reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data() + done)), part, 0);
+    status = BCryptHashData(
+        handles.hash, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data() + done)), part, 0);
     if (status < 0) Fail("BCryptHashData", status);
     done += part;
   }

@@ -13,6 +13,7 @@ namespace {
 // Non-ASCII characters CEA-608 has a code for, as OBS maps UTF-8 to them: the basic set's
 // accented letters (in the places where ASCII has *, \, ^, _, `, {, |, }, ~) and full block, the
 // special North American set and the extended Western European sets. Sorted.
+// clang-format off
 constexpr char32_t kCarried[] = {
     0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A9, 0x00AB, 0x00AE, 0x00B0, 0x00BB,
     0x00BD, 0x00BF, 0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C7, 0x00C8, 0x00C9,
@@ -113,21 +114,24 @@ constexpr Fold kFolds[] = {
     {0x1EF9, "y"},
 };
 
+// clang-format on
+
 bool IsCarried(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return true;
   return std::binary_search(std::begin(kCarried), std::end(kCarried), c);
 }
 
 const char* FoldedLetter(char32_t c) {
-  const auto found = std::lower_bound(std::begin(kFolds), std::end(kFolds), c,
-                                      [](const Fold& fold, char32_t key) { return fold.letter < key; });
+  const auto found =
+      std::lower_bound(std::begin(kFolds), std::end(kFolds), c,
+                       [](const Fold& fold, char32_t key) { return fold.letter < key; });
   return found != std::end(kFolds) && found->letter == c ? found->base : nullptr;
 }
 
 bool IsWhiteSpace(char32_t c) {
   return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // The byte length of the first `characters` characters of fitted text.
@@ -174,12 +178,11 @@ bool Cea608CarriesLanguage(std::string_view languageCode) {
   // The languages of the Latin script among those the caption page knows, and the other names
   // of some of them. Sorted.
   static constexpr std::string_view kLatinScript[] = {
-      "af",  "az", "bs", "ca",  "ceb", "co", "cs", "cy", "da", "de", "en", "eo", "es",
-      "et",  "eu", "fi", "fil", "fr",  "fy", "ga", "gd", "gl", "ha", "haw", "hmn", "hr",
-      "ht",  "hu", "id", "ig",  "is",  "it", "jv", "ku", "la", "lb", "lt", "lv", "mg",
-      "mi",  "ms", "mt", "nb",  "nl",  "nn", "no", "ny", "pl", "pt", "ro", "rw", "sm",
-      "sn",  "so", "sq", "st",  "su",  "sv", "sw", "tk", "tl", "tr", "uz", "vi", "xh",
-      "yo",  "zu"};
+      "af", "az", "bs",  "ca", "ceb", "co", "cs", "cy", "da", "de",  "en",  "eo", "es", "et",
+      "eu", "fi", "fil", "fr", "fy",  "ga", "gd", "gl", "ha", "haw", "hmn", "hr", "ht", "hu",
+      "id", "ig", "is",  "it", "jv",  "ku", "la", "lb", "lt", "lv",  "mg",  "mi", "ms", "mt",
+      "nb", "nl", "nn",  "no", "ny",  "pl", "pt", "ro", "rw", "sm",  "sn",  "so", "sq", "st",
+      "su", "sv", "sw",  "tk", "tl",  "tr", "uz", "vi", "xh", "yo",  "zu"};
   const std::size_t end = languageCode.find_first_of("-_");
   std::string primary(languageCode.substr(0, end));
   std::transform(primary.begin(), primary.end(), primary.begin(),
@@ -204,7 +207,8 @@ std::vector<std::string> Cea608Captions(std::string_view fittedText) {
     while (!row.empty() && row.back() == ' ') row.remove_suffix(1);
     rest.remove_prefix(take);
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-    if (rows == kCea608CaptionRows || (rows > 0 && caption.size() + 1 + row.size() > kObsCaptionBytes)) {
+    if (rows == kCea608CaptionRows ||
+        (rows > 0 && caption.size() + 1 + row.size() > kObsCaptionBytes)) {
       captions.push_back(std::move(caption));
       caption.clear();
       rows = 0;

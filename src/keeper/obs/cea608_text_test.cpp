@@ -26,7 +26,8 @@ TEST(Cea608TextTest, KeepsWhatCea608CarriesFoldsOtherAccentsAndDropsTheRest) {
       {"À Â Ç È Ê Ë ë Î Ï ï Ô Ù ù Û « » Ã ã Í Ì ì Ò ò Õ õ", nullptr},
       {"Ä ä Ö ö ß ¥ ¤ ¦ Å å Ø ø ┌ ┐ └ ┘", nullptr},
       // Other accented letters become their base letters.
-      {"Łódź Dvořák Ærø œuvre ğüzel Việt Nam đồng ÿ Ý", "Lódz Dvorák AErø oeuvre güzel Viet Nam dong y Y"},
+      {"Łódź Dvořák Ærø œuvre ğüzel Việt Nam đồng ÿ Ý",
+       "Lódz Dvorák AErø oeuvre güzel Viet Nam dong y Y"},
       // Japanese, emoji, other scripts, controls: dropped, never cutting the caption short.
       {"Mixed café 日本 end", "Mixed café end"},
       {"日本語", ""},

@@ -40,7 +40,8 @@ void FuzzCaption(std::string_view text) {
     std::size_t rows = 0;
     for (std::size_t start = 0; start <= caption.size(); ++rows) {
       const std::size_t end = std::min(caption.find('\n', start), caption.size());
-      Check(Characters(std::string_view(caption).substr(start, end - start)) <= rvx::kCea608RowLength);
+      Check(Characters(std::string_view(caption).substr(start, end - start)) <=
+            rvx::kCea608RowLength);
       start = end + 1;
     }
     Check(rows <= rvx::kCea608CaptionRows);

@@ -1,7 +1,6 @@
 #include "keeper/obs/obs_protocol.h"
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "keeper/obs/base64.h"
@@ -45,7 +44,8 @@ std::string Dump(const json& message) {
 // The field as a string, or nothing when it is missing or not a string.
 const std::string* StringField(const json& object, const char* name) {
   const auto found = object.find(name);
-  return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>() : nullptr;
+  return found != object.end() && found->is_string() ? found->get_ptr<const std::string*>()
+                                                     : nullptr;
 }
 
 std::optional<int> IntegerField(const json& object, const char* name) {
@@ -69,10 +69,12 @@ ObsMessage ParseHello(const json& d) {
   hello.rpcVersion = *version;
   const auto authentication = d.find("authentication");
   if (authentication != d.end()) {
-    if (!authentication->is_object()) return ObsMalformedMessage{"Hello whose authentication is no object"};
+    if (!authentication->is_object())
+      return ObsMalformedMessage{"Hello whose authentication is no object"};
     const std::string* challenge = StringField(*authentication, "challenge");
     const std::string* salt = StringField(*authentication, "salt");
-    if (!challenge || !salt) return ObsMalformedMessage{"Hello's authentication without its challenge or salt"};
+    if (!challenge || !salt)
+      return ObsMalformedMessage{"Hello's authentication without its challenge or salt"};
     hello.authentication = ObsHello::Challenge{*challenge, *salt};
   }
   return hello;
@@ -90,7 +92,8 @@ ObsMessage ParseResponse(const json& d) {
   const std::string* id = StringField(d, "requestId");
   const auto status = d.find("requestStatus");
   if (!type || !id || status == d.end() || !status->is_object())
-    return ObsMalformedMessage{"RequestResponse without its requestType, requestId or requestStatus"};
+    return ObsMalformedMessage{
+        "RequestResponse without its requestType, requestId or requestStatus"};
   response.requestType = *type;
   response.requestId = *id;
   const auto result = BooleanField(*status, "result");
@@ -100,7 +103,8 @@ ObsMessage ParseResponse(const json& d) {
   response.code = *code;
   if (const std::string* comment = StringField(*status, "comment")) response.comment = *comment;
   const auto data = d.find("responseData");
-  if (data != d.end() && data->is_object()) response.outputActive = BooleanField(*data, "outputActive");
+  if (data != d.end() && data->is_object())
+    response.outputActive = BooleanField(*data, "outputActive");
   return response;
 }
 
@@ -115,10 +119,12 @@ ObsMessage ParseEvent(const json& d) {
   else
     return ObsOtherMessage{5};
   const auto data = d.find("eventData");
-  if (data == d.end() || !data->is_object()) return ObsMalformedMessage{*type + " without its eventData"};
+  if (data == d.end() || !data->is_object())
+    return ObsMalformedMessage{*type + " without its eventData"};
   const auto active = BooleanField(*data, "outputActive");
   const std::string* state = StringField(*data, "outputState");
-  if (!active || !state) return ObsMalformedMessage{*type + " without its outputActive or outputState"};
+  if (!active || !state)
+    return ObsMalformedMessage{*type + " without its outputActive or outputState"};
   event.outputActive = *active;
   event.outputState = *state;
   // A recording's path is null while it has none (OBS 29 names it on starting and stopping).
@@ -127,8 +133,7 @@ ObsMessage ParseEvent(const json& d) {
 }
 
 std::string Request(std::string_view type, std::string_view id, json data) {
-  json message = {{"op", 6},
-                  {"d", {{"requestType", type}, {"requestId", id}}}};
+  json message = {{"op", 6}, {"d", {{"requestType", type}, {"requestId", id}}}};
   if (!data.is_null()) message["d"]["requestData"] = std::move(data);
   return Dump(message);
 }
@@ -137,8 +142,8 @@ std::string Request(std::string_view type, std::string_view id, json data) {
 
 ObsMessage ParseObsMessage(std::string_view text) {
   if (text.size() > kObsMessageLimit)
-    return ObsMalformedMessage{"a message of " + std::to_string(text.size()) + " bytes, above the " +
-                               std::to_string(kObsMessageLimit) + " read"};
+    return ObsMalformedMessage{"a message of " + std::to_string(text.size()) +
+                               " bytes, above the " + std::to_string(kObsMessageLimit) + " read"};
   if (NestsTooDeep(text)) return ObsMalformedMessage{"a message nested too deep"};
   const json message = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
   if (message.is_discarded()) return ObsMalformedMessage{"a message that is not JSON"};
@@ -191,7 +196,8 @@ ObsCloseReason ObsCloseReasonOf(int closeCode) {
   if (closeCode == 4009) return ObsCloseReason::PasswordRefused;
   if (closeCode == 4010) return ObsCloseReason::VersionRefused;
   // 4011: the session was ended from OBS's side, as when it quits.
-  if (closeCode >= 4000 && closeCode <= 4999 && closeCode != 4011) return ObsCloseReason::IdentifyRefused;
+  if (closeCode >= 4000 && closeCode <= 4999 && closeCode != 4011)
+    return ObsCloseReason::IdentifyRefused;
   return ObsCloseReason::ServerClosed;
 }
 

@@ -89,10 +89,10 @@ std::string ObsGetStreamStatus(std::string_view requestId);
 
 // Why the server closed the connection, from the WebSocket close code it gave.
 enum class ObsCloseReason {
-  PasswordRefused,   // 4009: the proof did not match the server's password
-  IdentifyRefused,   // another of the server's own codes (4000-4999): Identify was not taken
-  VersionRefused,    // 4010: the server does not speak RPC version 1
-  ServerClosed,      // anything else: OBS ended, or the server was turned off
+  PasswordRefused,  // 4009: the proof did not match the server's password
+  IdentifyRefused,  // another of the server's own codes (4000-4999): Identify was not taken
+  VersionRefused,   // 4010: the server does not speak RPC version 1
+  ServerClosed,     // anything else: OBS ended, or the server was turned off
 };
 ObsCloseReason ObsCloseReasonOf(int closeCode);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "keeper/obs/base64.h"
@@ -37,8 +36,10 @@ TEST(ObsProtocolTest, AuthenticationMatchesTheServersProof) {
   };
   const Case cases[] = {
       {"supersecretpassword", "lM1GncleQOaCu9lT1yeUZhFYnqhsLLP1G5lAGo3ixaI=",
-       "+IxH4CnCiqpX1rM9scsNynZzbOe4KhDeYcTNS3PDaeY=", "1Ct943GAT+6YQUUX47Ia/ncufilbe6+oD6lY+5kaCu4="},
-      {"päss wörd 日本", "c2FsdA==", "Y2hhbGxlbmdl", "ELR7k8Nspt5aZrAc6ulvIObabAZMicT+/tVVgnKA1WA="},
+       "+IxH4CnCiqpX1rM9scsNynZzbOe4KhDeYcTNS3PDaeY=",
+       "1Ct943GAT+6YQUUX47Ia/ncufilbe6+oD6lY+5kaCu4="},
+      {"päss wörd 日本", "c2FsdA==", "Y2hhbGxlbmdl",
+       "ELR7k8Nspt5aZrAc6ulvIObabAZMicT+/tVVgnKA1WA="},
       {"", "salt", "challenge", "5fmcrqR0I7snYOpUX/Ac22UdSA81TwCyHqCr6eFQyyI="},
       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "AAAA", "BBBB",
        "24QUS5+4oGj/Z5p7MlYRWEt5o21KWNRpT5BtZTw56RQ="},
@@ -49,8 +50,8 @@ TEST(ObsProtocolTest, AuthenticationMatchesTheServersProof) {
 }
 
 TEST(ObsProtocolTest, HelloAndIdentifyWithAndWithoutAPassword) {
-  const ObsMessage open = ParseObsMessage(
-      R"({"op":0,"d":{"obsWebSocketVersion":"5.1.0","rpcVersion":1}})");
+  const ObsMessage open =
+      ParseObsMessage(R"({"op":0,"d":{"obsWebSocketVersion":"5.1.0","rpcVersion":1}})");
   ASSERT_TRUE(std::holds_alternative<ObsHello>(open));
   const ObsHello& openHello = std::get<ObsHello>(open);
   EXPECT_EQ(openHello.rpcVersion, 1);

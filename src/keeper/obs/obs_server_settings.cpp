@@ -1,8 +1,7 @@
 #include "keeper/obs/obs_server_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <charconv>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/file_io.h"
@@ -40,21 +39,24 @@ std::optional<bool> IniFlag(std::string_view value) {
 }
 
 std::string JoinPath(const std::string& folder, std::string_view relative) {
-  if (folder.empty() || folder.back() == '/' || folder.back() == '\\') return folder + std::string(relative);
+  if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
+    return folder + std::string(relative);
   return folder + "/" + std::string(relative);
 }
 
 }  // namespace
 
 std::ostream& operator<<(std::ostream& out, const ObsServerSettings& settings) {
-  return out << (settings.serverEnabled ? "enabled" : "disabled") << ", port " << settings.serverPort
+  return out << (settings.serverEnabled ? "enabled" : "disabled") << ", port "
+             << settings.serverPort
              << (settings.authRequired ? ", password required" : ", no password required");
 }
 
 ObsServerSettingsReading ParseObsWebSocketConfig(std::string_view text) {
   if (text.size() > kSettingsFileLimit) return Problem("the file is larger than 1 MB");
   const json document = json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_object()) return Problem("the file is not a JSON object");
+  if (document.is_discarded() || !document.is_object())
+    return Problem("the file is not a JSON object");
   ObsServerSettings settings;
   auto flag = [&](const char* key, bool& field) {
     const auto found = document.find(key);
@@ -63,8 +65,10 @@ ObsServerSettingsReading ParseObsWebSocketConfig(std::string_view text) {
     field = found->get<bool>();
     return true;
   };
-  if (!flag("server_enabled", settings.serverEnabled)) return Problem("server_enabled is not true or false");
-  if (!flag("auth_required", settings.authRequired)) return Problem("auth_required is not true or false");
+  if (!flag("server_enabled", settings.serverEnabled))
+    return Problem("server_enabled is not true or false");
+  if (!flag("auth_required", settings.authRequired))
+    return Problem("auth_required is not true or false");
   if (const auto port = document.find("server_port"); port != document.end()) {
     const auto value = port->is_number_integer() ? Port(port->get<std::int64_t>()) : std::nullopt;
     if (!value) return Problem("server_port is not a port number (1-65535)");
@@ -91,7 +95,8 @@ ObsServerSettingsReading ParseObsGlobalIni(std::string_view text) {
       continue;
     }
     const auto equals = line.find('=');
-    if (!inSection || equals == std::string_view::npos || line.starts_with(';') || line.starts_with('#'))
+    if (!inSection || equals == std::string_view::npos || line.starts_with(';') ||
+        line.starts_with('#'))
       continue;
     const std::string_view key = Trimmed(line.substr(0, equals));
     const std::string_view value = Trimmed(line.substr(equals + 1));
@@ -102,7 +107,8 @@ ObsServerSettingsReading ParseObsGlobalIni(std::string_view text) {
     } else if (key == "ServerPort") {
       std::int64_t number = 0;
       const auto [last, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-      const auto port = error == std::errc() && last == value.data() + value.size() ? Port(number) : std::nullopt;
+      const auto port =
+          error == std::errc() && last == value.data() + value.size() ? Port(number) : std::nullopt;
       if (!port) return Problem("ServerPort is not a port number (1-65535)");
       settings.serverPort = *port;
     } else if (key == "ServerPassword") {
@@ -114,11 +120,13 @@ ObsServerSettingsReading ParseObsGlobalIni(std::string_view text) {
 
 ObsServerSettingsReading ReadObsServerSettings(const std::string& obsConfigFolder) {
   if (obsConfigFolder.empty())
-    return Problem("OBS's configuration folder is not known (HOME or APPDATA is not set): name it in OBSFolder");
+    return Problem(
+        "OBS's configuration folder is not known (HOME or APPDATA is not set): name it in "
+        "OBSFolder");
   const std::string config = JoinPath(obsConfigFolder, "plugin_config/obs-websocket/config.json");
   const std::string global = JoinPath(obsConfigFolder, "global.ini");
-  for (const auto& [path, parse] : {std::pair{config, &ParseObsWebSocketConfig},
-                                    std::pair{global, &ParseObsGlobalIni}}) {
+  for (const auto& [path, parse] :
+       {std::pair{config, &ParseObsWebSocketConfig}, std::pair{global, &ParseObsGlobalIni}}) {
     std::optional<std::string> bytes;
     try {
       bytes = ReadFileIfExists(path);
@@ -128,13 +136,15 @@ ObsServerSettingsReading ReadObsServerSettings(const std::string& obsConfigFolde
     if (!bytes) continue;
     ObsServerSettingsReading reading = parse(*bytes);
     if (!reading.settings)
-      reading.problem = "OBS's WebSocket settings in " + path + " cannot be read: " + reading.problem +
+      reading.problem = "OBS's WebSocket settings in " + path +
+                        " cannot be read: " + reading.problem +
                         " (set them again in OBS, Tools > WebSocket Server Settings)";
     return reading;
   }
-  return Problem("OBS's WebSocket settings are not in " + obsConfigFolder +
-                 " (neither plugin_config/obs-websocket/config.json nor global.ini): start OBS 28 or later "
-                 "once, or name a portable OBS's folder in OBSFolder");
+  return Problem(
+      "OBS's WebSocket settings are not in " + obsConfigFolder +
+      " (neither plugin_config/obs-websocket/config.json nor global.ini): start OBS 28 or later "
+      "once, or name a portable OBS's folder in OBSFolder");
 }
 
 }  // namespace rvx

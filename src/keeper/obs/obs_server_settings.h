@@ -21,7 +21,9 @@ class ObsPassword {
   std::string_view ForAuthentication() const { return text_; }
   bool empty() const { return text_.empty(); }
   bool operator==(const ObsPassword&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, const ObsPassword&) { return out << "(hidden)"; }
+  friend std::ostream& operator<<(std::ostream& out, const ObsPassword&) {
+    return out << "(hidden)";
+  }
 
  private:
   std::string text_;

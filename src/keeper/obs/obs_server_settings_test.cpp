@@ -75,8 +75,8 @@ TEST(ObsServerSettingsTest, PrintingNeverShowsThePassword) {
   std::ostringstream out;
   const ObsServerSettings settings = Settings(true, 4455, true, "hunter2");
   out << settings << " " << settings.serverPassword;
-  EXPECT_THAT(out.str(), AllOf(HasSubstr("enabled, port 4455, password required"), HasSubstr("(hidden)"),
-                               Not(HasSubstr("hunter2"))));
+  EXPECT_THAT(out.str(), AllOf(HasSubstr("enabled, port 4455, password required"),
+                               HasSubstr("(hidden)"), Not(HasSubstr("hunter2"))));
   EXPECT_THAT(::testing::PrintToString(settings), Not(HasSubstr("hunter2")));
 }
 
@@ -94,20 +94,23 @@ class ObsConfigFolderFiles : public ::testing::Test {
 TEST_F(ObsConfigFolderFiles, ConfigJsonIsPreferredWhereItExists) {
   Write("global.ini", "[OBSWebSocket]\nServerEnabled=true\nServerPassword=old\n");
   EXPECT_EQ(*ReadObsServerSettings(Folder()).settings, Settings(true, 4455, false, "old"));
-  Write("plugin_config/obs-websocket/config.json", R"({"server_enabled":false,"server_password":"new"})");
+  Write("plugin_config/obs-websocket/config.json",
+        R"({"server_enabled":false,"server_password":"new"})");
   EXPECT_EQ(*ReadObsServerSettings(Folder()).settings, Settings(false, 4455, false, "new"));
   // A broken config.json is reported, not passed over for the older file.
   Write("plugin_config/obs-websocket/config.json", "{\"server_enabled\":");
   const ObsServerSettingsReading broken = ReadObsServerSettings(Folder() + "/");
   EXPECT_FALSE(broken.settings);
-  EXPECT_THAT(broken.problem, AllOf(HasSubstr("config.json"), HasSubstr("WebSocket Server Settings")));
+  EXPECT_THAT(broken.problem,
+              AllOf(HasSubstr("config.json"), HasSubstr("WebSocket Server Settings")));
 }
 
 TEST_F(ObsConfigFolderFiles, MissingFilesAndFolderAreNamed) {
   const ObsServerSettingsReading none = ReadObsServerSettings(Folder());
   EXPECT_FALSE(none.settings);
   EXPECT_THAT(none.problem, AllOf(HasSubstr(Folder()), HasSubstr("OBSFolder")));
-  EXPECT_THAT(ReadObsServerSettings((folder_.path() / "absent").string()).problem, HasSubstr("absent"));
+  EXPECT_THAT(ReadObsServerSettings((folder_.path() / "absent").string()).problem,
+              HasSubstr("absent"));
   EXPECT_THAT(ReadObsServerSettings("").problem, HasSubstr("OBSFolder"));
   // A folder where the file should be: the reading says so, it does not throw.
   std::filesystem::create_directories(folder_.path() / "global.ini");
