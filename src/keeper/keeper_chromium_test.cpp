@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -27,6 +26,7 @@
 
 #include "keeper/caption_page_server_for_tests.h"
 #include "keeper/keeper_program_fixture.h"
+#include "testing/covered_caption_window.h"
 #include "platform/caption_windows.h"
 
 #include <X11/Xlib.h>
@@ -84,23 +84,7 @@ class KeeperChromiumTest : public KeeperProgramTest {
 
   // Chromium with the test-only switches, which finds the caption page at `origin`.
   void WriteBrowser(const std::string& origin) {
-    const fs::path wrapper = scratch.path() / "chromium-for-tests";
-    std::ofstream(wrapper) << "#!/bin/sh\n"
-                              "for argument; do\n"
-                              "  shift\n"
-                              "  case $argument in --app=https://captions.test/*)\n"
-                              "    argument=--app=" << origin << "/${argument#--app=https://captions.test/};;\n"
-                              "  esac\n"
-                              "  set -- \"$@\" \"$argument\"\n"
-                              "done\n"
-                              // Running as root needs --no-sandbox.
-                              "exec /usr/bin/chromium --alsa-input-device=null --no-sandbox "
-                              "--no-first-run --no-default-browser-check --disable-background-networking "
-                              "--disable-component-update --disable-sync --disable-default-apps "
-                              "--disable-dev-shm-usage --password-store=basic \"$@\" 2>>'"
-                           << (scratch.path() / "chromium.log").string() << "'\n";
-    fs::permissions(wrapper, fs::perms::owner_all);
-    browser = wrapper.string();
+    browser = rvx::testing::WriteCaptionsChromium(scratch.path(), origin);
   }
 
   void TearDown() override {

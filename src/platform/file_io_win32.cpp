@@ -7,6 +7,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "platform/wide_text_win32.h"
 
@@ -44,12 +45,14 @@ class Handle {
 class TemporaryFile {
  public:
   explicit TemporaryFile(std::wstring path) : path_(std::move(path)) {}
+  TemporaryFile(TemporaryFile&& other) noexcept : path_(std::exchange(other.path_, {})) {}
   ~TemporaryFile() {
     if (!path_.empty()) DeleteFileW(path_.c_str());
   }
   TemporaryFile(const TemporaryFile&) = delete;
   TemporaryFile& operator=(const TemporaryFile&) = delete;
   void Release() { path_.clear(); }
+  const std::wstring& path() const { return path_; }
 
  private:
   std::wstring path_;
@@ -213,6 +216,35 @@ NonFile NonFileAtPath(const std::wstring& path) {
   Fail(what, path, error);
 }
 
+// A new file "<prefix><process>.<n>.tmp" holding bytes, flushed and closed: what a replacement
+// puts in the place of the file at path. It is removed again unless released.
+TemporaryFile WriteTemporaryFile(const std::wstring& prefix, std::string_view bytes, const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  std::wstring temporaryPath;
+  HANDLE created = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
+    temporaryPath = prefix + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
+    created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE &&
+        (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
+      Fail("Cannot save", path, GetLastError());
+  }
+  Handle file(created);
+  TemporaryFile temporary(temporaryPath);
+
+  for (std::size_t written = 0; written < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+    DWORD count = 0;
+    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr))
+      Fail("Cannot save", path, GetLastError());
+    written += count;
+  }
+  if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
+  if (!file.Close()) Fail("Cannot save", path, GetLastError());
+  return temporary;
+}
+
 }  // namespace
 
 std::optional<std::string> ReadFileIfExists(const std::string& path) {
@@ -247,29 +279,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   const std::wstring prefix = (folder.empty() ? std::wstring() : folder + L"\\") + name + L".";
   RemoveStaleTemporaries(prefix);
 
-  static std::atomic<unsigned> counter{0};
-  std::wstring temporaryPath;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporaryPath = prefix + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
-    created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE &&
-        (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-      Fail("Cannot save", path, GetLastError());
-  }
-  Handle file(created);
-  TemporaryFile temporary(temporaryPath);
-
-  for (std::size_t written = 0; written < bytes.size();) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
-    DWORD count = 0;
-    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr))
-      Fail("Cannot save", path, GetLastError());
-    written += count;
-  }
-  if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
-  if (!file.Close()) Fail("Cannot save", path, GetLastError());
+  TemporaryFile temporary = WriteTemporaryFile(prefix, bytes, path);
+  const std::wstring temporaryPath = temporary.path();
 
   // A hidden or system file stays one. ReplaceFileW carries the attributes over
   // itself on Windows, not under Wine; given to the new file first, they hold on both.
@@ -323,25 +334,8 @@ OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
     ReplaceFileAtomically(path, bytes);
     return OwnFileWrite::Written;
   }
-  static std::atomic<unsigned> counter{0};
-  std::wstring temporaryPath;
-  HANDLE created = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; created == INVALID_HANDLE_VALUE; ++attempt) {
-    temporaryPath = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
-    created = CreateFileW(temporaryPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-      Fail("Cannot save", path, GetLastError());
-  }
-  Handle file(created);
-  TemporaryFile temporary(temporaryPath);
-  for (std::size_t written = 0; written < bytes.size();) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
-    DWORD count = 0;
-    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr)) Fail("Cannot save", path, GetLastError());
-    written += count;
-  }
-  if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
-  if (!file.Close()) Fail("Cannot save", path, GetLastError());
+  TemporaryFile temporary = WriteTemporaryFile(target + L".", bytes, path);
+  const std::wstring temporaryPath = temporary.path();
   if (!MoveFileExW(temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     Fail("Cannot save", path, GetLastError());
   temporary.Release();
