@@ -52,14 +52,16 @@ test-asan: deps
 fuzz: fuzz-build
 	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
-# make fuzz-long FUZZ_SECONDS=3600: the settings fuzzer for as long as asked, from the seed corpus in
-# the tree and the fixtures; what it finds new stays in the build folder's corpus, a crash in
-# crash-* files in the current folder.
+# make fuzz-long FUZZ_SECONDS=3600: each fuzzer (the settings file's, the cue builder's) for as long
+# as asked, from the seed corpus in the tree (and the settings fixtures); what it finds new stays in
+# the build folder's corpus, a crash in crash-* files in the current folder.
 FUZZ_SECONDS ?= 600
 fuzz-long: fuzz-build
 	$(FUZZ_BUILD)/bin/rvx_settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	  -dict=src/settings/settings_file_fuzzer.dict $(FUZZ_BUILD)/src/settings/settings-fuzz-corpus \
 	  src/settings/fuzz_corpus src/settings/testdata
+	$(FUZZ_BUILD)/bin/rvx_cue_builder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_BUILD)/src/keeper/transcript/cue-builder-fuzz-corpus src/keeper/transcript/fuzz_corpus
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
