@@ -64,6 +64,8 @@ struct ScriptCase {
   std::vector<std::string> cues;
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* out) { *out << c.name; }
+
 class CueBuilderScripts : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(CueBuilderScripts, GiveTheseCues) {
