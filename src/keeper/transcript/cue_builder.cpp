@@ -124,8 +124,8 @@ void CueBuilder::Commit(const std::string& cleanText, Millis begin, Millis end) 
 
   if (open_) {
     // Phrases are parted by a space, except between two characters of a script without spaces.
-    const bool wideSeam = IsFullWidth(LastCharacter(open_->pieces.back().text)) &&
-                          IsFullWidth(FirstCharacter(pieces.front().text));
+    const bool wideSeam = BreaksAnywhere(LastCharacter(open_->pieces.back().text)) &&
+                          BreaksAnywhere(FirstCharacter(pieces.front().text));
     std::vector<TextPiece> joined = open_->pieces;
     joined.push_back(pieces.front());
     joined.back().spaceBefore = !wideSeam;

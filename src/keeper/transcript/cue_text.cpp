@@ -40,6 +40,11 @@ bool IsFullWidth(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFD);   // CJK extensions B and later
 }
 
+bool BreaksAnywhere(char32_t c) {
+  const bool hangul = (c >= 0x1100 && c <= 0x115F) || (c >= 0xAC00 && c <= 0xD7A3);
+  return IsFullWidth(c) && !hangul;
+}
+
 std::string CleanRecognisedText(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
@@ -68,7 +73,7 @@ std::vector<TextPiece> CutIntoPieces(std::string_view cleanText) {
     if (IsWordSpace(c) || IsControl(c)) {
       spaceSeen = !pieces.empty();
       inWord = false;
-    } else if (IsFullWidth(c)) {
+    } else if (BreaksAnywhere(c)) {
       pieces.push_back({std::string(bytes), spaceSeen});
       spaceSeen = false;
       inWord = false;

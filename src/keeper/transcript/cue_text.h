@@ -27,9 +27,12 @@ std::string CleanRecognisedText(std::string_view text);
 bool IsFullWidth(char32_t c);
 // Whether c separates words (a space, also the ideographic one).
 bool IsWordSpace(char32_t c);
+// Whether a line may break before and after c: the characters of scripts written without spaces
+// (Chinese, Japanese). Korean is full-width but spaced, so it breaks between words.
+bool BreaksAnywhere(char32_t c);
 
 // The smallest unit a cue may be broken at: a word where the script has spaces, one character
-// where it has none (full-width characters).
+// where it has none.
 struct TextPiece {
   std::string text;
   bool spaceBefore = false;  // A space stood between this piece and the one before.

@@ -47,6 +47,9 @@ TEST(CueText, PiecesAreWordsOrCharactersWhereTheScriptHasNoSpaces) {
   std::vector<std::string> shown;
   for (const TextPiece& piece : pieces) shown.push_back((piece.spaceBefore ? "_" : "") + piece.text);
   EXPECT_THAT(shown, ElementsAre("see", "_日", "本", "語", "OK", "_ok"));
+  shown.clear();
+  for (const TextPiece& piece : CutIntoPieces("안녕하세요 여러분")) shown.push_back((piece.spaceBefore ? "_" : "") + piece.text);
+  EXPECT_THAT(shown, ElementsAre("안녕하세요", "_여러분"));  // Korean is spaced
 }
 
 TEST(CueText, LinesAreFilledAndAWordWiderThanALineIsBroken) {
