@@ -52,10 +52,10 @@ test-asan: deps
 fuzz: fuzz-build
 	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
-# make fuzz-long FUZZ_SECONDS=3600: each fuzzer (the settings file's, OBS's messages and settings
-# files', the cue builder's) for as long as asked, from the seed corpora in the tree and the settings
-# fixtures; what they find new stays in the build folder's corpora, a crash in crash-* files in the
-# current folder.
+# make fuzz-long FUZZ_SECONDS=3600: each fuzzer (of the settings file, of OBS's messages and
+# settings files, of the cue builder) for as long as asked, from the seed corpora in the tree and the
+# settings fixtures; what they find new stays in the build folder's corpora, a crash in crash-* files
+# in the current folder.
 FUZZ_SECONDS ?= 600
 fuzz-long: fuzz-build
 	$(FUZZ_BUILD)/bin/rvx_settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
