@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 #include "keeper/transcript/cue_builder.h"
@@ -62,9 +64,12 @@ TEST(SubtitleFormatsInFfmpeg, BothFilesParseWithEveryCue) {
     int status = 0;
     const std::string read = FfmpegAsSrt(folder.File(stem + extension), status);
     ASSERT_EQ(status, 0) << read;
-    // ffmpeg writes every cue again, numbered, with the first words of each.
+    // ffmpeg writes every cue again, numbered, with the first words of each. A cue's text may hold
+    // "-->" itself, so only lines that are a timing count.
     std::size_t timings = 0;
-    for (std::size_t at = read.find(" --> "); at != std::string::npos; at = read.find(" --> ", at + 1)) ++timings;
+    std::istringstream lines(read);
+    for (std::string line; std::getline(lines, line);)
+      if (std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d,\d\d\d --> \d\d:\d\d:\d\d,\d\d\d\r?)"))) ++timings;
     EXPECT_EQ(timings, cues.size()) << read;
     for (std::size_t i = 0; i < cues.size(); ++i) {
       EXPECT_NE(read.find(cues[i].lines.front().substr(0, 8)), std::string::npos) << "cue " << i + 1 << " in\n" << read;
