@@ -52,9 +52,10 @@ test-asan: deps
 fuzz: fuzz-build
 	$(CTEST) $(FUZZ_BUILD) -L fuzz
 
-# make fuzz-long FUZZ_SECONDS=3600: the settings fuzzer, then the fuzzer of OBS's messages and
-# settings files, each for as long as asked, from the seed corpora in the tree and the fixtures; what
-# they find new stays in the build folder's corpora, a crash in crash-* files in the current folder.
+# make fuzz-long FUZZ_SECONDS=3600: each fuzzer (of the settings file, of OBS's messages and
+# settings files, of the cue builder) for as long as asked, from the seed corpora in the tree and the
+# settings fixtures; what they find new stays in the build folder's corpora, a crash in crash-* files
+# in the current folder.
 FUZZ_SECONDS ?= 600
 fuzz-long: fuzz-build
 	$(FUZZ_BUILD)/bin/rvx_settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
@@ -62,6 +63,8 @@ fuzz-long: fuzz-build
 	  src/settings/fuzz_corpus src/settings/testdata
 	$(FUZZ_BUILD)/bin/rvx_obs_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=512 \
 	  -dict=src/keeper/obs/obs_fuzzer.dict $(FUZZ_BUILD)/src/keeper/obs/obs-fuzz-corpus src/keeper/obs/fuzz_corpus
+	$(FUZZ_BUILD)/bin/rvx_cue_builder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	  $(FUZZ_BUILD)/src/keeper/transcript/cue-builder-fuzz-corpus src/keeper/transcript/fuzz_corpus
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
