@@ -20,6 +20,7 @@ constexpr TextRow kTexts[] = {
     {TextId::TranslationTab1, "翻訳言語1", "Translation 1"},
     {TextId::TranslationTab2, "翻訳言語2", "Translation 2"},
     {TextId::BrowserPathCaption, "Google Chrome(chrome.exe)の場所", "Google Chrome (chrome.exe) location"},
+    {TextId::BrowserPathCaptionPosix, "Google Chromeの場所", "Google Chrome location"},
     {TextId::BrowseBrowserButton, "参照", "Browse"},
     {TextId::DeployIdCaption, "デプロイID(翻訳する場合は「字幕翻訳」のチェックを忘れないで下さい)",
      "Deploy ID (to translate, remember to tick \"Transl.\")"},

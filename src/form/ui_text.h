@@ -19,6 +19,7 @@ enum class TextId {
   TranslationTab1,
   TranslationTab2,
   BrowserPathCaption,
+  BrowserPathCaptionPosix,  // the same where Google Chrome's program is not chrome.exe
   BrowseBrowserButton,
   DeployIdCaption,
   CopyUrlButton,

@@ -68,7 +68,7 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
 SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
                                std::vector<std::string> fontList, UiLanguage language,
                                MicrophoneListSource microphones, QWidget* parent)
-    : QWidget(parent), language_(language) {
+    : QWidget(parent), language_(language), pathStyle_(platform.Programs().pathStyle()) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
     dialogs = ownDialogs_.get();
@@ -99,7 +99,7 @@ void SettingsWindow::BuildControls() {
         widget = lineTabs_ = new TabControl(Texts(c.items), parent);
         break;
       case ControlKind::Label:
-        widget = MakeLabel(parent, c.objectName, Text(c.caption), c.rect.x, c.rect.y, c.fontPixels,
+        widget = MakeLabel(parent, c.objectName, Text(CaptionText(c, pathStyle_)), c.rect.x, c.rect.y, c.fontPixels,
                            c.captionOf == ControlId::None ? nullptr : controls_.at(c.captionOf));
         if (c.redCaption) {
           QPalette red = widget->palette();

@@ -86,6 +86,7 @@ class SettingsWindow : public QWidget, public FormView {
   RadioGroup* Group(ControlId id) const;
 
   UiLanguage language_;
+  PathStyle pathStyle_;
   std::unique_ptr<FormDialogs> ownDialogs_;
   std::map<ControlId, QWidget*> controls_;
   TabControl* lineTabs_ = nullptr;

@@ -311,11 +311,12 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
     const char* title;
     const char* urlCaption;
     const char* showButton;
+    const char* browserPathCaption;  // Linux has no chrome.exe
     const char* firstLanguage;
     const char* lastLanguage;
   } cases[] = {
-      {UiLanguage::Japanese, "ピコルカ設定ツール", "ピコルカのURL", "実際に表示", "アフリカーンス語", "ズールー語"},
-      {UiLanguage::English, "RVX Settings", "Caption page URL", "Show", "Afrikaans", "Zulu"},
+      {UiLanguage::Japanese, "ピコルカ設定ツール", "ピコルカのURL", "実際に表示", "Google Chromeの場所", "アフリカーンス語", "ズールー語"},
+      {UiLanguage::English, "RVX Settings", "Caption page URL", "Show", "Google Chrome location", "Afrikaans", "Zulu"},
   };
   for (const auto& c : cases) {
     FakeFormDialogs dialogs;
@@ -327,6 +328,7 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
     EXPECT_EQ(window.findChild<QLabel*>("completeUrlLabel")->text(), QString::fromUtf8(c.urlCaption));
     EXPECT_EQ(window.findChild<QPushButton*>("showCaptionsButton")->text(), QString::fromUtf8(c.showButton));
+    EXPECT_EQ(window.findChild<QLabel*>("browserPathLabel")->text(), QString::fromUtf8(c.browserPathCaption));
     auto* languages = window.findChild<QComboBox*>("languageBox");
     ASSERT_EQ(languages->count(), 109);
     EXPECT_EQ(languages->itemText(0), QString::fromUtf8(c.firstLanguage));
