@@ -25,6 +25,7 @@ constexpr TextRow kTexts[] = {
     {TextId::DeployIdCaption, "デプロイID(翻訳する場合は「字幕翻訳」のチェックを忘れないで下さい)",
      "Deploy ID (to translate, remember to tick \"Transl.\")"},
     {TextId::CopyUrlButton, "URLをコピー", "Copy URL"},
+    {TextId::UrlCopiedNotice, "コピー済み", "Copied"},
     {TextId::ShowSampleButton, "文字見本表示", "Show sample"},
     {TextId::UseCompleteUrlCheck, "このURLを使用", "Use this URL"},
     {TextId::CompleteUrlCaption, "ピコルカのURL", "Caption page URL"},

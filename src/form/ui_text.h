@@ -23,6 +23,7 @@ enum class TextId {
   BrowseBrowserButton,
   DeployIdCaption,
   CopyUrlButton,
+  UrlCopiedNotice,  // in place of the copy button's caption for a moment after the copy
   ShowSampleButton,
   UseCompleteUrlCheck,
   CompleteUrlCaption,

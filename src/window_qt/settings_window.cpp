@@ -296,6 +296,20 @@ void SettingsWindow::ShowBrowserHint(const std::string& text) {
   hint->setVisible(!text.empty());
 }
 
+void SettingsWindow::ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) {
+  auto* shown = static_cast<QPushButton*>(controls_.at(button));
+  shown->setText(QString::fromStdString(text));
+  // A later notice restarts the time; the caption comes back once, after the last.
+  auto*& timer = noticeTimers_[button];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this,
+            [this, shown, caption = ControlOf(button).caption] { shown->setText(Text(caption)); });
+  }
+  timer->start(milliseconds);
+}
+
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }
 
 Point SettingsWindow::WindowPosition() const { return {x(), y()}; }

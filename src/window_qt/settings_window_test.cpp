@@ -384,6 +384,22 @@ TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   EXPECT_FALSE(hint->isVisible());
 }
 
+// A notice stands in the button's caption for its time; a second one restarts the time, and the
+// caption in the window's language comes back once after it.
+TEST(QtWindowLanguage, AButtonNoticeGivesWayToTheCaptionAfterItsTime) {
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, {"Alpha"}, UiLanguage::English);
+  window.show();
+  auto* copy = window.findChild<QPushButton*>("copyUrlButton");
+  window.ShowButtonNotice(ControlId::CopyUrlButton, "Copied", 60000);
+  EXPECT_EQ(copy->text(), "Copied");
+  window.ShowButtonNotice(ControlId::CopyUrlButton, "Copied again", 1);
+  EXPECT_EQ(copy->text(), "Copied again");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return copy->text() == "Copy URL"; }, 10000));
+}
+
 // The microphone box: read after the window's first paint, not before, read again at each opening,
 // and the user's pick reaches the form.
 TEST(QtWindowMicrophones, ListedAfterThePaintAndAtEachOpeningAndPickedByTheUser) {
