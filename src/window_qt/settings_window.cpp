@@ -20,6 +20,7 @@
 #include "window_qt/radio_group.h"
 #include "window_qt/sample_panel.h"
 #include "window_qt/tab_control.h"
+#include "window_qt/titled_frame.h"
 #include "window_qt/window_font.h"
 
 namespace rvx {
@@ -134,7 +135,7 @@ void SettingsWindow::BuildControls() {
         widget = new RadioGroup(Text(c.caption), Texts(c.items), c.columns, parent);
         break;
       case ControlKind::GroupBox:
-        widget = new QGroupBox(Text(c.caption), parent);
+        widget = new TitledFrame(Text(c.caption), parent);
         break;
       case ControlKind::SamplePanel:
         widget = samplePanel_ = new SamplePanel(parent);

@@ -221,6 +221,28 @@ TEST_F(QtWindow, TheSampleShowsEachLineOverItsOutlineInTheTablesOrder) {
   }
 }
 
+// A face wider than the one the panel was drawn for (here a bold serif on the
+// longest line) is drawn narrower, so the whole text shows within the panel;
+// a line that fits keeps its face's own width, and every copy follows its text.
+TEST_F(QtWindow, EverySampleLineShowsWholeWithinThePanel) {
+  SampleView sample;
+  for (const char* face : {"DejaVu Serif", "IPAGothic"}) {
+    sample.lines[0] = {"[ここに結果表示]", face, false, 0, 0};
+    sample.lines[1] = {"[Translate Text]", face, false, 0, 0};
+    sample.lines[2] = {"[Translate2 Text]", face, false, 0, 0};
+    window.ShowSample(sample);
+    auto* panel = Get<QFrame>("samplePanel");
+    for (const char* line : {"line1", "line2", "line3"}) {
+      auto* text = Get<QLabel>((std::string(line) + "Text").c_str());
+      const QFontMetrics metrics(text->font());
+      EXPECT_LE(text->x() + metrics.horizontalAdvance(text->text()), panel->contentsRect().right())
+          << face << " " << line;
+      EXPECT_EQ(Get<QLabel>((std::string(line) + "Outline1").c_str())->font(), text->font()) << line;
+    }
+  }
+  EXPECT_EQ(Get<QLabel>("line2Text")->font().stretch(), QFont::AnyStretch) << "IPAGothic fits as it is";
+}
+
 // The whole run offscreen on the installed fonts: creation, show, an action, close.
 TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   TemporaryFolderForTests folder;
