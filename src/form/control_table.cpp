@@ -197,6 +197,12 @@ const Control& ControlOf(ControlId id) {
   throw std::logic_error("a control of the window has no row");
 }
 
+TextId CaptionText(const Control& control, PathStyle style) {
+  if (control.caption == TextId::BrowserPathCaption && style == PathStyle::Posix)
+    return TextId::BrowserPathCaptionPosix;
+  return control.caption;
+}
+
 std::vector<ControlId> TabSequence() {
   std::vector<ControlId> sequence;
   AppendTabStops(ControlId::None, sequence);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/browser_launch.h"
 #include "core/control_id.h"
 #include "form/ui_text.h"
 
@@ -73,6 +74,9 @@ std::span<const char* const> WindowFontFaces();
 // Every control, parents before their children.
 std::span<const Control> Controls();
 const Control& ControlOf(ControlId id);
+// The text a control's caption shows where the browser's paths are of `style`:
+// the browser path's caption names the program the system calls Google Chrome.
+TextId CaptionText(const Control& control, PathStyle style);
 
 // The tab stops in the order the Tab key visits them: a parent's children,
 // by their tab order, stand at the parent's place.

@@ -92,6 +92,10 @@ class FormView {
   // this text: that a Chromium build cannot run the caption page's speech
   // recognition, or which browser starts in place of a missing one. Empty hides it.
   virtual void ShowBrowserHint(const std::string& text) = 0;
+
+  // Shows `text` in place of the button's caption for `milliseconds`, then the
+  // caption again: a short sign that the button's action has been done.
+  virtual void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.

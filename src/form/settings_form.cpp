@@ -510,7 +510,12 @@ void SettingsForm::WatchBrowserStart() {
 }
 
 void SettingsForm::CopyUrl() {
-  Guarded([&] { desktop_.SetClipboardText(BuildPageUrl(SettingsForPage(), UrlPurpose::Copy)); });
+  Guarded([&] {
+    desktop_.SetClipboardText(BuildPageUrl(SettingsForPage(), UrlPurpose::Copy));
+    // The clipboard shows nothing of its own: the button says it is done.
+    view_.ShowButtonNotice(ControlId::CopyUrlButton, std::string(UiText(TextId::UrlCopiedNotice, language_)),
+                           kCopiedNoticeMilliseconds);
+  });
 }
 
 // The start folder and the existence tests use the stored bytes of the path,

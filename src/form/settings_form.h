@@ -40,6 +40,9 @@ using FontListSource = std::function<std::vector<std::string>()>;
 // an empty source lists none.
 using MicrophoneListSource = std::function<std::vector<Microphone>()>;
 
+// How long the copy button says that the address is on the clipboard.
+inline constexpr int kCopiedNoticeMilliseconds = 2000;
+
 class SettingsForm {
  public:
   // A form on the controls' defaults that reads and writes no settings file.

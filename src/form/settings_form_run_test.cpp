@@ -748,7 +748,25 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
   EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_TRUE(platform.programs.starts.empty());
   EXPECT_EQ(desktop.clipboard, "kept");
+  EXPECT_TRUE(view.buttonNotices.empty()) << "a copy that did not happen says nothing";
   EXPECT_EQ(form->settings().lines[0].fontName, "Zeta Sans");
+}
+
+// The clipboard shows nothing of its own: the copy button says for two seconds that it copied.
+TEST_F(FormRun, CopyUrlSaysOnItsButtonThatItCopied) {
+  for (const auto& [language, notice] : {std::pair{UiLanguage::Japanese, "コピー済み"},
+                                         std::pair{UiLanguage::English, "Copied"}}) {
+    view.buttonNotices.clear();
+    desktop.clipboard.clear();
+    Open(settingsPath, language);
+    EXPECT_TRUE(view.buttonNotices.empty());
+    form->CopyUrl();
+    ASSERT_FALSE(desktop.clipboard.empty());
+    ASSERT_EQ(view.buttonNotices.size(), 1u);
+    EXPECT_EQ(view.buttonNotices[0].button, ControlId::CopyUrlButton);
+    EXPECT_EQ(view.buttonNotices[0].text, notice);
+    EXPECT_EQ(view.buttonNotices[0].milliseconds, 2000);
+  }
 }
 
 TEST_F(FormRun, ShowClosesCaptionWindowsThenStartsTheBrowserOnTheSameUrlEachTime) {

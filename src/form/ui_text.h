@@ -19,9 +19,11 @@ enum class TextId {
   TranslationTab1,
   TranslationTab2,
   BrowserPathCaption,
+  BrowserPathCaptionPosix,  // the same where Google Chrome's program is not chrome.exe
   BrowseBrowserButton,
   DeployIdCaption,
   CopyUrlButton,
+  UrlCopiedNotice,  // in place of the copy button's caption for a moment after the copy
   ShowSampleButton,
   UseCompleteUrlCheck,
   CompleteUrlCaption,

@@ -65,7 +65,16 @@ struct FakeFormView : FormView {
   }
   std::vector<Rect> ScreenRects() const override { return screens; }
   void ShowBrowserHint(const std::string& text) override { browserHint = text; }
+  void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override {
+    buttonNotices.push_back({button, text, milliseconds});
+  }
 
+  struct ButtonNotice {
+    ControlId button;
+    std::string text;
+    int milliseconds;
+  };
+  std::vector<ButtonNotice> buttonNotices;
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
   std::vector<std::string> microphones;  // the microphone box's entries

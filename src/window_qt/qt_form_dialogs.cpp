@@ -65,6 +65,8 @@ std::optional<std::string> QtFormDialogs::ChooseProgram(const std::string& folde
                      QString("%1 (%2)").arg(QString::fromStdString(filter.name), names.join(' ')));
   dialog.setObjectName("programDialog");
   dialog.setFileMode(QFileDialog::ExistingFile);
+  // The filter shows its name: the list of program names after it would not fit its box.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return PathOnDisk(dialog.selectedFiles().first());
 }

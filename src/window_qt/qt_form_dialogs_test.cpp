@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -75,6 +76,22 @@ TEST_F(RealDialogs, FontDialogOpensOnTheFaceAndPointSizeAndReturnsTheChoice) {
   FontChoice cancelled{face.toStdString(), 12};
   EXPECT_FALSE(dialogs.ChooseFont(cancelled));
   EXPECT_EQ(cancelled.pointSize, 12);
+}
+
+// The filter box shows the filter's name whole; the program names it lists
+// would not fit after it, and still choose the files shown.
+TEST_F(RealDialogs, ProgramDialogShowsTheFiltersNameAndListsOnlyItsPrograms) {
+  QStringList filters;
+  bool detailsHidden = false;
+  WhenOpen<QFileDialog>("programDialog", [&](QFileDialog& fileDialog) {
+    filters = fileDialog.nameFilters();
+    detailsHidden = fileDialog.testOption(QFileDialog::HideNameFilterDetails);
+    fileDialog.reject();
+  });
+  EXPECT_FALSE(dialogs.ChooseProgram("/usr/bin/", ChromeProgramFilter(PathStyle::Posix)));
+  EXPECT_TRUE(detailsHidden);
+  ASSERT_EQ(filters.size(), 1);
+  EXPECT_TRUE(filters[0].startsWith("Google Chrome, Chromium (chrome google-chrome ")) << filters[0].toStdString();
 }
 
 TEST_F(RealDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {

@@ -7,7 +7,7 @@
 namespace rvx {
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
-    : QGroupBox(caption, parent), group_(new QButtonGroup(this)), columns_(columns) {
+    : TitledFrame(caption, parent), group_(new QButtonGroup(this)), columns_(columns) {
   for (int i = 0; i < items.size(); ++i) group_->addButton(new QRadioButton(items[i], this), i);
   ArrangeItems();
 }
@@ -31,7 +31,7 @@ QRadioButton* RadioGroup::item(int index) const {
 }
 
 void RadioGroup::resizeEvent(QResizeEvent* event) {
-  QGroupBox::resizeEvent(event);
+  TitledFrame::resizeEvent(event);
   ArrangeItems();
 }
 

@@ -2,15 +2,16 @@
 // the checked item, -1 while none is checked.
 #pragma once
 
-#include <QGroupBox>
 #include <QStringList>
+
+#include "window_qt/titled_frame.h"
 
 class QButtonGroup;
 class QRadioButton;
 
 namespace rvx {
 
-class RadioGroup : public QGroupBox {
+class RadioGroup : public TitledFrame {
  public:
   RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent);
 

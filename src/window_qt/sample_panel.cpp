@@ -1,6 +1,8 @@
 #include "window_qt/sample_panel.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 #include "form/control_table.h"
 #include "window_qt/color_convert.h"
@@ -30,6 +32,28 @@ void SetFace(QLabel* label, const SampleLine& line) {
                                    : QStringList{QString::fromStdString(line.face)});
   label->setFont(font);
   label->adjustSize();
+}
+
+// A line whose text would run past the panel's edge in the face it shows (one
+// wider than the face the panel was drawn for) is drawn narrower, so that all
+// of it shows; its height stays.
+void FitWidth(const SamplePanel& panel, QLabel* const (&labels)[5]) {
+  QFont font = labels[0]->font();
+  font.setStretch(QFont::AnyStretch);
+  const int natural = QFontMetrics(font).horizontalAdvance(labels[0]->text());
+  const int room = panel.contentsRect().right() - labels[0]->x() - 1;
+  // A face with narrower cuts of its own gives one of those, whose width follows
+  // the asked stretch only roughly: narrower steps until the text fits.
+  if (natural > room && natural > 0)
+    for (int stretch = room * 100 / natural; stretch >= 50; stretch -= 2) {
+      font.setStretch(stretch);
+      if (QFontMetrics(font).horizontalAdvance(labels[0]->text()) <= room) break;
+    }
+  for (QLabel* label : labels) {
+    if (label->font() == font) continue;
+    label->setFont(font);
+    label->adjustSize();
+  }
 }
 
 }  // namespace
@@ -64,6 +88,8 @@ void SamplePanel::Show(const SampleView& sample) {
       SetFace(label, line);
       SetColor(label, label == lines_[i].text ? line.textColor : line.outlineColor);
     }
+    FitWidth(*this, {lines_[i].text, lines_[i].outline[0], lines_[i].outline[1], lines_[i].outline[2],
+                     lines_[i].outline[3]});
   }
 }
 

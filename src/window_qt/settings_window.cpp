@@ -20,6 +20,7 @@
 #include "window_qt/radio_group.h"
 #include "window_qt/sample_panel.h"
 #include "window_qt/tab_control.h"
+#include "window_qt/titled_frame.h"
 #include "window_qt/window_font.h"
 
 namespace rvx {
@@ -68,7 +69,7 @@ QStringList SettingsWindow::Texts(std::span<const TextId> ids) const {
 SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, PlatformServices& platform,
                                std::vector<std::string> fontList, UiLanguage language,
                                MicrophoneListSource microphones, QWidget* parent)
-    : QWidget(parent), language_(language) {
+    : QWidget(parent), language_(language), pathStyle_(platform.Programs().pathStyle()) {
   if (!dialogs) {
     ownDialogs_ = std::make_unique<QtFormDialogs>(this);
     dialogs = ownDialogs_.get();
@@ -99,7 +100,7 @@ void SettingsWindow::BuildControls() {
         widget = lineTabs_ = new TabControl(Texts(c.items), parent);
         break;
       case ControlKind::Label:
-        widget = MakeLabel(parent, c.objectName, Text(c.caption), c.rect.x, c.rect.y, c.fontPixels,
+        widget = MakeLabel(parent, c.objectName, Text(CaptionText(c, pathStyle_)), c.rect.x, c.rect.y, c.fontPixels,
                            c.captionOf == ControlId::None ? nullptr : controls_.at(c.captionOf));
         if (c.redCaption) {
           QPalette red = widget->palette();
@@ -134,7 +135,7 @@ void SettingsWindow::BuildControls() {
         widget = new RadioGroup(Text(c.caption), Texts(c.items), c.columns, parent);
         break;
       case ControlKind::GroupBox:
-        widget = new QGroupBox(Text(c.caption), parent);
+        widget = new TitledFrame(Text(c.caption), parent);
         break;
       case ControlKind::SamplePanel:
         widget = samplePanel_ = new SamplePanel(parent);
@@ -294,6 +295,20 @@ void SettingsWindow::ShowBrowserHint(const std::string& text) {
   hint->setText(QString::fromStdString(text));
   hint->adjustSize();
   hint->setVisible(!text.empty());
+}
+
+void SettingsWindow::ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) {
+  auto* shown = static_cast<QPushButton*>(controls_.at(button));
+  shown->setText(QString::fromStdString(text));
+  // A later notice restarts the time; the caption comes back once, after the last.
+  auto*& timer = noticeTimers_[button];
+  if (!timer) {
+    timer = new QTimer(this);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this,
+            [this, shown, caption = ControlOf(button).caption] { shown->setText(Text(caption)); });
+  }
+  timer->start(milliseconds);
 }
 
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }

@@ -9,6 +9,7 @@
 // form catches its own).
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -67,6 +68,7 @@ class SettingsWindow : public QWidget, public FormView {
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
+  void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -86,8 +88,11 @@ class SettingsWindow : public QWidget, public FormView {
   RadioGroup* Group(ControlId id) const;
 
   UiLanguage language_;
+  PathStyle pathStyle_;
   std::unique_ptr<FormDialogs> ownDialogs_;
   std::map<ControlId, QWidget*> controls_;
+  // The timers that give the buttons showing a notice their captions back.
+  std::map<ControlId, QTimer*> noticeTimers_;
   TabControl* lineTabs_ = nullptr;
   SamplePanel* samplePanel_ = nullptr;
   std::unique_ptr<SettingsForm> form_;

@@ -221,6 +221,28 @@ TEST_F(QtWindow, TheSampleShowsEachLineOverItsOutlineInTheTablesOrder) {
   }
 }
 
+// A face wider than the one the panel was drawn for (here a bold serif on the
+// longest line) is drawn narrower, so the whole text shows within the panel;
+// a line that fits keeps its face's own width, and every copy follows its text.
+TEST_F(QtWindow, EverySampleLineShowsWholeWithinThePanel) {
+  SampleView sample;
+  for (const char* face : {"DejaVu Serif", "IPAGothic"}) {
+    sample.lines[0] = {"[ここに結果表示]", face, false, 0, 0};
+    sample.lines[1] = {"[Translate Text]", face, false, 0, 0};
+    sample.lines[2] = {"[Translate2 Text]", face, false, 0, 0};
+    window.ShowSample(sample);
+    auto* panel = Get<QFrame>("samplePanel");
+    for (const char* line : {"line1", "line2", "line3"}) {
+      auto* text = Get<QLabel>((std::string(line) + "Text").c_str());
+      const QFontMetrics metrics(text->font());
+      EXPECT_LE(text->x() + metrics.horizontalAdvance(text->text()), panel->contentsRect().right())
+          << face << " " << line;
+      EXPECT_EQ(Get<QLabel>((std::string(line) + "Outline1").c_str())->font(), text->font()) << line;
+    }
+  }
+  EXPECT_EQ(Get<QLabel>("line2Text")->font().stretch(), QFont::AnyStretch) << "IPAGothic fits as it is";
+}
+
 // The whole run offscreen on the installed fonts: creation, show, an action, close.
 TEST(QtWindowRun, OpensOnTheSettingsFileAndWritesItAtClose) {
   TemporaryFolderForTests folder;
@@ -311,11 +333,12 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
     const char* title;
     const char* urlCaption;
     const char* showButton;
+    const char* browserPathCaption;  // Linux has no chrome.exe
     const char* firstLanguage;
     const char* lastLanguage;
   } cases[] = {
-      {UiLanguage::Japanese, "ピコルカ設定ツール", "ピコルカのURL", "実際に表示", "アフリカーンス語", "ズールー語"},
-      {UiLanguage::English, "RVX Settings", "Caption page URL", "Show", "Afrikaans", "Zulu"},
+      {UiLanguage::Japanese, "ピコルカ設定ツール", "ピコルカのURL", "実際に表示", "Google Chromeの場所", "アフリカーンス語", "ズールー語"},
+      {UiLanguage::English, "RVX Settings", "Caption page URL", "Show", "Google Chrome location", "Afrikaans", "Zulu"},
   };
   for (const auto& c : cases) {
     FakeFormDialogs dialogs;
@@ -327,6 +350,7 @@ TEST(QtWindowLanguage, TheWindowSpeaksTheLanguageItWasMadeIn) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8(c.title));
     EXPECT_EQ(window.findChild<QLabel*>("completeUrlLabel")->text(), QString::fromUtf8(c.urlCaption));
     EXPECT_EQ(window.findChild<QPushButton*>("showCaptionsButton")->text(), QString::fromUtf8(c.showButton));
+    EXPECT_EQ(window.findChild<QLabel*>("browserPathLabel")->text(), QString::fromUtf8(c.browserPathCaption));
     auto* languages = window.findChild<QComboBox*>("languageBox");
     ASSERT_EQ(languages->count(), 109);
     EXPECT_EQ(languages->itemText(0), QString::fromUtf8(c.firstLanguage));
@@ -380,6 +404,22 @@ TEST(QtWindowLanguage, TheChromiumHintShowsOnlyWhenTheFormSaysSo) {
   EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
   window.ShowBrowserHint("");
   EXPECT_FALSE(hint->isVisible());
+}
+
+// A notice stands in the button's caption for its time; a second one restarts the time, and the
+// caption in the window's language comes back once after it.
+TEST(QtWindowLanguage, AButtonNoticeGivesWayToTheCaptionAfterItsTime) {
+  FakeFormDialogs dialogs;
+  FakeFormDesktop desktop;
+  FakePlatformServices platform;
+  SettingsWindow window(&dialogs, desktop, platform, {"Alpha"}, UiLanguage::English);
+  window.show();
+  auto* copy = window.findChild<QPushButton*>("copyUrlButton");
+  window.ShowButtonNotice(ControlId::CopyUrlButton, "Copied", 60000);
+  EXPECT_EQ(copy->text(), "Copied");
+  window.ShowButtonNotice(ControlId::CopyUrlButton, "Copied again", 1);
+  EXPECT_EQ(copy->text(), "Copied again");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return copy->text() == "Copy URL"; }, 10000));
 }
 
 // The microphone box: read after the window's first paint, not before, read again at each opening,

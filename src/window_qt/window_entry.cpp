@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +16,7 @@
 #include "keeper/keeper_start.h"
 #include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
+#include "window_qt/qt_translation.h"
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"
 
@@ -36,6 +38,8 @@ int RvxRunWindow(int argc, char** argv) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationDisplayName(QString::fromUtf8(rvx::UiText(rvx::TextId::WindowTitle, language).data()));
+  // Qt's dialogs speak the window's language.
+  const std::unique_ptr<QTranslator> qtTexts = rvx::InstallQtTranslation(language);
   try {
     rvx::QtFormDesktop desktop;
     const std::unique_ptr<rvx::PlatformServices> platform =

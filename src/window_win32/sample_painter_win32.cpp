@@ -1,5 +1,8 @@
 #include "window_win32/sample_painter_win32.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -19,6 +22,22 @@ void TextPath(HDC dc, POINT place, const std::wstring& text) {
   EndPath(dc);
 }
 
+// How far right the text's outline reaches: the drawn path's extent, which for
+// a face made bold by the system is wider than the text's advance.
+int PathRight(HDC dc, POINT place, const std::wstring& text) {
+  TextPath(dc, place, text);
+  const int count = GetPath(dc, nullptr, nullptr, 0);
+  int right = place.x;
+  if (count > 0) {
+    std::vector<POINT> points(static_cast<std::size_t>(count));
+    std::vector<BYTE> kinds(static_cast<std::size_t>(count));
+    GetPath(dc, points.data(), kinds.data(), count);
+    for (const POINT& point : points) right = std::max(right, static_cast<int>(point.x));
+  }
+  AbortPath(dc);
+  return right;
+}
+
 // Whether the font selected into `dc` has a glyph for every character of `text`.
 bool HasEveryGlyph(HDC dc, const std::wstring& text) {
   std::wstring glyphs(text.size(), L'\0');
@@ -28,8 +47,9 @@ bool HasEveryGlyph(HDC dc, const std::wstring& text) {
   return glyphs.find(static_cast<wchar_t>(0xFFFF)) == std::wstring::npos;
 }
 
-HFONT SampleFont(int dpi, const std::wstring& face) {
-  return CreateFontW(-MulDiv(kSampleFontPixels, dpi, 96), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+// averageWidth 0: the face's own width.
+HFONT SampleFont(int dpi, const std::wstring& face, int averageWidth = 0) {
+  return CreateFontW(-MulDiv(kSampleFontPixels, dpi, 96), averageWidth, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                      OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, face.c_str());
 }
 
@@ -84,6 +104,26 @@ void SamplePainter::Paint(HDC target, const RECT& area, int dpi) const {
     }
     const POINT place = TextPlace(i + 1);
     const POINT scaled{MulDiv(place.x, dpi, 96), MulDiv(place.y, dpi, 96)};
+    // A face wider than the one the panel was drawn for would run past the
+    // panel's edge: the line is drawn narrower, its height kept, so all of it shows.
+    const int room = width - 2 - outlineWidth - scaled.x;
+    const SIZE extent{PathRight(dc, scaled, text) - scaled.x, 0};
+    if (extent.cx > room && room > 0) {
+      TEXTMETRICW metrics{};
+      GetTextMetricsW(dc, &metrics);
+      LOGFONTW shown{};
+      GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof shown, &shown);
+      // The asked width is an average the face meets only roughly: narrower
+      // steps until the text fits, down to half the face's width.
+      for (int narrower = MulDiv(metrics.tmAveCharWidth, room, extent.cx); narrower >= metrics.tmAveCharWidth / 2;
+           --narrower) {
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        font = SampleFont(dpi, shown.lfFaceName, std::max(1, narrower));
+        SelectObject(dc, font);
+        if (PathRight(dc, scaled, text) - scaled.x <= room) break;
+      }
+    }
 
     LOGBRUSH outlineBrush{BS_SOLID, static_cast<COLORREF>(line.outlineColor), 0};
     const HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND | PS_JOIN_ROUND, outlineWidth,

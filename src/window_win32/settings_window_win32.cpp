@@ -30,6 +30,8 @@ constexpr UINT_PTR kFontListTimer = 1;
 constexpr UINT_PTR kMicrophoneListTimer = 3;
 // The timer that brings the caption keeper's status line up to date every second.
 constexpr UINT_PTR kKeeperStatusTimer = 2;
+// The timer that gives a button showing a notice its caption back.
+constexpr UINT_PTR kButtonNoticeTimer = 4;
 
 void RegisterWindowClass(WNDPROC procedure) {
   static const bool registered = [procedure] {
@@ -224,6 +226,11 @@ LRESULT SettingsWindowWin32::Handle(UINT message, WPARAM wParam, LPARAM lParam) 
         ShowKeeperStatus();
         return 0;
       }
+      if (wParam == kButtonNoticeTimer) {
+        KillTimer(window_, kButtonNoticeTimer);
+        EndButtonNotice();
+        return 0;
+      }
       if (wParam == kMicrophoneListTimer) {
         KillTimer(window_, kMicrophoneListTimer);
         form_->MicrophoneListWanted();
@@ -305,6 +312,20 @@ void SettingsWindowWin32::ShowBrowserHint(const std::string& text) {
   const HWND hint = control(ControlId::ChromiumHintLabel);
   ShowLabelText(hint, WideText(text));
   ShowWindow(hint, text.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+void SettingsWindowWin32::ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) {
+  if (noticeButton_ != button) EndButtonNotice();
+  noticeButton_ = button;
+  SetWindowTextW(control(button), WideText(text).c_str());
+  // A later notice restarts the time.
+  SetTimer(window_, kButtonNoticeTimer, static_cast<UINT>(milliseconds), nullptr);
+}
+
+void SettingsWindowWin32::EndButtonNotice() {
+  if (noticeButton_ == ControlId::None) return;
+  SetWindowTextW(control(noticeButton_), WideText(UiText(ControlOf(noticeButton_).caption, language_)).c_str());
+  noticeButton_ = ControlId::None;
 }
 
 void SettingsWindowWin32::ShowKeeperStatus() {

@@ -77,6 +77,7 @@ class SettingsWindowWin32 : public FormView {
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
+  void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -86,6 +87,7 @@ class SettingsWindowWin32 : public FormView {
   void Command(int id, int code);
   void WatchEdits();
   void ShowKeeperStatus();
+  void EndButtonNotice();  // the button showing a notice shows its caption again
   std::string Text(ControlId id) const;
   void SetText(ControlId id, const std::string& text);
 
@@ -98,6 +100,7 @@ class SettingsWindowWin32 : public FormView {
   std::unique_ptr<WindowLayout> layout_;
   std::unique_ptr<DialogKeys> keys_;
   int tabBefore_ = 0;  // the line tab the user is leaving
+  ControlId noticeButton_ = ControlId::None;  // the button showing a notice
   SamplePainter sample_;
   TabBackground tabBackground_;
   std::unique_ptr<SettingsForm> form_;

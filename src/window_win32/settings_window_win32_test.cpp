@@ -44,6 +44,22 @@ TEST_F(WindowTest, ButtonClicksReachTheForm) {
   EXPECT_TRUE(platform.programs.starts[0].arguments.front().starts_with(PageAddresses{}.mainPage));
 }
 
+// Copy URL says on its button that it copied, and its caption in the window's
+// language comes back after the notice's time.
+TEST_F(WindowTest, CopyUrlSaysItCopiedThenShowsItsCaptionAgain) {
+  Open(RVX_FORM_TESTDATA "/window_actions.ini", false, UiLanguage::English);
+  const HWND copy = Control(ControlId::CopyUrlButton);
+  Click(ControlId::CopyUrlButton);
+  EXPECT_EQ(WindowText(copy), "Copied");
+  window->ShowButtonNotice(ControlId::CopyUrlButton, "Copied again", 1);
+  EXPECT_EQ(WindowText(copy), "Copied again");
+  for (int i = 0; i < 2000 && WindowText(copy) != "Copy URL"; ++i) {
+    Sleep(5);
+    Pump();
+  }
+  EXPECT_EQ(WindowText(copy), "Copy URL");
+}
+
 TEST_F(WindowTest, TheWindowSpeaksItsLanguage) {
   Open("", false, UiLanguage::English);
   EXPECT_EQ(WindowText(window->window()), "RVX Settings");

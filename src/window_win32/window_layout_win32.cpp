@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/wide_text_win32.h"
 #include "window_win32/screen_fonts_win32.h"
@@ -31,6 +32,18 @@ Rect Offset(Rect rect, const Rect& origin) {
 
 // Where a control sits in the window's client area: the table gives places
 // within the parent, and every control here is a child of the window itself.
+// A narrow number box gives its digits the room its inner margins would take:
+// "900" shows whole in the weight box in a face with wide digits. A new font
+// brings the margins back, so this follows every font change.
+void KeepDigitsRoom(HWND box, int dpi) {
+  wchar_t windowClass[16];
+  if (!GetClassNameW(box, windowClass, 16) || std::wstring_view(windowClass) != L"Edit") return;
+  RECT area;
+  GetWindowRect(box, &area);
+  if (area.right - area.left >= MulDiv(50, dpi, 96)) return;
+  SendMessageW(box, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(1, 1));
+}
+
 Rect InClient(const Control& control) {
   Rect rect = control.rect;
   for (ControlId parent = control.parent; parent != ControlId::None; parent = ControlOf(parent).parent)
@@ -89,6 +102,7 @@ HWND WindowLayout::Make(const wchar_t* windowClass, const std::wstring& text, DW
   if (!made) throw std::runtime_error("Cannot create a control of the settings window: " +
                                       SystemMessage(GetLastError()));
   SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(placement)), FALSE);
+  KeepDigitsRoom(made, dpi_);
   placement.window = made;
   placed_.push_back(placement);
   return made;
@@ -126,10 +140,12 @@ void WindowLayout::BuildControls() {
           Make(L"STATIC", Wide(c.caption), SS_LEFT | SS_NOPREFIX, 0, -1, {nullptr, rect, true, 0, true});
         break;
       case ControlKind::Button:
-        made = Make(L"BUTTON", Wide(c.caption), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, id, at);
+        made = Make(L"BUTTON", Wide(c.caption), BS_PUSHBUTTON | WS_TABSTOP | WS_GROUP, 0, id,
+                    {nullptr, rect, false, FittingFontPixels(c, Wide(c.caption)), false});
         break;
       case ControlKind::CheckBox:
-        made = Make(L"BUTTON", Wide(c.caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, id, at);
+        made = Make(L"BUTTON", Wide(c.caption), BS_AUTOCHECKBOX | WS_TABSTOP | WS_GROUP, 0, id,
+                    {nullptr, rect, false, FittingFontPixels(c, Wide(c.caption)), false});
         // A themed check box draws its caption in the theme's colour; a red one is drawn unthemed.
         if (c.redCaption) SetWindowTheme(made, L"", L"");
         break;
@@ -138,7 +154,8 @@ void WindowLayout::BuildControls() {
                     {nullptr, {rect.x, rect.y, rect.width, rect.height + kDropDownHeight}, false, 0, false});
         break;
       case ControlKind::RadioGroup: {
-        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id, at);
+        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id,
+                    {nullptr, rect, false, FittingFontPixels(c, Wide(c.caption)), false});
         lowest.insert(lowest.begin(), made);
         // Items fill the columns top to bottom below the caption, each column an
         // equal share of the width; the first starts the group, within which
@@ -158,7 +175,8 @@ void WindowLayout::BuildControls() {
         break;
       }
       case ControlKind::GroupBox:
-        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id, at);
+        made = Make(L"BUTTON", Wide(c.caption), BS_GROUPBOX | WS_GROUP, 0, id,
+                    {nullptr, rect, false, FittingFontPixels(c, Wide(c.caption)), false});
         lowest.push_back(made);
         break;
       case ControlKind::SamplePanel:
@@ -184,15 +202,37 @@ HFONT WindowLayout::FontOf(const Placed& placement) {
   return font;
 }
 
-// A label left of the box it names ends before that box: where its text at the
-// table's size would run under the box (a Japanese face wider than the one the
-// table was drawn for), it takes the largest smaller size that fits.
+// The width, at 96 dpi, that a control's caption has within the table's places:
+// a label left of the box it names ends before that box, a check box's caption
+// after its box, a group's title within its frame, a button's caption within its
+// edges. 0: the caption may take what it needs.
+int WindowLayout::CaptionRoom(const Control& c) const {
+  switch (c.kind) {
+    case ControlKind::Label: {
+      const auto named = std::ranges::find(Controls(), c.captionOf, &Control::id);
+      if (c.captionOf == ControlId::None || named == Controls().end() || named->rect.x <= c.rect.x) return 0;
+      return InClient(*named).x - InClient(c).x - 2;
+    }
+    case ControlKind::CheckBox:
+      return c.rect.width - 18;
+    case ControlKind::GroupBox:
+    case ControlKind::RadioGroup:
+      return c.rect.width - 2 * kGroupItemIndent;
+    case ControlKind::Button:
+      return c.rect.width - 6;
+    default:
+      return 0;
+  }
+}
+
+// Where a caption at the table's size would not fit its room (a face wider than
+// the one the table was drawn for: a Japanese face, or the wide face Wine puts
+// in the place of the system's own), it takes the largest smaller size that
+// fits, down to three quarters of it.
 int WindowLayout::FittingFontPixels(const Control& label, const std::wstring& text) {
   const int pixels = label.fontPixels ? label.fontPixels : kWindowFontPixels;
-  const auto named = std::ranges::find(Controls(), label.captionOf, &Control::id);
-  if (label.captionOf == ControlId::None || named == Controls().end() || named->rect.x <= label.rect.x)
-    return label.fontPixels;
-  const int room = MulDiv(InClient(*named).x - InClient(label).x - 2, dpi_, 96);
+  if (CaptionRoom(label) <= 0 || text.empty()) return label.fontPixels;
+  const int room = MulDiv(CaptionRoom(label), dpi_, 96);
   const HDC dc = GetDC(window_);
   int fitting = pixels;
   for (; fitting > pixels * 3 / 4; --fitting) {
@@ -247,6 +287,7 @@ void WindowLayout::ScaleTo(int dpi) {
     const RECT area = Geometry(p, std::wstring(text, static_cast<std::size_t>(length)));
     SetWindowPos(p.window, nullptr, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+    KeepDigitsRoom(p.window, dpi_);
   }
   InvalidateRect(window_, nullptr, TRUE);
 }

@@ -54,6 +54,7 @@ class WindowLayout {
   RECT Geometry(const Placed& placement, const std::wstring& text);
   void FitFrame();
   HFONT FontOf(const Placed& placement);
+  int CaptionRoom(const Control& c) const;
   int FittingFontPixels(const Control& label, const std::wstring& text);
 
   std::wstring Wide(TextId id) const;

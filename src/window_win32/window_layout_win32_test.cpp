@@ -35,5 +35,43 @@ TEST_F(WindowTest, AChangeOfDpiScalesTheTablesGeometry) {
   EXPECT_EQ(clientRect(Control(ControlId::WindowHeightEdit)).left, 2 * (group.x + height.x));
 }
 
+// Every caption shows whole in the place the table gives it, in both languages
+// and in the faces Wine gives the window: a check box's caption after its box,
+// a button's within its edges, a group's title within its frame. The weight box
+// shows its largest value whole.
+class CaptionFit : public WindowTest {
+ protected:
+  void Check(UiLanguage language) {
+    Open("", /*realDesktop=*/false, language);
+    const HDC dc = GetDC(window->window());
+    const auto textWidth = [&](HWND control, const std::wstring& text) {
+      const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      return static_cast<int>(size.cx);
+    };
+    for (const rvx::Control& c : Controls()) {
+      int room = 0;
+      if (c.kind == ControlKind::CheckBox) room = c.rect.width - 18;
+      else if (c.kind == ControlKind::Button) room = c.rect.width - 6;
+      else if (c.kind == ControlKind::GroupBox || c.kind == ControlKind::RadioGroup) room = c.rect.width - 16;
+      else continue;
+      wchar_t text[256];
+      const int length = GetWindowTextW(Control(c.id), text, 256);
+      EXPECT_LE(textWidth(Control(c.id), std::wstring(text, static_cast<std::size_t>(length))), room)
+          << c.objectName << (language == UiLanguage::English ? " (English)" : "");
+    }
+    const HWND weight = Control(ControlId::WeightEdit);
+    RECT inner;
+    SendMessageW(weight, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inner));
+    EXPECT_LE(textWidth(weight, L"900"), inner.right - inner.left);
+    ReleaseDC(window->window(), dc);
+  }
+};
+
+TEST_F(CaptionFit, Japanese) { Check(UiLanguage::Japanese); }
+TEST_F(CaptionFit, English) { Check(UiLanguage::English); }
+
 }  // namespace
 }  // namespace rvx
