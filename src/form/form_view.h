@@ -92,6 +92,9 @@ class FormView {
   // this text: that a Chromium build cannot run the caption page's speech
   // recognition, or which browser starts in place of a missing one. Empty hides it.
   virtual void ShowBrowserHint(const std::string& text) = 0;
+  // Shows a note label of the control table (Control::note) with this text, sized to it;
+  // empty hides it.
+  virtual void ShowNote(ControlId label, const std::string& text) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.

@@ -83,6 +83,8 @@ class SettingsForm {
   void BrowseBrowser();  // the open-file dialog for the browser's program
   // The focus left the browser path box.
   void BrowserPathEdited();
+  // The focus left one of the browser window's size and position boxes.
+  void WindowNumbersEdited();
   void OpenHowTo();      // the page that tells how to get a deploy ID
   void ShowSample();     // paints the sample again
   void ChooseFont();
@@ -152,6 +154,9 @@ class SettingsForm {
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
   void ShowBrowserHint(const std::string& browserPath);
+  void ShowPageAddress();
+  void ShowWindowNumbersHint();
+  bool StartAnyway(const CaptionSettings& settings);
   void ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser);
   std::string Text(TextId id) const;
   void ShowMicrophoneBox();
@@ -213,6 +218,10 @@ inline constexpr LeftBoxAction kLeftBoxActions[] = {
     {ControlId::WeightEdit, &SettingsForm::WeightEdited},
     {ControlId::OutlineWidthEdit, &SettingsForm::OutlineWidthEdited},
     {ControlId::BrowserPathEdit, &SettingsForm::BrowserPathEdited},
+    {ControlId::WindowHeightEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowWidthEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowXEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowYEdit, &SettingsForm::WindowNumbersEdited},
 };
 
 }  // namespace rvx

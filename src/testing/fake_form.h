@@ -65,6 +65,7 @@ struct FakeFormView : FormView {
   }
   std::vector<Rect> ScreenRects() const override { return screens; }
   void ShowBrowserHint(const std::string& text) override { browserHint = text; }
+  void ShowNote(ControlId label, const std::string& text) override { notes[label] = text; }
 
   std::vector<std::string> fonts;
   std::vector<std::string> languages;
@@ -82,6 +83,7 @@ struct FakeFormView : FormView {
   std::vector<Point> moves;
   std::vector<Rect> screens{{0, 0, 1920, 1080}};
   std::optional<std::string> browserHint;  // empty: never set
+  std::map<ControlId, std::string> notes;  // the note labels' texts; none: never set
 };
 
 struct FakeFormDialogs : FormDialogs {

@@ -82,6 +82,8 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, Platf
   BuildControls();
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
+  for (const Control& c : Controls())
+    if (c.note) controls_.at(c.id)->hide();
   SetTabOrder();
   form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_,
                                          std::move(microphones));
@@ -294,6 +296,13 @@ void SettingsWindow::ShowBrowserHint(const std::string& text) {
   hint->setText(QString::fromStdString(text));
   hint->adjustSize();
   hint->setVisible(!text.empty());
+}
+
+void SettingsWindow::ShowNote(ControlId label, const std::string& text) {
+  auto* note = static_cast<QLabel*>(controls_.at(label));
+  note->setText(QString::fromStdString(text));
+  note->adjustSize();
+  note->setVisible(!text.empty());
 }
 
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }

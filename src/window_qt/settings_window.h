@@ -67,6 +67,7 @@ class SettingsWindow : public QWidget, public FormView {
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
+  void ShowNote(ControlId label, const std::string& text) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

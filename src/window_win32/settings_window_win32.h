@@ -77,6 +77,7 @@ class SettingsWindowWin32 : public FormView {
   void MoveWindow(Point topLeft) override;
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
+  void ShowNote(ControlId label, const std::string& text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
