@@ -64,6 +64,27 @@ TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
   EXPECT_FALSE(IsWindowVisible(hint));
 }
 
+// The page address line shows from the start, with its placeholder note when the build's address
+// is one; the window numbers' hint shows when a box with a number the browser cannot use is left.
+TEST_F(WindowTest, TheNotesShowThePageAndTheWindowNumbersTheBrowserCannotUse) {
+  Open("");
+  const HWND address = Control(ControlId::PageAddressLabel);
+  EXPECT_TRUE(IsWindowVisible(address));
+  EXPECT_EQ(WindowText(address), "字幕ページ: " + PageAddresses{}.mainPage);
+  EXPECT_EQ(IsWindowVisible(Control(ControlId::PlaceholderPageLabel)) != FALSE,
+            PageAddresses{}.mainPage.find(".example/") != std::string::npos);
+  const HWND hint = Control(ControlId::WindowNumbersHintLabel);
+  EXPECT_FALSE(IsWindowVisible(hint));
+  Type(ControlId::WindowHeightEdit, "5", ControlId::WindowWidthEdit);
+  EXPECT_TRUE(IsWindowVisible(hint));
+  EXPECT_EQ(WindowText(hint), "縦幅(px) 5 は小さすぎます（50 以上）");
+  RECT place{};
+  GetWindowRect(hint, &place);
+  EXPECT_GT(place.right - place.left, 100);
+  Type(ControlId::WindowHeightEdit, "500", ControlId::WindowWidthEdit);
+  EXPECT_FALSE(IsWindowVisible(hint));
+}
+
 // The status line follows the keeper's status file while the window is open.
 TEST_F(WindowTest, TheKeepersStatusLineFollowsItsFile) {
   Open("", false, UiLanguage::English);
