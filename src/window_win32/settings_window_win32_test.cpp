@@ -17,6 +17,7 @@
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/placeholder_warning.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
 #include "window_win32/window_fixture_win32.h"
@@ -282,7 +283,7 @@ TEST_F(WindowTest, ASessionOfActionsStartsTheBrowserAndWritesTheSharedFixture) {
                                           "--disable-renderer-backgrounding",
                                           "--disable-background-timer-throttling"};
   EXPECT_EQ(std::vector<std::string>(start.arguments.begin() + 1, start.arguments.end()), expected);
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(WithoutPlaceholderWarning(dialogs.errors), std::vector<std::string>{});
 
   Type(ControlId::BrowserPathEdit, "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
        ControlId::DeployIdEdit);
