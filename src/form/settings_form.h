@@ -78,7 +78,10 @@ class SettingsForm {
   bool Close();
 
   // Actions of the buttons.
-  void ShowCaptions();   // closes earlier caption windows, starts the browser
+  // Closes earlier caption windows and starts the browser; first asks whether to start anyway
+  // where a translation has no deploy ID or the typed URL to use is empty, and after the start
+  // says when the caption page's address is the build's placeholder.
+  void ShowCaptions();
   void CopyUrl();        // the caption page's URL to the clipboard
   void BrowseBrowser();  // the open-file dialog for the browser's program
   // The focus left the browser path box.
