@@ -26,6 +26,7 @@
 #include "platform/app_paths.h"
 #include "testing/environment.h"
 #include "testing/file_bytes.h"
+#include "testing/placeholder_warning.h"
 #include "testing/temporary_folder.h"
 #include "testing/unused_display.h"
 #include "testing/x_server_for_tests.h"
@@ -228,6 +229,7 @@ TEST_F(ProgramTest, AutoStartsTheBrowserFromTheStoredSettings) {
     const char* name;
     std::string file;
     Strings expected;
+    std::string errors = "";  // but the build's placeholder host's
   } cases[] = {
       {"every default but the browser", onlyBrowser, Expected(d, "800,500", "100,100")},
       {"the window's file", kWindowFile,
@@ -252,7 +254,10 @@ TEST_F(ProgramTest, AutoStartsTheBrowserFromTheStoredSettings) {
       {"values with blanks", onlyBrowser + "ChromeWidth=800 --incognito\r\nFonts1=A  \"B\" C\r\n",
        Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
                 "&st_color=Red&st_width=2&speech_text_font=A  \"B\" C&v_align=Bottom",
-                "800 --incognito,500", "100,100")},
+                "800 --incognito,500", "100,100"),
+       "RVX: warning: \"ChromeWidth=800 --incognito\" in the section [Auto] of " + SettingsPath().string() +
+           " is not a whole number; the browser is given it as it stands and may not use it. Write it in "
+           "digits, or remove the line for the default.\n"},
       {"a UTF-8 file with its mark",
        "\xEF\xBB\xBF" + onlyBrowser + "Fonts1=ＭＳ ゴシック\r\n",
        Expected("recog=ja&trans=en&bgcolor=Lightgreen&size=20&weight=900&color=White"
@@ -267,7 +272,7 @@ TEST_F(ProgramTest, AutoStartsTheBrowserFromTheStoredSettings) {
     const auto before = Contents();
     const Outcome run = Start({"-auto"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(rvx::WithoutPlaceholderWarning(run.errors), c.errors);
     EXPECT_EQ(Recorded(), c.expected);
     EXPECT_EQ(Contents(), before);
   }
@@ -331,7 +336,7 @@ TEST_F(ProgramTest, AutoWithAMicrophoneNameThatIsNotUtf8StartsTheBrowser) {
     const Outcome run = Start({"-auto"});
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100"));
-    EXPECT_EQ(run.errors, "RVX: warning: The microphone choice was not written into " + preferences.string() +
+    EXPECT_EQ(rvx::WithoutPlaceholderWarning(run.errors), "RVX: warning: The microphone choice was not written into " + preferences.string() +
                               ": the setting \"MicrophoneName\" is not UTF-8 text (" + c.byte +
                               "), so it matches no microphone the browser lists. Save RVX.ini as UTF-8, or "
                               "choose the microphone again in the settings window. The browser starts with "
@@ -362,7 +367,7 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
   Outcome run = Start({"-auto"});
   ASSERT_TRUE(Recorded());
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(rvx::WithoutPlaceholderWarning(run.errors), "");
   // The recorder has ended once its child is collected; its lines are in the log by then.
   for (pid_t browser; (browser = ChildOtherThan(keptChildren)) > 0;) waitpid(browser, nullptr, 0);
   std::string log = rvx::ReadBytes(BrowserLog());
@@ -438,7 +443,7 @@ TEST_F(ProgramTest, AutoWarnsOfAChromiumBuildAndStartsIt) {
   WriteSettings("[Auto]\r\nGoogleChrome=" + chromium.string() + "\r\n");
   const Outcome run = Start({"-auto"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.errors, "RVX: warning: " + chromium.string() +
+  EXPECT_EQ(rvx::WithoutPlaceholderWarning(run.errors), "RVX: warning: " + chromium.string() +
                             ": Speech recognition does not work in Chromium (it fails with a "
                             "\"network\" error). Choose Google Chrome to show captions.\n");
   EXPECT_EQ(Recorded(), Expected(kDefaultQuery, "800,500", "100,100", false,

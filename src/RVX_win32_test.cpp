@@ -16,6 +16,7 @@
 #include "platform/wide_text_win32.h"
 #include "testing/child_process.h"
 #include "testing/file_bytes.h"
+#include "testing/placeholder_warning.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
 
@@ -67,7 +68,7 @@ TEST_F(ProgramWin32, AutoStartsTheBrowserFromTheStoredSettingsAndSaysNothing) {
                 "\r\nChromeWidth=640\r\nGASKey=キー \"x\"\r\nUseAppMode=1\r\nTranslate=1\r\n");
   std::string errors;
   EXPECT_EQ(RunAuto(errors), 0);
-  EXPECT_EQ(errors, "");
+  EXPECT_EQ(rvx::WithoutPlaceholderWarning(errors), "");
 
   // What the Linux build passes for the same file and folder.
   const std::vector<std::string> expected{
@@ -132,7 +133,7 @@ TEST_F(ProgramWin32, AMicrophoneNameThatIsNotUtf8NeverStopsTheStart) {
                                     ": the setting \"MicrophoneName\" is not UTF-8 text (its byte 11 is 0xFC)"));
       EXPECT_EQ(written, browsers);
     } else {
-      EXPECT_EQ(errors, "");
+      EXPECT_EQ(rvx::WithoutPlaceholderWarning(errors), "");
       EXPECT_THAT(written, HasSubstr("\"user_preference_ranking\":[\"" +
                                      AnsiCodePage().ToUtf8("Mikrofon f\xFCr USB") + "\"]"));
     }
@@ -240,7 +241,7 @@ TEST_F(ProgramWin32, AutoWithKeepRunningHandsTheBrowserItsPipeOnDescriptorsThree
                 Utf8(browserFolder / "devtools.exe") + "\r\n");
   std::string errors;
   EXPECT_EQ(RunAuto(errors), 0);
-  EXPECT_EQ(errors, "");
+  EXPECT_EQ(rvx::WithoutPlaceholderWarning(errors), "");
   // The fake browser found its pipe through _get_osfhandle(3) and (4) and completed the
   // exchange; when it quits, the keeper ends and says so.
   EXPECT_TRUE(FileGetsText(browserLog, "Runtime.callFunctionOn", std::chrono::seconds(20)));
@@ -273,7 +274,7 @@ TEST_F(ProgramWin32, AReaderOfTheLockFileDoesNotKeepTheKeeperAway) {
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   std::string errors;
   EXPECT_EQ(RunAuto(errors), 0);
-  EXPECT_EQ(errors, "");
+  EXPECT_EQ(rvx::WithoutPlaceholderWarning(errors), "");
   EXPECT_TRUE(FileGetsText(browserLog, "Runtime.callFunctionOn", std::chrono::seconds(20)));
   EXPECT_TRUE(FileGetsText(app / "RVX-captions.log", "browser ended", std::chrono::seconds(20)));
   CloseHandle(reader);

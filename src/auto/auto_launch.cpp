@@ -9,6 +9,7 @@
 #include "settings/auto_launch_settings.h"
 #include "auto/legacy_page_url.h"
 #include "core/browser_build.h"
+#include "core/placeholder_page.h"
 #include "platform/app_paths.h"
 #include "platform/browser_build.h"
 #include "platform/browser_search.h"
@@ -43,8 +44,14 @@ void RunAutoLaunch(CaptionWindowSystem& windows, ProgramStarter& starter,
   // The settings are read first: a file that cannot be read leaves the running captions alone
   // instead of closing them with nothing to take their place.
   const SettingsFile file(places.settingsFile);
-  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath);
-  const std::string url = BuildLegacyPageUrl(settings, ReadPageAddresses(file).textHost);
+  const AutoLaunchSettings settings = ReadAutoLaunchSettings(file, places.defaultChromePath, warn);
+  const std::string textHost = ReadPageAddresses(file).textHost;
+  const std::string url = BuildLegacyPageUrl(settings, textHost);
+  // The captions start all the same: the browser tells what it found there.
+  if (IsPlaceholderPage(textHost))
+    warn("the caption text page's host \"" + textHost +
+         "\" is the build's placeholder, which the browser cannot open. For captions, write "
+         "TextHost=<the caption text page's host> under [Pages] in " + places.settingsFile + ".");
   const std::vector<std::string> switches =
       BuildChromeArgs(LaunchVariant::Unattended, places.dataFolder, settings.windowWidth,
                       settings.windowHeight, settings.windowX, settings.windowY,

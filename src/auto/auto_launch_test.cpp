@@ -10,8 +10,10 @@
 #include <functional>
 
 #include "core/microphone_preferences.h"
+#include "core/setting_defaults.h"
 #include "platform/code_page.h"
 #include "platform/file_io.h"
+#include "testing/placeholder_warning.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -100,6 +102,9 @@ class RunAutoLaunchTest : public ::testing::Test {
                   [this](std::string_view text) { warnings.emplace_back(text); });
   }
 
+  // The warnings but the one of the build's placeholder text page host.
+  std::vector<std::string> Warnings() const { return WithoutPlaceholderWarning(warnings); }
+
   TemporaryFolderForTests scratch;
   fs::path folder;
   AutoLaunchPlaces places;
@@ -134,6 +139,44 @@ TEST_F(RunAutoLaunchTest, StartsTheDefaultBrowserWithoutCreatingTheFile) {
   EXPECT_THAT(starter.started, ::testing::Contains("--user-data-dir=" + folder.string() + "/Profile"));
 }
 
+// Settings that give no captions as written are told on the way, and the start still happens: the
+// caption text page at the build's placeholder host, and window numbers or the keeper's quiet
+// minutes that are no numbers, each with its key, its section and the file.
+TEST_F(RunAutoLaunchTest, SettingsThatCannotWorkAreWarnedOfAndTheBrowserStarts) {
+  const std::string file = places.settingsFile;
+  const struct {
+    std::string settings;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"[Pages]\r\nTextHost=captions.example\r\n",
+       {"the caption text page's host \"captions.example\" is the build's placeholder, which the browser "
+        "cannot open. For captions, write TextHost=<the caption text page's host> under [Pages] in " + file + "."}},
+      {"[Auto]\r\nChromeWidth=abc\r\nChromeLeft=1 0\r\nChromeHeight=\r\nChromeTop=-20\r\n"
+       "[Pages]\r\nTextHost=captions.example.org\r\n",
+       {"\"ChromeWidth=abc\" in the section [Auto] of " + file +
+            " is not a whole number; the browser is given it as it stands and may not use it. Write it in "
+            "digits, or remove the line for the default.",
+        "\"ChromeLeft=1 0\" in the section [Auto] of " + file +
+            " is not a whole number; the browser is given it as it stands and may not use it. Write it in "
+            "digits, or remove the line for the default."}},
+      {"[Auto]\r\nKeepRunningQuietMinutes=ten\r\n[Pages]\r\nTextHost=captions.example.org\r\n",
+       {"\"KeepRunningQuietMinutes=ten\" in the section [Auto] of " + file + " is not a whole number; " +
+        std::to_string(kDefaultKeepRunningQuietMinutes) +
+        " is used. Write it in digits, or remove the line for the default."}},
+      {"[Auto]\r\nChromeWidth=640\r\n[Pages]\r\nTextHost=captions.example.org\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    WriteSettings(c.settings);
+    warnings.clear();
+    starter.started.clear();
+    Run();
+    EXPECT_THAT(warnings, ::testing::UnorderedElementsAreArray(c.warnings));
+    ASSERT_FALSE(starter.started.empty());
+    EXPECT_EQ(starter.started.front(), places.defaultChromePath);
+  }
+}
+
 TEST_F(RunAutoLaunchTest, TheSessionsSwitchesFollowRvxsOwn) {
   session.browserSwitches = {"--ozone-platform=x11"};
   WriteSettings("[Auto]\r\nKeepDrawing=0\r\n");
@@ -152,9 +195,9 @@ TEST_F(RunAutoLaunchTest, AChromiumBuildIsStartedAfterAWarning) {
     ASSERT_FALSE(starter.started.empty());
     EXPECT_EQ(starter.started.front(), browser);
     if (browser.ends_with("chromium"))
-      EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(browser), HasSubstr("Google Chrome"))));
+      EXPECT_THAT(Warnings(), ElementsAre(AllOf(HasSubstr(browser), HasSubstr("Google Chrome"))));
     else
-      EXPECT_THAT(warnings, ::testing::IsEmpty());
+      EXPECT_THAT(Warnings(), ::testing::IsEmpty());
   }
 }
 
@@ -240,7 +283,7 @@ TEST_F(RunAutoLaunchTest, TheMicrophoneIsWrittenBetweenTheCloseAndTheStart) {
     Run();
     ASSERT_GE(used.started.size(), 2u);
     EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, used.started[1]));
-    EXPECT_THAT(warnings, ::testing::IsEmpty());
+    EXPECT_THAT(Warnings(), ::testing::IsEmpty());
   }
 }
 
@@ -258,7 +301,7 @@ TEST_F(RunAutoLaunchTest, AMicrophoneThatCannotBeWrittenWarnsAndTheBrowserStarts
   WriteSettings("[Auto]\r\nMicrophone=default\r\n");
   Run();
   EXPECT_FALSE(starter.started.empty());
-  EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("no JSON object"))));
+  EXPECT_THAT(Warnings(), ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("no JSON object"))));
   EXPECT_EQ(ReadFileIfExists(preferences), "[]");
 }
 
@@ -280,10 +323,10 @@ TEST_F(RunAutoLaunchTest, AMicrophoneNameThatIsNotUtf8NeverStopsTheStart) {
       EXPECT_FALSE(starter.started.empty());
       if (!*mark && AnsiCodePage().ToUtf8(name) != name) {
         // The system's code page read the name as the characters it stands for.
-        EXPECT_THAT(warnings, ::testing::IsEmpty());
+        EXPECT_THAT(Warnings(), ::testing::IsEmpty());
         continue;
       }
-      EXPECT_THAT(warnings, ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("\"MicrophoneName\" is not UTF-8"))));
+      EXPECT_THAT(Warnings(), ElementsAre(AllOf(HasSubstr(preferences), HasSubstr("\"MicrophoneName\" is not UTF-8"))));
       EXPECT_EQ(ReadFileIfExists(preferences), browsers);
     }
 }

@@ -27,6 +27,8 @@ enum class ControlId {
   MicrophoneLabel,
   MicrophoneBox,
   KeepDrawingCheck,
+  PageAddressLabel,
+  PlaceholderPageLabel,
   // On the line tabs' shared page.
   BackgroundColorLabel,
   BackgroundColorButton,
@@ -64,6 +66,7 @@ enum class ControlId {
   VerticalAlignmentGroup,
   BouyomiLinkCheck,
   SensitiveWordsOffCheck,
+  WindowNumbersHintLabel,
 };
 
 }  // namespace rvx

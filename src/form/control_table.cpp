@@ -108,6 +108,9 @@ const Control kControls[] = {
     {.id = C::SensitiveWordsOffCheck, .objectName = "sensitiveWordsOffCheck", .kind = K::CheckBox,
      .caption = TextId::SensitiveWordsOffCheck, .rect = {131, 119, 185, 17}, .parent = C::BrowserGroup,
      .tabOrder = 9},  // CheckBox5
+    // Under the browser window's boxes, above the alignment groups: a number the browser cannot use.
+    {.id = C::WindowNumbersHintLabel, .objectName = "windowNumbersHintLabel", .kind = K::Label,
+     .rect = {12, 62, 0, 0}, .parent = C::BrowserGroup, .redCaption = true, .note = true},
 
     {.id = C::BrowserPathEdit, .objectName = "browserPathEdit", .kind = K::Edit, .rect = {8, 271, 484, 20},
      .tabOrder = 0},  // Edit1
@@ -151,6 +154,12 @@ const Control kControls[] = {
      .tabOrder = 13},
     {.id = C::MicrophoneLabel, .objectName = "microphoneLabel", .kind = K::Label,
      .caption = TextId::MicrophoneCaption, .rect = {274, 424, 0, 0}, .captionOf = C::MicrophoneBox},
+    // At the window's foot: the caption page's address in use, and under it whether that is the
+    // build's placeholder (SettingsForm::Create shows them).
+    {.id = C::PageAddressLabel, .objectName = "pageAddressLabel", .kind = K::Label, .rect = {8, 484, 0, 0},
+     .note = true},
+    {.id = C::PlaceholderPageLabel, .objectName = "placeholderPageLabel", .kind = K::Label,
+     .rect = {8, 501, 0, 0}, .redCaption = true, .note = true},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

@@ -60,12 +60,13 @@ struct Control {
   int columns = 0;                        // a radio group's columns
   int fontPixels = 0;                     // 0: the window's font
   bool redCaption = false;                // a check box's or label's caption in red
+  bool note = false;                      // a label hidden until the form gives it a text (ShowNote)
 };
 
 // The window's client size at 96 dpi; the user cannot resize it. The width
 // holds the line tabs' page up to the weight and outline boxes' right edge.
 inline constexpr int kWindowWidth = 596;
-inline constexpr int kWindowHeight = 483;
+inline constexpr int kWindowHeight = 520;
 // The window's font: a Japanese proportional gothic, 12 pixels high.
 inline constexpr int kWindowFontPixels = 12;
 // The faces the window asks for, best first.

@@ -47,8 +47,8 @@ TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
     if (control.captionOf != ControlId::None) {
       EXPECT_EQ(control.kind, ControlKind::Label) << control.objectName;
     }
-    // The keeper's status line is the one label whose text the form sets as it runs.
-    if ((control.kind == ControlKind::Label && control.id != ControlId::KeeperStatusLabel) ||
+    // The keeper's status line and the notes are the labels whose text the form sets as it runs.
+    if ((control.kind == ControlKind::Label && control.id != ControlId::KeeperStatusLabel && !control.note) ||
         control.kind == ControlKind::LabeledEdit) {
       EXPECT_FALSE(UiText(control.caption).empty()) << control.objectName;
       EXPECT_FALSE(UiText(control.caption, UiLanguage::English).empty()) << control.objectName;
@@ -137,8 +137,9 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowYCaption), "位置(上))");
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
-  // Grown below the other controls for the keeper's check box and status line.
-  EXPECT_EQ(kWindowHeight, 483);
+  // Grown below the other controls for the keeper's check box and status line, then for the
+  // caption page's address and its placeholder note.
+  EXPECT_EQ(kWindowHeight, 520);
 }
 
 // Every text has a Japanese and an English version; the English one is pure

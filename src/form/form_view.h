@@ -96,6 +96,9 @@ class FormView {
   // Shows `text` in place of the button's caption for `milliseconds`, then the
   // caption again: a short sign that the button's action has been done.
   virtual void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) = 0;
+  // Shows a note label of the control table (Control::note) with this text, sized to it;
+  // empty hides it.
+  virtual void ShowNote(ControlId label, const std::string& text) = 0;
 };
 
 // What the font dialog shows and returns: a face and a size in points.

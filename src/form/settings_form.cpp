@@ -12,6 +12,7 @@
 #include "core/chrome_browse.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
+#include "core/placeholder_page.h"
 #include "core/settings_table.h"
 #include "core/value_encoders.h"
 #include "form/font_list.h"
@@ -19,6 +20,7 @@
 #include "form/keeper_status_line.h"
 #include "form/kept_text.h"
 #include "form/microphone_warning.h"
+#include "form/window_numbers_hint.h"
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
@@ -65,6 +67,7 @@ void SettingsForm::ShowDefaults() {
     if (row.shown == Shown::Choice) view_.ShowChoice(row.control, -1);
   view_.ShowLineFields(FieldsOfLine(settings_.lines[0]));
   ShowMicrophoneBox();
+  ShowPageAddress();
 }
 
 void SettingsForm::Guarded(const std::function<void()>& action) {
@@ -106,6 +109,47 @@ void SettingsForm::Create(const FormFiles& files) {
   ShowSharedSettings();
   ShowMicrophoneBox();
   Guarded([&] { ShowBrowserHint(settings_.browserPath); });
+  ShowPageAddress();
+  ShowWindowNumbersHint();
+}
+
+// The address Show opens the caption page at, from the build or [Pages], with a line of its own
+// while it is the build's placeholder, which no browser can open.
+void SettingsForm::ShowPageAddress() {
+  view_.ShowNote(ControlId::PageAddressLabel,
+                 UiMessage(TextId::PageAddressLine, {{"{address}", pages_.mainPage}}, language_));
+  view_.ShowNote(ControlId::PlaceholderPageLabel,
+                 IsPlaceholderPage(pages_.mainPage) ? Text(TextId::PlaceholderPageLine) : std::string());
+}
+
+// The boxes keep what was typed, and Show hands it on as it is; the hint only says what the
+// browser will not do with it. The text the box shows stands for the stored one it keeps.
+void SettingsForm::ShowWindowNumbersHint() {
+  const auto shown = [&](ControlId box, const std::string& stored) { return KeptText(view_.ReadText(box), stored); };
+  const WindowNumbers numbers{shown(ControlId::WindowWidthEdit, settings_.windowWidth),
+                              shown(ControlId::WindowHeightEdit, settings_.windowHeight),
+                              shown(ControlId::WindowXEdit, settings_.windowX),
+                              shown(ControlId::WindowYEdit, settings_.windowY)};
+  view_.ShowNote(ControlId::WindowNumbersHintLabel, WindowNumbersHint(numbers, view_.ScreenRects(), language_));
+}
+
+void SettingsForm::WindowNumbersEdited() {
+  Guarded([&] { ShowWindowNumbersHint(); });
+}
+
+// Settings with which the captions cannot come as asked: the user is asked first, and may start anyway.
+bool SettingsForm::StartAnyway(const CaptionSettings& settings) {
+  const auto blank = [](const std::string& text) {
+    return text.find_first_not_of(" \t") == std::string::npos;
+  };
+  if (settings.useCompleteUrl)
+    return !blank(settings.completeUrl) || dialogs_.AskYesNo(Text(TextId::EmptyCompleteUrlQuestion));
+  if ((settings.translate || settings.translateTwice) && blank(settings.deployId)) {
+    const TextId ticked = settings.translateTwice ? TextId::TranslateTwiceCheck : TextId::TranslateCheck;
+    return dialogs_.AskYesNo(
+        UiMessage(TextId::TranslationWithoutDeployIdQuestion, {{"{switch}", Text(ticked)}}, language_));
+  }
+  return true;
 }
 
 std::string SettingsForm::Text(TextId id) const { return std::string(UiText(id, language_)); }
@@ -435,6 +479,8 @@ const CaptionSettings& SettingsForm::SettingsForPage() {
 void SettingsForm::ShowCaptions() {
   Guarded([&] {
     const CaptionSettings& settings = SettingsForPage();
+    ShowWindowNumbersHint();
+    if (!StartAnyway(settings)) return;
     const std::string dataFolder = files_ ? files_->dataFolder : std::string();
     const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
     // A browser that cannot be found leaves the running captions alone.
@@ -462,6 +508,11 @@ void SettingsForm::ShowCaptions() {
     if (!keeper) watchedBrowser_ = browser.path;
     // The captions start without the choice; the message waits until they have.
     if (microphoneNotWritten) dialogs_.ShowError(MicrophoneWarning(*microphoneNotWritten, language_));
+    if (!settings.useCompleteUrl && IsPlaceholderPage(settings.mainPageUrl))
+      dialogs_.ShowError(UiMessage(TextId::PlaceholderPageWarning,
+                                   {{"{address}", settings.mainPageUrl},
+                                    {"{path}", files_ ? files_->settingsPath : std::string("RVX.ini")}},
+                                   language_));
   });
 }
 

@@ -81,11 +81,16 @@ class SettingsForm {
   bool Close();
 
   // Actions of the buttons.
-  void ShowCaptions();   // closes earlier caption windows, starts the browser
+  // Closes earlier caption windows and starts the browser; first asks whether to start anyway
+  // where a translation has no deploy ID or the typed URL to use is empty, and after the start
+  // says when the caption page's address is the build's placeholder.
+  void ShowCaptions();
   void CopyUrl();        // the caption page's URL to the clipboard
   void BrowseBrowser();  // the open-file dialog for the browser's program
   // The focus left the browser path box.
   void BrowserPathEdited();
+  // The focus left one of the browser window's size and position boxes.
+  void WindowNumbersEdited();
   void OpenHowTo();      // the page that tells how to get a deploy ID
   void ShowSample();     // paints the sample again
   void ChooseFont();
@@ -155,6 +160,9 @@ class SettingsForm {
   const CaptionSettings& SettingsForPage();
   void ChooseLineColor(Color LineStyle::*field);
   void ShowBrowserHint(const std::string& browserPath);
+  void ShowPageAddress();
+  void ShowWindowNumbersHint();
+  bool StartAnyway(const CaptionSettings& settings);
   void ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser);
   std::string Text(TextId id) const;
   void ShowMicrophoneBox();
@@ -216,6 +224,10 @@ inline constexpr LeftBoxAction kLeftBoxActions[] = {
     {ControlId::WeightEdit, &SettingsForm::WeightEdited},
     {ControlId::OutlineWidthEdit, &SettingsForm::OutlineWidthEdited},
     {ControlId::BrowserPathEdit, &SettingsForm::BrowserPathEdited},
+    {ControlId::WindowHeightEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowWidthEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowXEdit, &SettingsForm::WindowNumbersEdited},
+    {ControlId::WindowYEdit, &SettingsForm::WindowNumbersEdited},
 };
 
 }  // namespace rvx

@@ -25,6 +25,7 @@
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/placeholder_warning.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -57,6 +58,9 @@ class FormRun : public ::testing::Test {
   }
   SettingsForm& Open() { return Open(settingsPath); }
 
+  // The error messages shown, but the one of the build's placeholder page address.
+  std::vector<std::string> Errors() const { return WithoutPlaceholderWarning(dialogs.errors); }
+
   // The URL the browser was started on by the last show.
   std::string ShownUrl() {
     if (platform.programs.starts.empty()) return "(no start)";
@@ -86,7 +90,7 @@ TEST_F(FormRun, FirstStartShowsTheMessageAtCreationAndTheNextStartDoesNot) {
   dialogs.information.clear();
   Open();
   EXPECT_TRUE(dialogs.information.empty());
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(FormRun, OpensStoredValuesOnLineOneAtTheStoredPosition) {
@@ -209,14 +213,14 @@ TEST_F(FormRun, BeforeTheFontListTheStoredFontsShowAndACloseKeepsThem) {
   EXPECT_EQ(view.sample.lines[0].face, "IPAGothic");
   EXPECT_EQ(view.sample.lines[2].windowFace, true) << "Fonts3=2 is the list's Default";
   EXPECT_EQ(form->settings().lines[2].fontName, "Default");
-  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(FormRun, AnUnreadableSettingsFileIsReportedAndTheFormStaysUsable) {
   std::filesystem::create_directory(settingsPath);  // exists, but is no file
   Open();
-  ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_TRUE(Contains(dialogs.errors[0], settingsPath)) << dialogs.errors[0];
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Contains(Errors()[0], settingsPath)) << Errors()[0];
   EXPECT_TRUE(dialogs.information.empty());
   EXPECT_EQ(form->settings().mainPageUrl, PageAddresses{}.mainPage);
   for (const LineStyle& line : form->settings().lines) EXPECT_EQ(line.fontName, "Alpha");
@@ -423,7 +427,7 @@ TEST_F(FormRun, ABrowserThatEndsAtItsStartUnseenIsToldHowItEnded) {
     platform.programs.earlyEnd = c.end;
     form->WatchBrowserStart();
     form->WatchBrowserStart();
-    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
   }
 }
 
@@ -466,22 +470,22 @@ TEST_F(FormRun, ABrowserThatEndsAtItsStartIsToldWithWhatItPrinted) {
     Open(settingsPath, c.language);
     form->WatchBrowserStart();  // before any Show: nothing to tell
     form->ShowCaptions();
-    ASSERT_EQ(dialogs.errors, std::vector<std::string>{});
+    ASSERT_EQ(Errors(), std::vector<std::string>{});
     // The front end asks every second; a start that goes wrong is told by the first ask after its
     // end, and only once.
     // Without a message to come, the asks go on for a moment after the browser has started.
-    for (int ask = 0, after = 0; ask < 300 && dialogs.errors.empty() && after < 30; ++ask) {
+    for (int ask = 0, after = 0; ask < 300 && Errors().empty() && after < 30; ++ask) {
       form->WatchBrowserStart();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
       if (c.parts.empty() && (c.keeper || std::filesystem::exists(record))) ++after;
     }
     form->WatchBrowserStart();
     if (c.parts.empty()) {
-      EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
+      EXPECT_EQ(Errors(), std::vector<std::string>{});
       continue;
     }
-    ASSERT_EQ(dialogs.errors.size(), 1u);
-    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(dialogs.errors[0], part)) << dialogs.errors[0];
+    ASSERT_EQ(Errors().size(), 1u);
+    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(Errors()[0], part)) << Errors()[0];
     // Both lines went to the log.
     EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stdout)\n"));
     EXPECT_TRUE(Contains(ReadBytes(log), "supported. (stderr)\n"));
@@ -636,10 +640,10 @@ TEST_F(FormRun, AMicrophoneWarningComesAfterTheStartAndDoesNotStopIt) {
     platform.programs.starts.clear();
     Open(settingsPath, language);
     platform.microphoneNotWritten = {"/p/Preferences", MicrophoneTrouble::ProfileInUse, "a running browser"};
-    platform.programs.onStart = [&] { EXPECT_TRUE(dialogs.errors.empty()); };
+    platform.programs.onStart = [&] { EXPECT_TRUE(Errors().empty()); };
     form->ShowCaptions();
     EXPECT_EQ(platform.programs.starts.size(), 1u);
-    EXPECT_EQ(dialogs.errors, std::vector<std::string>{MicrophoneWarning(*platform.microphoneNotWritten, language)});
+    EXPECT_EQ(Errors(), std::vector<std::string>{MicrophoneWarning(*platform.microphoneNotWritten, language)});
   }
 }
 
@@ -681,15 +685,15 @@ TEST_F(FormRun, AStoredMicrophoneTextThatIsNotUtf8NeverStopsTheCaptions) {
       EXPECT_EQ(platform.programs.starts.size(), 1u);
       const std::string stored = SettingsFile::FromBytes(bytes).ReadString("Settings", c.key, "");
       if (FirstNonUtf8Byte(stored) == std::string::npos) {
-        EXPECT_EQ(dialogs.errors, std::vector<std::string>{});
+        EXPECT_EQ(Errors(), std::vector<std::string>{});
         EXPECT_NO_THROW(nlohmann::json::parse(ReadBytes(preferences)));
         continue;
       }
-      ASSERT_EQ(dialogs.errors.size(), 1u);
-      EXPECT_TRUE(Contains(dialogs.errors[0], preferences)) << dialogs.errors[0];
-      EXPECT_TRUE(Contains(dialogs.errors[0], std::string("\"") + c.key + "\"")) << dialogs.errors[0];
-      EXPECT_TRUE(Contains(dialogs.errors[0], "UTF-8")) << dialogs.errors[0];
-      EXPECT_TRUE(Contains(dialogs.errors[0], language == UiLanguage::English ? "not UTF-8" : "選び直して"))
+      ASSERT_EQ(Errors().size(), 1u);
+      EXPECT_TRUE(Contains(Errors()[0], preferences)) << Errors()[0];
+      EXPECT_TRUE(Contains(Errors()[0], std::string("\"") + c.key + "\"")) << Errors()[0];
+      EXPECT_TRUE(Contains(Errors()[0], "UTF-8")) << Errors()[0];
+      EXPECT_TRUE(Contains(Errors()[0], language == UiLanguage::English ? "not UTF-8" : "選び直して"))
           << dialogs.errors[0];
       EXPECT_EQ(ReadBytes(preferences), browsers);
     }
@@ -703,13 +707,13 @@ TEST_F(FormRun, AFailedSaveKeepsTheWindowUntilTheUserChoosesToCloseWithoutSaving
 
   dialogs.answerYes = false;
   EXPECT_FALSE(form->Close());
-  ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_TRUE(Contains(dialogs.errors[0], blocker)) << dialogs.errors[0];
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Contains(Errors()[0], blocker)) << Errors()[0];
   EXPECT_EQ(dialogs.questions.size(), 1u);
 
   dialogs.answerYes = true;
   EXPECT_TRUE(form->Close());
-  EXPECT_EQ(dialogs.errors.size(), 2u);
+  EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(FormRun, ShowAndCopyBoundTheWeightAndSendIt) {
@@ -727,7 +731,7 @@ TEST_F(FormRun, ShowAndCopyBoundTheWeightAndSendIt) {
       EXPECT_TRUE(Contains(url, std::string("&weight1=") + c.bounded + "&")) << url;
     }
   }
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 
 TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens) {
@@ -740,8 +744,8 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
       dialogs.errors.clear();
       view.line.weight = typed;
       show ? form->ShowCaptions() : form->CopyUrl();
-      ASSERT_EQ(dialogs.errors.size(), 1u) << typed;
-      EXPECT_TRUE(Contains(dialogs.errors[0], std::string("'") + typed + "'")) << dialogs.errors[0];
+      ASSERT_EQ(Errors().size(), 1u) << typed;
+      EXPECT_TRUE(Contains(Errors()[0], std::string("'") + typed + "'")) << Errors()[0];
       EXPECT_EQ(view.line.weight, typed);
     }
   }
@@ -832,7 +836,7 @@ TEST_F(FormRun, ABrowserThatCannotStartIsReported) {
   Open();
   platform.programs.failure = "Cannot start the browser \"/opt/b/chrome\": Exec format error";
   form->ShowCaptions();
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Cannot start the browser \"/opt/b/chrome\": Exec format error"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot start the browser \"/opt/b/chrome\": Exec format error"});
 }
 
 // A start that fails for a folder or a missing program says so in the window's language, with
@@ -866,7 +870,7 @@ TEST_F(FormRun, ABrowserThatIsAFolderOrMissingIsToldSoWithWhatToDo) {
     dialogs.errors.clear();
     platform.programs.failure = "Cannot start the browser \"" + c.path + "\": No such file or directory";
     form->ShowCaptions();
-    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.message});
+    EXPECT_EQ(Errors(), std::vector<std::string>{c.message});
   }
 }
 
@@ -907,7 +911,7 @@ TEST_F(FormRun, APageTheDesktopCannotOpenIsReportedAndTheFormStaysUsable) {
   Open();
   desktop.openFailure = "Cannot open the page https://captions.test/: no browser is set up";
   form->OpenHowTo();
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{desktop.openFailure});
+  EXPECT_EQ(Errors(), std::vector<std::string>{desktop.openFailure});
   form->CopyUrl();
   EXPECT_TRUE(desktop.clipboard.starts_with(PageAddresses{}.mainPage + "?recog=ja&")) << desktop.clipboard;
 }
@@ -955,7 +959,7 @@ TEST_F(FormRun, TheChromiumHintFollowsTheBrowserPathShown) {
   view.browserHint.reset();
   form->BrowseBrowser();
   EXPECT_FALSE(view.browserHint.has_value()) << "a cancelled browse changes no path";
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
 
   if (AnsiPassesBytesThrough()) {
     platform.chromiumBrowsers = {"/opt/b\xE9/chromium"};
@@ -980,7 +984,7 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   form->ShowCaptions();
   ASSERT_EQ(platform.programs.starts.size(), 1u);
   EXPECT_EQ(platform.programs.starts[0].program, found);
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_TRUE(Errors().empty()) << Errors().front();
   ASSERT_TRUE(form->Close());
   EXPECT_NE(ReadBytes(settingsPath).find("GoogleChrome=" + stored + "\r\n"), std::string::npos);
 
@@ -994,10 +998,10 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   form->ShowCaptions();
   EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
-  ASSERT_EQ(dialogs.errors.size(), 1u);
-  EXPECT_TRUE(dialogs.errors[0].starts_with("起動するブラウザが見つかりません。「C:\\gone\\chrome.exe」はなく"))
+  ASSERT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Errors()[0].starts_with("起動するブラウザが見つかりません。「C:\\gone\\chrome.exe」はなく"))
       << dialogs.errors[0];
-  EXPECT_TRUE(dialogs.errors[0].ends_with("探した場所:\n  HKEY_CURRENT_USER\\...\\chrome.exe\n  C:\\Program Files\\Google"))
+  EXPECT_TRUE(Errors()[0].ends_with("探した場所:\n  HKEY_CURRENT_USER\\...\\chrome.exe\n  C:\\Program Files\\Google"))
       << dialogs.errors[0];
 }
 
@@ -1013,7 +1017,7 @@ TEST_F(FormRun, TheEnglishFormSpeaksEnglishInItsListsAndMessages) {
   EXPECT_EQ(view.sample.lines[0].text, "[Speech Text]");
   view.line.weight = "heavy";
   form->CopyUrl();
-  EXPECT_EQ(dialogs.errors, std::vector<std::string>{"Weight (100-900): 'heavy' is not a valid integer value"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Weight (100-900): 'heavy' is not a valid integer value"});
 }
 
 // The language of the window changes no byte of what it writes, nor the URL.
@@ -1062,7 +1066,7 @@ TEST_F(FormRun, TheMicrophoneBoxFollowsTheDevicesAndKeepsAStoredDeviceThatIsGone
             (std::vector<std::string>{"Leave it to the browser", "System default", "Built-in", "Headset"}));
   EXPECT_EQ(view.microphone, 3);
   EXPECT_EQ(listsGiven, 2);
-  EXPECT_TRUE(dialogs.errors.empty());
+  EXPECT_TRUE(Errors().empty());
 }
 
 // Whatever the user picks, a close writes both keys in [Settings] and in [Auto]; without a pick the

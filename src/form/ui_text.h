@@ -102,6 +102,18 @@ enum class TextId {
   BrowserExitStatus,  // "{code}"
   BrowserSignal,      // "{signal}"
   BrowserPrintedNothing,
+  // The caption page's address under the keeper's status line, and whether it is the build's
+  // placeholder: "{address}".
+  PageAddressLine,
+  PlaceholderPageLine,
+  PlaceholderPageWarning,  // after Show started on it: "{address}", "{path}" (the settings file)
+  // Settings with which Show cannot give what they ask for; the user may start anyway.
+  TranslationWithoutDeployIdQuestion,  // "{switch}": the ticked switch's caption
+  EmptyCompleteUrlQuestion,
+  // Beside the browser window's boxes: a number the browser cannot use, kept as typed.
+  WindowSizeTooSmallHint,  // "{what}": the box's caption, "{value}", "{least}"
+  WindowSizeTooLargeHint,  // "{what}", "{value}"
+  WindowOffScreenHint,     // "{x}", "{y}"
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

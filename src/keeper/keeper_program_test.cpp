@@ -22,6 +22,7 @@
 #include "keeper/keeper_program_fixture.h"
 #include "platform/keeper_lock.h"
 #include "testing/child_process.h"
+#include "testing/placeholder_warning.h"
 
 namespace rvx {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(KeeperProgramTest, AutoLeavesAKeeperThatHoldsThePipeUntilTheBrowserQuits)
                 "0 {\"event\":\"start()\"}\n1500 close\n");
   const Outcome run = RunAuto();
   EXPECT_EQ(run.status, 0) << run.errors;
-  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(WithoutPlaceholderWarning(run.errors), "");
   // The keeper runs on after -auto, in a session of its own.
   const std::vector<pid_t> keepers = KeepersOf(dataFolder);
   ASSERT_EQ(keepers.size(), 1u);

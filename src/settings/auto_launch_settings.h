@@ -1,6 +1,7 @@
 // The unattended launch's reading of the "Auto" section of the settings file.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,10 @@ namespace rvx {
 
 // The "Auto" section's values; a missing key gives the field's default, and
 // `defaultChromePath` for browserPath. A key with an empty value gives the
-// empty text.
+// empty text. A number that is not one gives the default too, and `warn` is
+// told which key of which section holds what, in which file.
 AutoLaunchSettings ReadAutoLaunchSettings(const SettingsFile& file,
-                                          std::string_view defaultChromePath);
+                                          std::string_view defaultChromePath,
+                                          const std::function<void(std::string_view)>& warn = {});
 
 }  // namespace rvx

@@ -68,6 +68,7 @@ struct FakeFormView : FormView {
   void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override {
     buttonNotices.push_back({button, text, milliseconds});
   }
+  void ShowNote(ControlId label, const std::string& text) override { notes[label] = text; }
 
   struct ButtonNotice {
     ControlId button;
@@ -91,6 +92,7 @@ struct FakeFormView : FormView {
   std::vector<Point> moves;
   std::vector<Rect> screens{{0, 0, 1920, 1080}};
   std::optional<std::string> browserHint;  // empty: never set
+  std::map<ControlId, std::string> notes;  // the note labels' texts; none: never set
 };
 
 struct FakeFormDialogs : FormDialogs {

@@ -83,6 +83,8 @@ SettingsWindow::SettingsWindow(FormDialogs* dialogs, FormDesktop& desktop, Platf
   BuildControls();
   // Shown by the form while the browser path starts a Chromium build.
   controls_.at(ControlId::ChromiumHintLabel)->hide();
+  for (const Control& c : Controls())
+    if (c.note) controls_.at(c.id)->hide();
   SetTabOrder();
   form_ = std::make_unique<SettingsForm>(*this, *dialogs, desktop, platform, std::move(fontList), language_,
                                          std::move(microphones));
@@ -309,6 +311,13 @@ void SettingsWindow::ShowButtonNotice(ControlId button, const std::string& text,
             [this, shown, caption = ControlOf(button).caption] { shown->setText(Text(caption)); });
   }
   timer->start(milliseconds);
+}
+
+void SettingsWindow::ShowNote(ControlId label, const std::string& text) {
+  auto* note = static_cast<QLabel*>(controls_.at(label));
+  note->setText(QString::fromStdString(text));
+  note->adjustSize();
+  note->setVisible(!text.empty());
 }
 
 int SettingsWindow::LineTab() const { return lineTabs_->tabIndex(); }

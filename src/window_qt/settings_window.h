@@ -69,6 +69,7 @@ class SettingsWindow : public QWidget, public FormView {
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
   void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override;
+  void ShowNote(ControlId label, const std::string& text) override;
 
  protected:
   void showEvent(QShowEvent* event) override;

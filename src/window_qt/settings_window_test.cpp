@@ -164,6 +164,32 @@ TEST_F(QtWindow, AStyleBoxReachesTheLineWhenTheFocusLeavesItOnly) {
   EXPECT_EQ(window.form().settings().lines[0].outlineWidth, "");
 }
 
+// The browser window's numbers are judged when the focus leaves their box: a height the browser
+// cannot use shows the red hint under the boxes, a usable one takes it away. The page address
+// line shows from the window's start, in the window's language.
+TEST_F(QtWindow, TheNotesShowWhatTheFormSays) {
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* hint = Get<QLabel>("windowNumbersHintLabel");
+  EXPECT_FALSE(hint->isVisible());
+  EXPECT_TRUE(Get<QLabel>("pageAddressLabel")->isVisible());
+  EXPECT_TRUE(Get<QLabel>("pageAddressLabel")->text().startsWith(QString::fromUtf8("字幕ページ: ")));
+  auto* height = Get<QLineEdit>("windowHeightEdit");
+  for (const auto& [typed, shown] : {std::pair{"5", true}, std::pair{"500", false}}) {
+    height->setFocus();
+    height->setText(typed);
+    Get("windowWidthEdit")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(hint->isVisible(), shown) << typed;
+  }
+  window.ShowNote(ControlId::WindowNumbersHintLabel, "Height 5 is too small (50 or more)");
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), "Height 5 is too small (50 or more)");
+  EXPECT_EQ(hint->width(), hint->sizeHint().width());
+  EXPECT_EQ(hint->palette().color(QPalette::WindowText), QColor(Qt::red));
+  window.ShowNote(ControlId::WindowNumbersHintLabel, "");
+  EXPECT_FALSE(hint->isVisible());
+}
+
 TEST_F(QtWindow, FieldGroupsReachTheWidgetsAndComeBack) {
   // Every shared setting's control gives back what it was shown.
   int n = 0;

@@ -11,7 +11,10 @@
 #include <QRadioButton>
 #include <QStyleOptionButton>
 #include <QTabBar>
+#include <algorithm>
 #include <set>
+
+#include "core/page_addresses.h"
 
 #include "testing/fake_form.h"
 #include "window_qt/screen_fonts.h"
@@ -49,6 +52,22 @@ class WindowLayout : public ::testing::TestWithParam<UiLanguage> {
   void SetUp() override {
     // the longest caption row the window can show
     window.ShowBrowserHint(std::string(UiText(TextId::ChromiumSpeechHint, GetParam())));
+    // the notes at their longest: the build's address, the widest of the window numbers' hints
+    window.ShowNote(ControlId::PageAddressLabel,
+                    UiMessage(TextId::PageAddressLine, {{"{address}", PageAddresses{}.mainPage}}, GetParam()));
+    window.ShowNote(ControlId::PlaceholderPageLabel, std::string(UiText(TextId::PlaceholderPageLine, GetParam())));
+    const std::string hints[] = {
+        UiMessage(TextId::WindowSizeTooSmallHint,
+                  {{"{what}", UiText(TextId::WindowHeightCaption, GetParam())}, {"{value}", "-999"}, {"{least}", "50"}},
+                  GetParam()),
+        UiMessage(TextId::WindowSizeTooLargeHint,
+                  {{"{what}", UiText(TextId::WindowHeightCaption, GetParam())}, {"{value}", "9999"}}, GetParam()),
+        UiMessage(TextId::WindowOffScreenHint, {{"{x}", "-9999"}, {"{y}", "9999"}}, GetParam())};
+    const QFontMetrics metrics(window.control(ControlId::WindowNumbersHintLabel)->font());
+    window.ShowNote(ControlId::WindowNumbersHintLabel,
+                    *std::ranges::max_element(hints, {}, [&](const std::string& hint) {
+                      return metrics.horizontalAdvance(QString::fromStdString(hint));
+                    }));
     window.show();
   }
 

@@ -115,6 +115,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
   keys_ = std::make_unique<DialogKeys>(window_, *layout_);
   WatchEdits();
   ShowWindow(control(ControlId::ChromiumHintLabel), SW_HIDE);
+  for (const Control& c : Controls())
+    if (c.note) ShowWindow(control(c.id), SW_HIDE);
   form_ = std::make_unique<SettingsForm>(*this, *dialogs, *desktop, *platform, std::move(fontList), language_,
                                          std::move(microphones));
   SetTimer(window_, kKeeperStatusTimer, 1000, nullptr);
@@ -326,6 +328,12 @@ void SettingsWindowWin32::EndButtonNotice() {
   if (noticeButton_ == ControlId::None) return;
   SetWindowTextW(control(noticeButton_), WideText(UiText(ControlOf(noticeButton_).caption, language_)).c_str());
   noticeButton_ = ControlId::None;
+}
+
+void SettingsWindowWin32::ShowNote(ControlId label, const std::string& text) {
+  const HWND note = control(label);
+  ShowLabelText(note, WideText(text));
+  ShowWindow(note, text.empty() ? SW_HIDE : SW_SHOWNA);
 }
 
 void SettingsWindowWin32::ShowKeeperStatus() {

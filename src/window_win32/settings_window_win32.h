@@ -78,6 +78,7 @@ class SettingsWindowWin32 : public FormView {
   std::vector<Rect> ScreenRects() const override;
   void ShowBrowserHint(const std::string& text) override;
   void ShowButtonNotice(ControlId button, const std::string& text, int milliseconds) override;
+  void ShowNote(ControlId label, const std::string& text) override;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

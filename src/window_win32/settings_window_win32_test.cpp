@@ -17,6 +17,7 @@
 #include "platform/wide_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/placeholder_warning.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
 #include "window_win32/window_fixture_win32.h"
@@ -77,6 +78,27 @@ TEST_F(WindowTest, TheChromiumHintShowsBesideABrowserPathTheUserLeaves) {
   Type(ControlId::BrowserPathEdit, "C:\\Chromium\\chrome.exe", ControlId::DeployIdEdit);
   EXPECT_TRUE(IsWindowVisible(hint));
   Type(ControlId::BrowserPathEdit, "C:\\Chrome\\chrome.exe", ControlId::DeployIdEdit);
+  EXPECT_FALSE(IsWindowVisible(hint));
+}
+
+// The page address line shows from the start, with its placeholder note when the build's address
+// is one; the window numbers' hint shows when a box with a number the browser cannot use is left.
+TEST_F(WindowTest, TheNotesShowThePageAndTheWindowNumbersTheBrowserCannotUse) {
+  Open("");
+  const HWND address = Control(ControlId::PageAddressLabel);
+  EXPECT_TRUE(IsWindowVisible(address));
+  EXPECT_EQ(WindowText(address), "字幕ページ: " + PageAddresses{}.mainPage);
+  EXPECT_EQ(IsWindowVisible(Control(ControlId::PlaceholderPageLabel)) != FALSE,
+            PageAddresses{}.mainPage.find(".example/") != std::string::npos);
+  const HWND hint = Control(ControlId::WindowNumbersHintLabel);
+  EXPECT_FALSE(IsWindowVisible(hint));
+  Type(ControlId::WindowHeightEdit, "5", ControlId::WindowWidthEdit);
+  EXPECT_TRUE(IsWindowVisible(hint));
+  EXPECT_EQ(WindowText(hint), "縦幅(px) 5 は小さすぎます（50 以上）");
+  RECT place{};
+  GetWindowRect(hint, &place);
+  EXPECT_GT(place.right - place.left, 100);
+  Type(ControlId::WindowHeightEdit, "500", ControlId::WindowWidthEdit);
   EXPECT_FALSE(IsWindowVisible(hint));
 }
 
@@ -277,7 +299,7 @@ TEST_F(WindowTest, ASessionOfActionsStartsTheBrowserAndWritesTheSharedFixture) {
                                           "--disable-renderer-backgrounding",
                                           "--disable-background-timer-throttling"};
   EXPECT_EQ(std::vector<std::string>(start.arguments.begin() + 1, start.arguments.end()), expected);
-  EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  EXPECT_EQ(WithoutPlaceholderWarning(dialogs.errors), std::vector<std::string>{});
 
   Type(ControlId::BrowserPathEdit, "C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe",
        ControlId::DeployIdEdit);
