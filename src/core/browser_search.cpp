@@ -28,6 +28,7 @@ std::string Unquoted(std::string path) {
 BrowserChoice ChooseBrowser(const std::string& storedPath, const BrowserSearchSystem& system) {
   if (!storedPath.empty() && system.IsFile(storedPath)) return {storedPath, "", {}};
   BrowserChoice choice;
+  choice.storedPathIsFolder = !storedPath.empty() && system.IsFolder(storedPath);
   for (const SearchedBrowser& browser : kBrowsers) {
     for (const bool perUser : {true, false}) {
       choice.placesLookedIn.push_back(std::string(perUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE") +
@@ -60,7 +61,8 @@ BrowserChoice ChooseBrowser(const std::string& storedPath, const BrowserSearchSy
 
 std::string BrowserNotFoundMessage(const std::string& storedPath, const BrowserChoice& choice) {
   std::string message = "Cannot find a browser to start: \"" + storedPath +
-                        "\" does not exist, and neither Chrome nor Edge is in any of these places:";
+                        (choice.storedPathIsFolder ? "\" is a folder, not a program" : "\" does not exist") +
+                        ", and neither Chrome nor Edge is in any of these places:";
   for (const std::string& place : choice.placesLookedIn) message += "\n  " + place;
   return message;
 }

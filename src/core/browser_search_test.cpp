@@ -23,7 +23,9 @@ struct FakeMachine : BrowserSearchSystem {
   std::map<std::string, std::string> variables{{"LOCALAPPDATA", "C:\\Users\\Aki\\AppData\\Local"},
                                                {"ProgramFiles", "C:\\Program Files"},
                                                {"ProgramFiles(x86)", "C:\\Program Files (x86)\\"}};
+  std::set<std::string> folders;
   bool IsFile(const std::string& path) const override { return files.count(path) > 0; }
+  bool IsFolder(const std::string& path) const override { return folders.count(path) > 0; }
   std::string RegisteredProgram(bool perUser, const std::string& program) const override {
     const auto found = registered.find({perUser, program});
     return found == registered.end() ? "" : found->second;
@@ -103,6 +105,21 @@ TEST(BrowserSearch, NothingFoundNamesTheStoredPathAndEveryPlaceLookedIn) {
   const std::string message = BrowserNotFoundMessage("C:\\gone\\chrome.exe", choice);
   EXPECT_THAT(message, HasSubstr("\"C:\\gone\\chrome.exe\" does not exist"));
   for (const std::string& place : choice.placesLookedIn) EXPECT_THAT(message, HasSubstr("\n  " + place));
+}
+
+// A folder chosen as the browser is searched past like a missing one, and the message says what
+// it is rather than that it is missing.
+TEST(BrowserSearch, AFolderAsTheStoredPathIsToldAsAFolder) {
+  constexpr const char* kWindowsFolder = "C:\\Windows";
+  FakeMachine machine;
+  machine.folders = {kWindowsFolder};
+  BrowserChoice choice = ChooseBrowser(kWindowsFolder, machine);
+  EXPECT_TRUE(choice.path.empty());
+  EXPECT_THAT(BrowserNotFoundMessage(kWindowsFolder, choice),
+              HasSubstr("\"C:\\Windows\" is a folder, not a program, and neither Chrome nor Edge"));
+  machine.files = {kUserChrome};
+  choice = ChooseBrowser(kWindowsFolder, machine);
+  EXPECT_EQ(choice.path, kUserChrome);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ namespace {
 class Win32BrowserSearchSystem : public BrowserSearchSystem {
  public:
   bool IsFile(const std::string& path) const override { return IsExistingFile(path); }
+  bool IsFolder(const std::string& path) const override { return IsExistingFolder(path); }
 
   std::string RegisteredProgram(bool perUser, const std::string& program) const override {
     const std::wstring key =
