@@ -73,6 +73,9 @@ enum class TextId {
   KeeperStarting,
   KeeperRunning,
   KeeperStopped,  // "{problem}"
+  KeeperElsewhere,
+  KeeperNotLoaded,
+  KeeperNotLoadedBecause,  // "{reason}"
   KeeperEnded,
   KeeperRestartedOnce,
   KeeperRestarts,  // "{count}"
