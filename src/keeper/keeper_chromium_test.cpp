@@ -152,11 +152,18 @@ class KeeperChromiumTest : public KeeperProgramTest {
 
 TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
   StartCaptions("");
-  // Without a speech service every start ends in "network": reloaded after the grace and the
-  // first back-off.
+  // Without a speech service a start ends in "network": reloaded after the grace and the first
+  // back-off. A freshly started browser on a busy machine may be slow to fail the request, and
+  // its recognizer then hears the null microphone's silence first: "no-speech", reloaded after
+  // the grace. Either is the end of a page that does not start again.
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
       << CaptionsLog();
-  EXPECT_THAT(CaptionsLog(), HasSubstr("reload: network"));
+  const std::string log = CaptionsLog();
+  const auto reloadedAfter = [](const std::string& error) {
+    return ::testing::ContainsRegex("page: error " + error + "\n[^\n]* page: end\n[^\n]* reload: " +
+                                    error + "\n");
+  };
+  EXPECT_THAT(log, ::testing::AnyOf(reloadedAfter("network"), reloadedAfter("no-speech")));
   EXPECT_GE(server->loads(), 2);
 }
 
