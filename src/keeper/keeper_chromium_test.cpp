@@ -234,6 +234,9 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
   if (!display) return shown;
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  // A window may close between the listing and the look at it (the stuck window is closed just
+  // as its replacement shows): Xlib's own handler would end the test for that "BadWindow".
+  const XErrorHandler previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
@@ -256,6 +259,8 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
     }
     XFree(children);
   }
+  XSync(display, False);
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
   return shown;
 }
