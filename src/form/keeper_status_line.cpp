@@ -28,6 +28,12 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
       state = UiMessage(TextId::KeeperStopped, {{"{problem}", status->problem}}, language);
       break;
     case KeeperStatus::State::Ended: state = UiText(TextId::KeeperEnded, language); break;
+    case KeeperStatus::State::Elsewhere: state = UiText(TextId::KeeperElsewhere, language); break;
+    case KeeperStatus::State::NotLoaded:
+      state = status->problem.empty()
+                  ? UiText(TextId::KeeperNotLoaded, language)
+                  : UiMessage(TextId::KeeperNotLoadedBecause, {{"{reason}", status->problem}}, language);
+      break;
   }
   std::string restarts;
   if (status->restarts == 1)

@@ -27,6 +27,17 @@ TEST(KeeperStatusLine, SaysWhatTheStatusFileHoldsInTheWindowsLanguage) {
       {"state=ended\nrestarts=4\nlast-stop-time=16:00\nlast-stop-reason=crash\n",
        "字幕: 終了 · 再開 4 回 · 最後の停止 16:00 crash",
        "Captions: ended · restarted 4 times · last stop 16:00 crash"},
+      // The window shows no caption page: the line says what it shows and that RVX mends it.
+      {"state=elsewhere\nrestarts=1\nlast-stop-time=15:20\nlast-stop-reason=left-caption-page\n",
+       "字幕: 字幕ウィンドウが別のページを表示中 (字幕ページに戻します) · 再開 1 回 · 最後の停止 15:20 "
+       "left-caption-page",
+       "Captions: the caption window shows another address (bringing it back) · restarted once · "
+       "last stop 15:20 left-caption-page"},
+      {"state=not-loaded\nproblem=ERR_NAME_NOT_RESOLVED\n",
+       "字幕: 字幕ページを読み込めません: ERR_NAME_NOT_RESOLVED (読み込み直します)",
+       "Captions: the caption page does not load: ERR_NAME_NOT_RESOLVED (trying again)"},
+      {"state=not-loaded\nproblem=\n", "字幕: 字幕ページを読み込めません (読み込み直します)",
+       "Captions: the caption page does not load (trying again)"},
       // A notice stands: the line says it in the words of the desktop notification, whatever
       // language the keeper wrote the file's notice-text in.
       {"state=stopped\nrestarts=2\nlast-stop-time=15:10\nlast-stop-reason=not-allowed\n"
@@ -67,6 +78,8 @@ TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {
        "Captions: running · restarted 3 times · last stop 15:02 network",
        "Captions: ended · restarted 3 times · last stop 15:02 network"},
       {"state=starting\n", "Captions: starting", "Captions: ended"},
+      {"state=elsewhere\n", "Captions: the caption window shows another address (bringing it back)",
+       "Captions: ended"},
       {"state=stopped\nrestarts=0\nproblem=not-allowed\n", "Captions: stopped (not-allowed)",
        "Captions: ended"},
       {"state=ended\nrestarts=1\nlast-stop-time=09:15\nlast-stop-reason=end\n",

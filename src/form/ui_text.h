@@ -75,6 +75,9 @@ enum class TextId {
   KeeperStarting,
   KeeperRunning,
   KeeperStopped,  // "{problem}"
+  KeeperElsewhere,
+  KeeperNotLoaded,
+  KeeperNotLoadedBecause,  // "{reason}"
   KeeperEnded,
   KeeperRestartedOnce,
   KeeperRestarts,  // "{count}"

@@ -136,11 +136,18 @@ class KeeperChromiumTest : public KeeperProgramTest {
 
 TEST_F(KeeperChromiumTest, APageThatNeverRestartsIsReloadedAndStartsAgain) {
   StartCaptions("");
-  // Without a speech service every start ends in "network": reloaded after the grace and the
-  // first back-off.
+  // Without a speech service a start ends in "network": reloaded after the grace and the first
+  // back-off. A freshly started browser on a busy machine may be slow to fail the request, and
+  // its recognizer then hears the null microphone's silence first: "no-speech", reloaded after
+  // the grace. Either is the end of a page that does not start again.
   EXPECT_TRUE(Within(30000ms, [&] { return Count(CaptionsLog(), "page: start()") >= 2; }))
       << CaptionsLog();
-  EXPECT_THAT(CaptionsLog(), HasSubstr("reload: network"));
+  const std::string log = CaptionsLog();
+  const auto reloadedAfter = [](const std::string& error) {
+    return ::testing::ContainsRegex("page: error " + error + "\n[^\n]* page: end\n[^\n]* reload: " +
+                                    error + "\n");
+  };
+  EXPECT_THAT(log, ::testing::AnyOf(reloadedAfter("network"), reloadedAfter("no-speech")));
   EXPECT_GE(server->loads(), 2);
 }
 
@@ -211,6 +218,9 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
   if (!display) return shown;
   const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  // A window may close between the listing and the look at it (the stuck window is closed just
+  // as its replacement shows): Xlib's own handler would end the test for that "BadWindow".
+  const XErrorHandler previousHandler = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
@@ -233,6 +243,8 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
     }
     XFree(children);
   }
+  XSync(display, False);
+  XSetErrorHandler(previousHandler);
   XCloseDisplay(display);
   return shown;
 }

@@ -45,8 +45,14 @@ std::optional<KeeperAction> KeeperRules::Stopped(StopCause cause) {
   return KeeperAction{.kind = KeeperAction::Kind::Notice, .notice = {KeeperNotice::Kind::Stopped, cause}};
 }
 
+bool ErrorIsSilence(const std::string& error) { return error == "no-speech"; }
+
+// An error that is a step of the back-off, and a sign of a service that does not answer:
+// neither a plain end nor silence.
+static bool IsFailure(const std::string& error) { return !error.empty() && !ErrorIsSilence(error); }
+
 std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
-  if (lastError_.empty()) return std::chrono::milliseconds::zero();
+  if (!IsFailure(lastError_)) return std::chrono::milliseconds::zero();
   std::chrono::milliseconds wait = timings_.firstBackOff;
   for (int i = 0; i < failedReloads_ && wait < timings_.largestBackOff; ++i) wait *= 2;
   return std::min(wait, timings_.largestBackOff);
@@ -114,7 +120,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
           noticeDue_ = cause;
           noticeAt_ = now + timings_.restartGrace;
         }
-      } else if (lastReloadAtLargestWait_ && !resultSinceReload_) {
+      } else if (IsFailure(event.error) && lastReloadAtLargestWait_ && !resultSinceReload_) {
         // The back-off has run out and the reload after the largest wait brought no result
         // either: no reload is going to mend this.
         if (auto notice = Stopped(StopCause::NoSpeechService)) actions.push_back(*notice);
@@ -275,9 +281,13 @@ KeeperAction KeeperRules::Reload(ReloadReason reason, KeeperClock::time_point no
   // The crash that ending a hung renderer brings is told as the hang it mends.
   if (endingRenderer_) reason = {ReloadReason::Kind::Hang, ""};
   endingRenderer_ = false;
-  lastReloadAtLargestWait_ = !lastError_.empty() && CurrentBackOff() >= timings_.largestBackOff;
-  resultSinceReload_ = false;
-  if (!lastError_.empty()) {
+  // A reload for silence tells nothing of the service: the back-off and the count toward the
+  // notice stay as they were, and the reload after the largest wait is still the one that decides.
+  if (!ErrorIsSilence(lastError_)) {
+    lastReloadAtLargestWait_ = IsFailure(lastError_) && CurrentBackOff() >= timings_.largestBackOff;
+    resultSinceReload_ = false;
+  }
+  if (IsFailure(lastError_)) {
     // A step of the back-off: the healthy run that would set it back starts over.
     ++failedReloads_;
     healthySince_.reset();

@@ -125,6 +125,11 @@ struct KeeperTimings {
 // recognizer is not allowed. They are reported, never answered with a reload loop.
 bool ErrorNeedsThePerson(const std::string& error);
 
+// Silence: the recognizer heard no speech for some seconds ("no-speech"). A streamer's quiet
+// minute is no failing service: a page that does not start again after it is reloaded after the
+// grace, as after a plain end, with no step of the back-off and no count toward the notice.
+bool ErrorIsSilence(const std::string& error);
+
 // How the browser ended: closed by the person (or by RVX), or by a crash or a signal.
 enum class BrowserEnd { Closed, Crashed };
 // The notice the browser's end calls for: a stop for a crash, nothing for a close.

@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct ErrorCase {
   const char* code;
   bool reloadMendsIt;
+  bool silence = false;  // no step of the back-off: reloaded after the grace alone
 };
 
 class KeeperRulesErrors : public testing::TestWithParam<ErrorCase> {};
@@ -201,17 +202,18 @@ TEST_P(KeeperRulesErrors, AreReloadedOnlyWhenAReloadCanMendThem) {
   // to mend it by itself.
   const std::vector<std::string> expected =
       GetParam().reloadMendsIt
-          ? std::vector<std::string>{"4600 reload " + code}
+          ? std::vector<std::string>{(GetParam().silence ? "3600 reload " : "4600 reload ") + code}
           : std::vector<std::string>{"500 report " + code,
                                      "3500 stopped " + std::string(StopCauseName(StopCauseOfError(code)))};
   EXPECT_THAT(Play({At(0, kStartCalled), At(500, Error(code)), At(600, kEnded), Look(600000)}),
               testing::ElementsAreArray(expected));
   EXPECT_EQ(ErrorNeedsThePerson(code), !GetParam().reloadMendsIt);
+  EXPECT_EQ(ErrorIsSilence(code), GetParam().silence);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, KeeperRulesErrors,
-    testing::Values(ErrorCase{"no-speech", true}, ErrorCase{"aborted", true},
+    testing::Values(ErrorCase{"no-speech", true, true}, ErrorCase{"aborted", true},
                     ErrorCase{"network", true}, ErrorCase{"audio-capture", false},
                     ErrorCase{"not-allowed", false}, ErrorCase{"service-not-allowed", false},
                     ErrorCase{"bad-grammar", false}, ErrorCase{"language-not-supported", false},
@@ -348,6 +350,40 @@ std::vector<Step> FailingRounds(const char* error, int rounds) {
   }
   steps.push_back(Look(at));
   return steps;
+}
+
+// "no-speech" is silence: the recognizer heard nothing for some seconds, as in a streamer's quiet
+// minute, and tells nothing of the speech service. A page that does not start again after it is
+// reloaded after the grace alone, however often; it is no step of the back-off and does not set
+// it back, and it neither decides nor puts off the notice that the service keeps failing.
+TEST(KeeperRules, SilenceIsNoFailingService) {
+  std::vector<Step> silent;
+  std::vector<std::string> reloads;
+  for (int round = 0, at = 0; round < 8; ++round, at += 3300) {
+    silent.insert(silent.end(), {At(at, kStartCalled), At(at + 100, Error("no-speech")), At(at + 200, kEnded)});
+    reloads.push_back(std::to_string(at + 3200) + " reload no-speech");
+  }
+  silent.push_back(Look(600000));
+  EXPECT_THAT(Play(silent, ShortBackOff()), testing::ElementsAreArray(reloads));
+
+  // Failing rounds with silent ones between: the steps are 1, 2, 4 (the largest) s as without
+  // them, and the page after the largest wait tells the stop with its first "network".
+  const auto round = [](int at, const char* error) {
+    return std::vector<Step>{At(at, kStartCalled), At(at + 100, Error(error)), At(at + 200, kEnded)};
+  };
+  std::vector<Step> mixed;
+  for (const auto& [at, error] : std::vector<std::pair<int, const char*>>{
+           {0, "network"}, {4300, "no-speech"}, {7600, "network"}, {12900, "network"},
+           {20200, "no-speech"}, {23500, "network"}}) {
+    const std::vector<Step> steps = round(at, error);
+    mixed.insert(mixed.end(), steps.begin(), steps.end());
+  }
+  mixed.push_back(Look(31000));
+  EXPECT_THAT(Play(mixed, ShortBackOff()),
+              testing::ElementsAre("4200 reload network", "7500 reload no-speech",
+                                   "12800 reload network", "20100 reload network",
+                                   "23400 reload no-speech", "23600 stopped no-speech-service",
+                                   "30700 reload network"));
 }
 
 class KeeperNoticeTable : public testing::TestWithParam<Case> {};

@@ -11,6 +11,7 @@
 #include "keeper/devtools_inbox.h"
 #include "keeper/devtools_pipe.h"
 #include "keeper/keeper_session.h"
+#include "keeper/keeper_status.h"
 #include "testing/keeper_note_name.h"
 
 namespace rvx {
@@ -27,7 +28,10 @@ class Browser {
   explicit Browser(KeeperTimings timings = {})
       : session_(
             timings, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
-            [this](const KeeperNote& note) { notes_.push_back(rvx::testing::KeeperNoteName(note)); },
+            [this](const KeeperNote& note) {
+              notes_.push_back(rvx::testing::KeeperNoteName(note));
+              ApplyKeeperNote(status_, note, "14:00");
+            },
             [this] {
               ++handOversAsked_;
               return handedOver_;
@@ -210,6 +214,8 @@ class Browser {
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
+  // The status file's state as the notes made it so far.
+  KeeperStatus::State state() const { return status_.state; }
   // Whether a start asked for the next caption window to be kept, and how often it was asked.
   bool handedOver_ = true;
   int handOversAsked_ = 0;
@@ -222,6 +228,7 @@ class Browser {
   std::size_t seen_ = 0;
   std::size_t windowSeen_ = 0;
   std::vector<std::string> notes_;
+  KeeperStatus status_;
 };
 
 TEST(KeeperSessionMessages, WatchesTheCaptionPagesAndNoOtherTab) {
@@ -561,8 +568,10 @@ TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
   EXPECT_THAT(scripts[0]["params"]["source"].get<std::string>(),
               ::testing::HasSubstr(R"(!== "https://captions.test/page")"));
 
+  EXPECT_EQ(browser.state(), KeeperStatus::State::Running);
   browser.Event("Runtime.executionContextsCleared", json::object(), "session-caption");
   browser.Navigated("caption", "https://login.test/sso?token=secret", "L1");
+  EXPECT_EQ(browser.state(), KeeperStatus::State::Elsewhere);
   const std::size_t evaluates = browser.Sent("Runtime.evaluate").size();
   browser.ContextCreated("caption", 2);
   EXPECT_EQ(browser.Sent("Runtime.evaluate").size(), evaluates) << "an observer ran elsewhere";
@@ -580,6 +589,8 @@ TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
   browser.Navigated("caption", "https://login.test/consent", "L2");
   browser.Advance(milliseconds(40000));
   EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
+  // Its reports, the bring-backs and the hops of the leave: the status never says running.
+  EXPECT_EQ(browser.state(), KeeperStatus::State::Elsewhere);
   EXPECT_THAT(browser.notes(),
               ElementsAre("attached caption", "event start()",
                           "event left for https://login.test/sso", "reload left-caption-page",
@@ -589,7 +600,9 @@ TEST(KeeperSessionMessages, AWindowElsewhereIsNotWatchedThereAndIsBroughtBack) {
   browser.Navigated("caption", kCaptionPage, "L3");
   browser.ContextCreated("caption", 3);
   EXPECT_GT(browser.Sent("Runtime.evaluate").size(), evaluates);
+  EXPECT_EQ(browser.state(), KeeperStatus::State::Elsewhere) << "running before recognition";
   browser.Report("caption", R"j({"event":"start()"})j");
+  EXPECT_EQ(browser.state(), KeeperStatus::State::Running);
   browser.Report("caption", R"j({"event":"end"})j");
   browser.Advance(milliseconds(3000));
   EXPECT_THAT(browser.Reloaded(), ElementsAre("session-caption"));
@@ -723,6 +736,9 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
     SCOPED_TRACE(c.name);
     Browser browser;
     browser.HasPages({{"caption", kCaptionPage}});
+    // Until the caption page's recognition starts, the window may still turn out to show
+    // something else: the status does not say running.
+    EXPECT_EQ(browser.state(), KeeperStatus::State::Starting);
     c.happens(browser);
     std::vector<std::string> told(browser.notes().begin() + 1, browser.notes().end());
     std::vector<std::string> expected = c.told;
@@ -741,6 +757,7 @@ TEST(KeeperSessionMessages, APageThatDoesNotLoadIsToldWithItsReasonAndLoadedAgai
     // from the failed document are not taken.
     browser.Report("caption", R"j({"event":"start()"})j");
     EXPECT_EQ(browser.notes().back() == "event start()", expected.empty());
+    EXPECT_EQ(browser.state() == KeeperStatus::State::Running, expected.empty());
   }
 }
 

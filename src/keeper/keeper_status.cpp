@@ -5,19 +5,34 @@ namespace rvx {
 void ApplyKeeperNote(KeeperStatus& status, const KeeperNote& note, std::string_view clockText) {
   switch (note.kind) {
     case KeeperNote::Kind::Attached:
-      if (status.state == KeeperStatus::State::Starting) status.state = KeeperStatus::State::Running;
+      // Watching a window says nothing yet of what it shows: the captions run once the caption
+      // page's recognition starts (the watch takes no reports from another address nor an error
+      // page), and until then the state stays as it was ("starting" at first).
       return;
     case KeeperNote::Kind::Event:
       // Recognition that starts again mends whatever stopped it, but a "stopped" notice stands,
       // and the state with it, until "running again" replaces it: the file never says running
       // beside a stop the streamer was told of.
       if (status.notice && status.notice->kind == KeeperNotice::Kind::Stopped) return;
-      if (note.event.kind == PageEventKind::Started || note.event.kind == PageEventKind::StartCalled ||
-          note.event.kind == PageEventKind::Result) {
-        status.state = KeeperStatus::State::Running;
-        status.problem.clear();
+      switch (note.event.kind) {
+        case PageEventKind::Started:
+        case PageEventKind::StartCalled:
+        case PageEventKind::Result:
+          status.state = KeeperStatus::State::Running;
+          status.problem.clear();
+          return;
+        // The window shows no caption page, so no captions run, until it is back and its
+        // recognition starts.
+        case PageEventKind::Left:
+          status.state = KeeperStatus::State::Elsewhere;
+          status.problem.clear();
+          return;
+        case PageEventKind::LoadFailed:
+          status.state = KeeperStatus::State::NotLoaded;
+          status.problem = note.event.error;
+          return;
+        default: return;
       }
-      return;
     case KeeperNote::Kind::Reloaded:
     case KeeperNote::Kind::EndingRenderer:
     case KeeperNote::Kind::ReplacingWindow:

@@ -14,6 +14,8 @@ static const char* StateName(KeeperStatus::State state) {
     case KeeperStatus::State::Running: return "running";
     case KeeperStatus::State::Stopped: return "stopped";
     case KeeperStatus::State::Ended: return "ended";
+    case KeeperStatus::State::Elsewhere: return "elsewhere";
+    case KeeperStatus::State::NotLoaded: return "not-loaded";
   }
   return "";
 }
@@ -58,7 +60,8 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
     if (!Showable(value)) continue;
     if (key == "state") {
       for (auto state : {KeeperStatus::State::Starting, KeeperStatus::State::Running,
-                         KeeperStatus::State::Stopped, KeeperStatus::State::Ended})
+                         KeeperStatus::State::Stopped, KeeperStatus::State::Ended,
+                         KeeperStatus::State::Elsewhere, KeeperStatus::State::NotLoaded})
         if (value == StateName(state)) {
           status.state = state;
           stateSeen = true;

@@ -22,16 +22,20 @@ inline constexpr std::string_view kKeeperHandOffFile = "RVX-captions.handoff";
 
 struct KeeperStatus {
   enum class State {
-    Starting,  // the browser started; no page watched yet
-    Running,   // watching the caption page
-    Stopped,   // recognition stopped for a reason a reload cannot mend (problem holds it)
-    Ended,     // the browser has gone, and the keeper with it
+    Starting,   // the browser started; the caption page's recognition has not started yet
+    Running,    // the caption page's recognition started: it is watched and kept running
+    Stopped,    // recognition stopped for a reason a reload cannot mend (problem holds it)
+    Ended,      // the browser has gone, and the keeper with it
+    Elsewhere,  // the caption window shows another address: it is being brought back
+    NotLoaded,  // the caption page does not load (problem holds the reason, when known): it is
+                // being loaded again
   };
   State state = State::Starting;
   int restarts = 0;
   std::string lastStopTime;    // "15:02", local time; empty: none yet
   std::string lastStopReason;  // "network", "end", "crash", ...
-  std::string problem;         // with Stopped: "not-allowed", "audio-capture", ...
+  std::string problem;         // with Stopped: "not-allowed", "audio-capture", ...; with
+                               // NotLoaded: "ERR_NAME_NOT_RESOLVED", "HTTP 404", or empty
   // The last notice the streamer was given: "stopped" stands until "running again" replaces it.
   std::optional<KeeperNotice> notice;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace rvx {
 namespace {
 
@@ -23,6 +25,7 @@ KeeperNote Event(PageEventKind kind) { return {.kind = KeeperNote::Kind::Event, 
 TEST(KeeperStatus, FollowsTheNotes) {
   KeeperStatus status;
   ApplyKeeperNote(status, {.kind = KeeperNote::Kind::Attached, .target = "page-1"}, "14:00");
+  ApplyKeeperNote(status, Event(PageEventKind::StartCalled), "14:00");
   EXPECT_EQ(status.state, KeeperStatus::State::Running);
   ApplyKeeperNote(status, Reloaded(ReloadReason::Kind::Error, "network"), "15:02");
   ApplyKeeperNote(status, Restarted(ReloadReason::Kind::Error, "network"), "15:02");
@@ -42,6 +45,66 @@ TEST(KeeperStatus, FollowsTheNotes) {
   ApplyKeeperNote(status, Event(PageEventKind::Started), "15:05");
   EXPECT_EQ(status.state, KeeperStatus::State::Running);
   EXPECT_EQ(status.problem, "");
+}
+
+// The state is running only once the caption page's recognition has started: not while the
+// watch waits to learn what the window shows, nor while it shows another address or a page that
+// does not load, nor while it is brought back, until the caption page starts again.
+TEST(KeeperStatus, SaysRunningOnlyWhileTheCaptionPageRecognizes) {
+  using State = KeeperStatus::State;
+  const KeeperNote attached = {.kind = KeeperNote::Kind::Attached, .target = "page-1"};
+  const KeeperNote left = {.kind = KeeperNote::Kind::Event,
+                           .event = {PageEventKind::Left, "https://login.test/sso"}};
+  const KeeperNote notLoaded = {.kind = KeeperNote::Kind::Event,
+                                .event = {PageEventKind::LoadFailed, "ERR_NAME_NOT_RESOLVED"}};
+  const KeeperNote bringBack = Reloaded(ReloadReason::Kind::Left);
+  const KeeperNote backAfterLeave = Restarted(ReloadReason::Kind::Left);
+  const struct {
+    const char* name;
+    std::vector<KeeperNote> notes;
+    State state;
+    std::string problem;
+  } cases[] = {
+      {"watched, its document not yet known", {attached}, State::Starting, ""},
+      {"a second window watched beside a running one",
+       {attached, Event(PageEventKind::StartCalled), {.kind = KeeperNote::Kind::Attached, .target = "page-2"}},
+       State::Running, ""},
+      {"an error page at once", {attached, notLoaded}, State::NotLoaded, "ERR_NAME_NOT_RESOLVED"},
+      {"the server's error page after running",
+       {attached, Event(PageEventKind::Started),
+        {.kind = KeeperNote::Kind::Event, .event = {PageEventKind::LoadFailed, "HTTP 404"}}},
+       State::NotLoaded, "HTTP 404"},
+      {"another address after running", {attached, Event(PageEventKind::Result), left}, State::Elsewhere, ""},
+      {"another address after a problem",
+       {attached, {.kind = KeeperNote::Kind::Problem, .error = "not-allowed"}, left}, State::Elsewhere, ""},
+      {"brought back, the caption page not yet recognizing",
+       {attached, Event(PageEventKind::Started), left, bringBack, backAfterLeave}, State::Elsewhere, ""},
+      {"brought back from an error page",
+       {attached, notLoaded, Reloaded(ReloadReason::Kind::NotLoaded, "ERR_NAME_NOT_RESOLVED"),
+        Restarted(ReloadReason::Kind::NotLoaded, "ERR_NAME_NOT_RESOLVED")},
+       State::NotLoaded, "ERR_NAME_NOT_RESOLVED"},
+      {"back and recognizing", {attached, left, bringBack, backAfterLeave, Event(PageEventKind::StartCalled)},
+       State::Running, ""},
+      {"a reload for an error while running",
+       {attached, Event(PageEventKind::Started), Reloaded(ReloadReason::Kind::Error, "network")},
+       State::Running, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeeperStatus status;
+    for (const KeeperNote& note : c.notes) ApplyKeeperNote(status, note, "14:00");
+    EXPECT_EQ(status.state, c.state);
+    EXPECT_EQ(status.problem, c.problem);
+    // The window's reader takes the new states back.
+    EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status)), status);
+  }
+  KeeperStatus status;
+  ApplyKeeperNote(status, left, "14:00");
+  EXPECT_NE(FormatKeeperStatus(status).find("state=elsewhere\n"), std::string::npos);
+  ApplyKeeperNote(status, notLoaded, "14:00");
+  EXPECT_NE(FormatKeeperStatus(status).find("state=not-loaded\nrestarts=0\nlast-stop-time=\n"
+                                            "last-stop-reason=\nproblem=ERR_NAME_NOT_RESOLVED\n"),
+            std::string::npos);
 }
 
 // A notice stands in the file, with its words for a person who reads it, until the next one.
