@@ -1,8 +1,27 @@
 #include "form/keeper_status_line.h"
 
+#include <string_view>
+#include <utility>
+
 #include "keeper/keeper_status_file.h"
 
 namespace rvx {
+namespace {
+
+// A reason of the status file in the window's words: the keeper's own names translated, the
+// browser's error codes ("network") and HTTP statuses as they came.
+std::string ReasonText(const std::string& reason, UiLanguage language) {
+  static constexpr std::pair<std::string_view, TextId> kOwnReasons[] = {
+      {"end", TextId::KeeperReasonEnded},          {"crash", TextId::KeeperReasonCrash},
+      {"hang", TextId::KeeperReasonHang},          {"quiet", TextId::KeeperReasonQuiet},
+      {"left-caption-page", TextId::KeeperReasonLeft}, {"not-loaded", TextId::KeeperReasonNotLoaded},
+  };
+  for (const auto& [name, text] : kOwnReasons)
+    if (reason == name) return std::string(UiText(text, language));
+  return reason;
+}
+
+}  // namespace
 
 std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
                              UiLanguage language) {
@@ -44,7 +63,8 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
   std::string lastStop;
   if (!status->lastStopTime.empty())
     lastStop = UiMessage(TextId::KeeperLastStop,
-                         {{"{time}", status->lastStopTime}, {"{reason}", status->lastStopReason}},
+                         {{"{time}", status->lastStopTime},
+                          {"{reason}", ReasonText(status->lastStopReason, language)}},
                          language);
   // A notice's title names the captions itself.
   if (showNotice) return state + restarts + lastStop;

@@ -82,6 +82,14 @@ enum class TextId {
   KeeperRestartedOnce,
   KeeperRestarts,  // "{count}"
   KeeperLastStop,  // "{time}", "{reason}"
+  // The keeper's own reasons for a reload, in the status line's "last stop" (the browser's error
+  // codes and HTTP statuses are shown as they are, to be looked up).
+  KeeperReasonEnded,
+  KeeperReasonCrash,
+  KeeperReasonHang,
+  KeeperReasonQuiet,
+  KeeperReasonLeft,
+  KeeperReasonNotLoaded,
   FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
   // Messages.
   FirstRunMessage,
