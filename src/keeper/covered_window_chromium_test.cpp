@@ -188,6 +188,10 @@ TEST_F(CoveredCaptionWindowTest, AMinimisedWindowIsToldOnceAndWithdrawnWhenResto
   EXPECT_EQ(notices[0],
             id + "|CRITICAL|RVX|Captions stopped|The caption window is minimised: the stream shows a still picture");
   EXPECT_EQ(notices[1], id + "|NORMAL|RVX|Captions running again|The caption window shows again.");
+  // The log's own thread may write the notice's line a moment after the notice went out.
+  EXPECT_TRUE(Within(10000ms, [&] {
+    return CaptionsLog().find("notice: Captions running again (window-minimised)") != std::string::npos;
+  })) << CaptionsLog();
   const std::string log = CaptionsLog();
   EXPECT_THAT(log, ::testing::HasSubstr("page: hidden"));
   EXPECT_THAT(log, ::testing::HasSubstr("notice: Captions stopped (window-minimised)"));
