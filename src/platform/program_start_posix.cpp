@@ -218,12 +218,19 @@ std::string ReadTail(int descriptor, off_t from, off_t most) {
 
 // The output log at `path`, opened for appending (created for the user alone); one past its bound
 // is first cut, in place, to its newer half from a line's start, so that an earlier browser still
-// writing to it goes on at its end. -1 when it cannot be opened.
+// writing to it goes on at its end. -1 when it cannot be opened, and when something else stands in
+// its place: in a shared data folder a link or a named pipe there is another member's, never to be
+// written through or waited on.
 int OpenOutputLog(const std::string& path) {
-  const int log = open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0600);
+  const int log =
+      open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK, 0600);
   if (log < 0) return -1;
   struct stat status {};
-  if (fstat(log, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > kOutputLogBound) {
+  if (fstat(log, &status) != 0 || !S_ISREG(status.st_mode)) {
+    close(log);
+    return -1;
+  }
+  if (status.st_size > kOutputLogBound) {
     std::string newer = ReadTail(log, 0, status.st_size / 2);
     if (const size_t line = newer.find('\n'); line != std::string::npos) newer.erase(0, line + 1);
     if (ftruncate(log, 0) == 0) {
