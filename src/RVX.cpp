@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "auto/auto_launch.h"
-#include "keeper/keeper_run.h"
+#include "keeper/run.h"
 #include "platform/module_loader.h"
-#include "keeper/keeper_launch.h"
+#include "launch/keeper_launch.h"
 #include "window_qt/window_entry.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "auto/auto_launch.h"
 #include "core/command_line.h"
-#include "keeper/keeper_run.h"
+#include "keeper/run.h"
 #include "platform/program_start.h"
 #include "platform/wide_text_win32.h"
 #include "window_win32/window_entry_win32.h"

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "settings/auto_launch_settings.h"
+#include "settings/auto_section_reader.h"
 #include "auto/legacy_page_url.h"
 #include "core/browser_build.h"
 #include "core/placeholder_page.h"
 #include "platform/app_paths.h"
-#include "platform/browser_build.h"
-#include "platform/browser_search.h"
+#include "platform/chosen_browser_build.h"
+#include "platform/installed_browser.h"
 #include "platform/caption_windows.h"
 #include "platform/desktop_session.h"
 #include "platform/environment_variable.h"
 #include "platform/profile_microphone.h"
-#include "keeper/keeper_start.h"
+#include "launch/keeper_start.h"
 #include "platform/program_start.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"

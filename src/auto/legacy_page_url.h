@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/auto_launch_settings.h"
+#include "settings/auto_section_reader.h"
 
 namespace rvx {
 

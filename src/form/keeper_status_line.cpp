@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "keeper/keeper_status_file.h"
+#include "keeper/report/status_file.h"
 
 namespace rvx {
 namespace {
@@ -32,12 +32,12 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
   // ended (it tells why); "running again" shows while the captions run. Both in the words of
   // the desktop notification the keeper gave.
   const bool showNotice =
-      status->notice && (status->notice->kind == KeeperNotice::Kind::Stopped ||
+      status->notice && (status->notice->kind == CaptionsNotice::Kind::Stopped ||
                          status->state == KeeperStatus::State::Running);
   std::string state;
   if (showNotice) {
     state = NoticeTitle(status->notice->kind, language);
-    if (status->notice->kind == KeeperNotice::Kind::Stopped)
+    if (status->notice->kind == CaptionsNotice::Kind::Stopped)
       state += (language == UiLanguage::Japanese ? "。" : ": ") +
                std::string(NoticeText(*status->notice, language));
   } else switch (status->state) {

@@ -24,7 +24,7 @@
 #include "form/window_placement.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
-#include "keeper/keeper_status_file.h"
+#include "keeper/report/status_file.h"
 
 namespace rvx {
 

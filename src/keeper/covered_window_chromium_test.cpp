@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "keeper/caption_page_server_for_tests.h"
-#include "keeper/keeper_program_fixture.h"
+#include "testing/caption_page_server.h"
+#include "testing/keeper_program_fixture.h"
 #include "testing/covered_caption_window.h"
 #include "testing/x_server_for_tests.h"
 

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "platform/app_paths.h"
-#include "platform/browser_build.h"
-#include "platform/browser_search.h"
+#include "platform/chosen_browser_build.h"
+#include "platform/installed_browser.h"
 #include "platform/caption_windows.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"

@@ -12,9 +12,9 @@ add_library(rvx_platform STATIC
   web_page_win32.cpp
   desktop_session_win32.cpp
   display_connection_win32.cpp
-  browser_build_win32.cpp
+  chosen_browser_build_win32.cpp
   platform_services.cpp
-  browser_search_win32.cpp
+  installed_browser_win32.cpp
   microphones_win32.cpp
   profile_microphone.cpp
   user_language_win32.cpp
@@ -29,7 +29,7 @@ if(NOT BUILD_TESTING)
 endif()
 add_executable(rvx_platform_tests
   app_paths_win32_test.cpp
-  browser_build_win32_test.cpp
+  chosen_browser_build_win32_test.cpp
   caption_windows_win32_test.cpp
   code_page_test.cpp
   code_page_win32_test.cpp

@@ -9,7 +9,7 @@
 #include "core/language_table.h"
 #include "core/settings_table.h"
 #include "core/value_encoders.h"
-#include "settings/auto_launch_settings.h"
+#include "settings/auto_section_reader.h"
 #include "testing/file_bytes.h"
 #include "testing/file_size_limit.h"
 #include "testing/temporary_folder.h"

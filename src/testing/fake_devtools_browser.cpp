@@ -46,8 +46,8 @@
 #include <csignal>
 #endif
 
-#include "keeper/devtools_inbox.h"
-#include "keeper/devtools_pipe.h"
+#include "keeper/devtools/inbox.h"
+#include "keeper/devtools/pipe.h"
 #include "testing/fake_devtools_pipe.h"
 
 using nlohmann::json;

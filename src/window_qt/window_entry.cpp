@@ -13,7 +13,7 @@
 #include "window_qt/display_check.h"
 #include "platform/environment_variable.h"
 #include "platform/microphones.h"
-#include "keeper/keeper_start.h"
+#include "launch/keeper_start.h"
 #include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
 #include "window_qt/qt_translation.h"

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "testing/file_bytes.h"
-#include "window_win32/window_fixture_win32.h"
+#include "testing/window_fixture_win32.h"
 
 namespace rvx {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "window_win32/window_fixture_win32.h"
+#include "testing/window_fixture_win32.h"
 
 namespace rvx {
 namespace {

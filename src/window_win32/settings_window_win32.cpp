@@ -6,7 +6,7 @@
 #include <exception>
 
 #include "platform/desktop_session.h"
-#include "keeper/keeper_start.h"
+#include "launch/keeper_start.h"
 #include "platform/platform_services.h"
 #include "platform/program_icon_win32.h"
 #include "platform/wide_text_win32.h"

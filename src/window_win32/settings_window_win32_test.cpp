@@ -20,7 +20,7 @@
 #include "testing/placeholder_warning.h"
 #include "testing/process_win32.h"
 #include "testing/temporary_folder.h"
-#include "window_win32/window_fixture_win32.h"
+#include "testing/window_fixture_win32.h"
 
 namespace rvx {
 namespace {

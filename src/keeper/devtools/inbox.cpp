@@ -1,0 +1,164 @@
+#include "keeper/devtools/inbox.h"
+
+#include <nlohmann/json.hpp>
+
+#include "keeper/devtools/pipe.h"
+#include "keeper/watch/page_observer.h"
+
+namespace rvx {
+namespace {
+
+// Reads only what tells the worth of a message: whether it has an "id", its "method" and
+// "sessionId", all at the top level, and for a binding call its "params" "name" and
+// "payload"; everything else is skipped.
+class MessageKind : public nlohmann::json_sax<nlohmann::json> {
+ public:
+  bool hasId = false;
+  std::string method;
+  std::string sessionId;
+  std::string bindingName;
+  std::string payload;  // only one short enough to be the observer's
+
+  bool null() override { return Value(); }
+  bool boolean(bool) override { return Value(); }
+  bool number_integer(number_integer_t) override { return Value(); }
+  bool number_unsigned(number_unsigned_t) override { return Value(); }
+  bool number_float(number_float_t, const string_t&) override { return Value(); }
+  bool string(string_t& text) override {
+    if (depth_ == 1 && key_ == "method") method = text;
+    if (depth_ == 1 && key_ == "sessionId") sessionId = text;
+    if (inParams_ && depth_ == 2 && paramKey_ == "name") bindingName = text;
+    if (inParams_ && depth_ == 2 && paramKey_ == "payload" && text.size() <= kObserverReportLimit)
+      payload = text;
+    return Value();
+  }
+  bool binary(binary_t&) override { return Value(); }
+  bool start_object(std::size_t) override {
+    if (depth_ == 1) inParams_ = key_ == "params";
+    return Open();
+  }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool key(string_t& name) override {
+    if (depth_ == 1) key_ = name;
+    if (depth_ == 2) paramKey_ = name;
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  bool Value() {
+    if (depth_ == 1 && key_ == "id") hasId = true;
+    return true;
+  }
+  bool Open() {
+    Value();
+    ++depth_;
+    return true;
+  }
+  bool Close() {
+    --depth_;
+    if (depth_ == 1) inParams_ = false;
+    return true;
+  }
+
+  int depth_ = 0;
+  std::string key_;
+  std::string paramKey_;
+  bool inParams_ = false;  // within the top level's "params" object
+};
+
+// Whether the binding call's payload is the observer's report of anything but a result: an
+// object whose "event" is a string. Events this version does not know are kept too.
+bool IsReportOtherThanResult(const std::string& payload) {
+  const nlohmann::json report = nlohmann::json::parse(payload, nullptr, false);
+  if (!report.is_object()) return false;
+  const auto event = report.find("event");
+  return event != report.end() && event->is_string() && *event != "result";
+}
+
+DevToolsMessageWorth WorthOf(const MessageKind& kind) {
+  if (kind.hasId) return DevToolsMessageWorth::Needed;
+  if (kind.method == "Runtime.bindingCalled")
+    return kind.bindingName == kObserverBinding && IsReportOtherThanResult(kind.payload)
+               ? DevToolsMessageWorth::Report
+               : DevToolsMessageWorth::Chatter;
+  if (kind.method == "Runtime.consoleAPICalled" || kind.method == "Runtime.exceptionThrown" ||
+      kind.method == "Log.entryAdded")
+    return DevToolsMessageWorth::Chatter;
+  return DevToolsMessageWorth::Needed;
+}
+
+}  // namespace
+
+DevToolsMessageWorth WorthOf(std::string_view message) {
+  MessageKind kind;
+  if (!nlohmann::json::sax_parse(message, &kind)) return DevToolsMessageWorth::Chatter;
+  return WorthOf(kind);
+}
+
+DevToolsInbox::DevToolsInbox(std::function<std::string()> read, std::size_t chatterLimit,
+                             std::size_t reportLimit)
+    : reader_([this, read = std::move(read), chatterLimit, reportLimit] {
+        DevToolsFramer framer;
+        for (;;) {
+          const std::string bytes = read();
+          std::lock_guard lock(mutex_);
+          if (bytes.empty()) {
+            waiting_.ended = true;
+            arrived_.notify_one();
+            return;
+          }
+          framer.Feed(bytes);
+          while (auto message = framer.Next()) {
+            // Only a full inbox looks into what comes.
+            if (waitingBytes_ + message->size() > chatterLimit) {
+              MessageKind kind;
+              const DevToolsMessageWorth worth = nlohmann::json::sax_parse(*message, &kind)
+                                                     ? WorthOf(kind)
+                                                     : DevToolsMessageWorth::Chatter;
+              if (worth == DevToolsMessageWorth::Chatter) {
+                ++waiting_.dropped;
+                continue;
+              }
+              // Once one report is lost, the later ones are too: those that get through all
+              // came before the loss, and the keeper can take it as the latest word.
+              if (worth == DevToolsMessageWorth::Report &&
+                  (reportsLost_ || waitingBytes_ + message->size() > reportLimit)) {
+                reportsLost_ = true;
+                ++waiting_.dropped;
+                waiting_.reportsLost.insert(kind.sessionId);
+                continue;
+              }
+            }
+            waitingBytes_ += message->size();
+            waiting_.messages.push_back(std::move(*message));
+          }
+          arrived_.notify_one();
+        }
+      }) {}
+
+DevToolsInbox::~DevToolsInbox() { reader_.join(); }
+
+DevToolsInbox::Delivery DevToolsInbox::Wait(std::optional<Clock::time_point> deadline) {
+  std::unique_lock lock(mutex_);
+  const auto ready = [&] { return waiting_.ended || !waiting_.messages.empty(); };
+  if (deadline)
+    arrived_.wait_until(lock, *deadline, ready);
+  else
+    arrived_.wait(lock, ready);
+  Delivery delivery;
+  delivery.messages.swap(waiting_.messages);
+  delivery.ended = waiting_.ended;
+  delivery.dropped = waiting_.dropped;
+  delivery.reportsLost.swap(waiting_.reportsLost);
+  waiting_.dropped = 0;
+  waitingBytes_ = 0;
+  reportsLost_ = false;
+  return delivery;
+}
+
+}  // namespace rvx

@@ -1,0 +1,89 @@
+#include "keeper/report/captions_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "keeper/timing_seam.h"
+
+namespace rvx {
+namespace {
+
+constexpr StopCause kCauses[] = {StopCause::MicrophoneRefused, StopCause::NoMicrophone,
+                                 StopCause::SpeechRefused,     StopCause::NoSpeechService,
+                                 StopCause::PageNotLoaded,     StopCause::RendererCrashes,
+                                 StopCause::BrowserCrashed,    StopCause::WindowMinimised,
+                                 StopCause::WindowHidden, StopCause::PageLeft};
+
+// Each cause has a name of its own that reads back, and a sentence of its own in each language
+// (a missing row would fall back to another cause's words).
+TEST(CaptionsNotice, EveryCauseHasItsOwnNameAndWords) {
+  std::set<std::string_view> names, japanese, english;
+  for (StopCause cause : kCauses) {
+    const CaptionsNotice notice{CaptionsNotice::Kind::Stopped, cause};
+    EXPECT_EQ(StopCauseOfName(StopCauseName(cause)), cause);
+    EXPECT_TRUE(names.insert(StopCauseName(cause)).second) << StopCauseName(cause);
+    EXPECT_TRUE(japanese.insert(NoticeText(notice, UiLanguage::Japanese)).second);
+    EXPECT_TRUE(english.insert(NoticeText(notice, UiLanguage::English)).second);
+  }
+  EXPECT_EQ(StopCauseOfName("no-such-cause"), std::nullopt);
+}
+
+TEST(CaptionsNotice, TitlesInBothLanguages) {
+  EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::Stopped, UiLanguage::Japanese), "字幕が止まりました");
+  EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::RunningAgain, UiLanguage::Japanese), "字幕が再開しました");
+  EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::Stopped, UiLanguage::English), "Captions stopped");
+  EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::RunningAgain, UiLanguage::English),
+            "Captions running again");
+}
+
+// The sentence says what the person can do about the cause.
+TEST(CaptionsNotice, TheSentenceSaysWhatToDo) {
+  struct Case {
+    const char* error;
+    const char* advice;
+  } cases[] = {{"not-allowed", "allow the microphone"},
+               {"service-not-allowed", "allow the microphone"},
+               {"audio-capture", "plug in the microphone"},
+               {"language-not-supported", "another language"},
+               {"bad-grammar", "another language"}};
+  for (const Case& c : cases)
+    EXPECT_NE(NoticeText({CaptionsNotice::Kind::Stopped, StopCauseOfError(c.error)}, UiLanguage::English)
+                  .find(c.advice),
+              std::string_view::npos)
+        << c.error;
+  const std::string_view noService =
+      NoticeText({CaptionsNotice::Kind::Stopped, StopCause::NoSpeechService}, UiLanguage::English);
+  EXPECT_NE(noService.find("Google Chrome"), std::string_view::npos);
+  EXPECT_NE(noService.find("network"), std::string_view::npos);
+  EXPECT_NE(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::PageNotLoaded}, UiLanguage::English)
+                .find("page address"),
+            std::string_view::npos);
+  // A hidden window: minimised where covered windows keep drawing; else it says how they would.
+  EXPECT_EQ(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::WindowMinimised}, UiLanguage::Japanese),
+            "字幕ウィンドウが最小化されています。配信には止まった画面が映ります");
+  EXPECT_EQ(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::WindowMinimised}, UiLanguage::English),
+            "The caption window is minimised: the stream shows a still picture");
+  EXPECT_NE(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::WindowHidden}, UiLanguage::English)
+                .find("Turn \"Keep drawing when covered\" on"),
+            std::string_view::npos);
+  EXPECT_NE(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::WindowHidden}, UiLanguage::Japanese)
+                .find("「隠れても字幕を描き続ける」をオン"),
+            std::string_view::npos);
+}
+
+TEST(KeeperTimingSeam, ShortensOnlyWhatItNames) {
+  const KeeperTimings defaults;
+  const KeeperTimings timings = KeeperTimingsWithTestValues(
+      defaults, "grace=300,largest-back-off=400,hang=x,unknown=5,ping=-1,first-back-off=100,renderer-end=700");
+  EXPECT_EQ(timings.restartGrace, std::chrono::milliseconds(300));
+  EXPECT_EQ(timings.firstBackOff, std::chrono::milliseconds(100));
+  EXPECT_EQ(timings.largestBackOff, std::chrono::milliseconds(400));
+  EXPECT_EQ(timings.hangLimit, defaults.hangLimit);
+  EXPECT_EQ(timings.pingEvery, defaults.pingEvery);
+  EXPECT_EQ(timings.rendererEndLimit, std::chrono::milliseconds(700));
+  EXPECT_EQ(KeeperTimingsWithTestValues(defaults, "").restartGrace, defaults.restartGrace);
+}
+
+}  // namespace
+}  // namespace rvx

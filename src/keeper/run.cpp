@@ -1,0 +1,169 @@
+#include "keeper/run.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "keeper/devtools/inbox.h"
+#include "keeper/devtools/pipe.h"
+#include "launch/keeper_launch.h"
+#include "keeper/report/report_writer.h"
+#include "keeper/timing_seam.h"
+#include "keeper/report/notice_sender.h"
+#include "platform/file_io.h"
+#include "platform/keeper_lock.h"
+#include "platform/termination_request.h"
+#include "platform/user_language.h"
+
+namespace rvx {
+
+std::string_view KeeperSessionEndText(KeeperSessionEnd end) {
+  switch (end) {
+    case KeeperSessionEnd::BrowserEnded: return "browser ended";
+    case KeeperSessionEnd::BrowserClosedItsOutput:
+      return "browser closed its end of the pipe to the keeper and runs on; the keeper ends, "
+             "the captions are no longer kept";
+    case KeeperSessionEnd::BrowserClosedItsInput:
+      return "browser no longer reads its pipe (closed) and runs on; the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserStoppedReading:
+      return "browser stopped reading its pipe (a write waited too long); the keeper ends, the "
+             "captions are no longer kept";
+    case KeeperSessionEnd::BrowserNeverAnswered:
+      return "browser never answered on its pipe; the keeper ends, the captions are not kept";
+  }
+  return "browser ended";
+}
+
+KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& timings,
+                                  const std::string& captionPage,
+                                  const KeeperSession::Notify& notify,
+                                  const KeeperSession::HandedOver& handedOver,
+                                  const std::function<void(std::string_view)>& log,
+                                  const KeeperPipeLimits& limits) {
+  std::optional<KeeperSessionEnd> failed;
+  {
+    DevToolsInbox inbox([&] { return browser.Read(); });
+    // However the session ends, the reading thread is stopped before the inbox waits for it,
+    // even when the browser still holds its end of the pipe.
+    struct StopReading {
+      PipedProgram& browser;
+      ~StopReading() { browser.StopReading(); }
+    } stopReading{browser};
+    KeeperSession session(
+        timings, captionPage,
+        [&](const std::string& json) {
+          if (failed) return;
+          switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
+            case PipeWrite::Written: return;
+            case PipeWrite::Closed: failed = KeeperSessionEnd::BrowserClosedItsInput; return;
+            case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
+          }
+        },
+        notify, handedOver);
+    session.Begin();
+    const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
+    bool answered = false;
+    while (!failed) {
+      std::optional<KeeperClock::time_point> deadline = session.NextDeadline();
+      if (!answered && (!deadline || *deadline > answerBy)) deadline = answerBy;
+      const DevToolsInbox::Delivery delivery = inbox.Wait(deadline);
+      if (delivery.dropped > 0 && log)
+        log("page reports dropped in a flood: " + std::to_string(delivery.dropped));
+      answered = answered || !delivery.messages.empty();
+      for (const std::string& message : delivery.messages) {
+        session.OnMessage(message, KeeperClock::now());
+        if (failed) break;
+      }
+      // Lost after every report that came: told once these are worked through.
+      for (const std::string& sessionId : delivery.reportsLost) {
+        if (failed) break;
+        session.OnReportsLost(sessionId, KeeperClock::now());
+      }
+      if (!failed) session.OnTime(KeeperClock::now());
+      if (delivery.ended) break;
+      if (!answered && KeeperClock::now() >= answerBy)
+        failed = KeeperSessionEnd::BrowserNeverAnswered;
+    }
+  }
+  // A browser that quits closes both ends of its pipe: a write may find the end first.
+  if (failed && *failed != KeeperSessionEnd::BrowserClosedItsInput) return *failed;
+  if (browser.Wait(limits.exit)) return KeeperSessionEnd::BrowserEnded;
+  return failed.value_or(KeeperSessionEnd::BrowserClosedItsOutput);
+}
+
+int RunKeeper(const std::vector<std::string>& arguments) {
+  const std::optional<KeeperLaunch> launch = ParseKeeperCommandLine(arguments);
+  if (!launch) return 1;
+  // Asked to end, the keeper says so in its log and status; the browser ends with its pipe, as
+  // it does when the keeper is killed. Heard from now on, before any thread starts, so that no
+  // other thread takes the request; the report is handed over once there is one, and outlives
+  // RunKeeper for that thread.
+  struct Ending {
+    std::mutex inUse;
+    std::shared_ptr<ReportWriter> report;
+  };
+  const auto ending = std::make_shared<Ending>();
+  OnTerminationRequest([ending](std::string_view signal) {
+    std::lock_guard lock(ending->inUse);
+    if (!ending->report) return;
+    ending->report->Log("keeper asked to end (" + std::string(signal) + "); the browser ends with it");
+    ending->report->Ended();
+  });
+
+  try {
+    std::unique_ptr<PipedProgram> browser = TakeOverPipedProgram(launch->browserHandOver);
+    // Its starter found no keeper of the folder; one that took the lock since (two starts at
+    // once) has the browser that took this start over, and watches it.
+    bool locked = false;
+    const std::string lockPath = launch->dataFolder + std::string(kKeeperLockFile);
+    for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (!locked) return 0;
+    const auto shared = std::make_shared<ReportWriter>(launch->dataFolder);
+    ReportWriter& report = *shared;
+    {
+      std::lock_guard lock(ending->inUse);
+      ending->report = shared;
+    }
+    report.Log("browser started: " + launch->browser);
+    report.WriteStatus();
+    const UiLanguage language = UserUiLanguage();
+    report.SetLanguage(language);
+    // Ends before the report: the notification-area icon goes before the status says "ended".
+    NoticeSender notices(MakeDesktopNotice, language);
+    auto note = [&](const WatchNote& note) {
+      report.Note(note);
+      if (note.kind == WatchNote::Kind::Notice) notices.Tell(note.notice);
+    };
+    KeeperTimings timings = KeeperTimingsForTests();
+    timings.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
+    timings.coveredWindowDraws = KeepsDrawingWhenCovered(launch->browserArguments);
+    const KeeperSessionEnd end =
+        RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
+                         [&] { return TakeHandOff(launch->dataFolder); },
+                         [&](std::string_view line) { report.Log(line); });
+    // Only a browser that has ended has an exit status; one left running unkept is not told of
+    // as a crash.
+    if (end == KeeperSessionEnd::BrowserEnded) {
+      if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
+                                                                       : BrowserEnd::Closed))
+        note({.kind = WatchNote::Kind::Notice, .notice = *notice});
+    }
+    report.Log(KeeperSessionEndText(end));
+    report.Ended();
+    return 0;
+  } catch (const std::exception& error) {
+    // Nobody waits for the keeper's word: the window's status line and the log tell of it.
+    ReportWriter report(launch->dataFolder);
+    report.Log(std::string("keeper failed: ") + error.what());
+    report.Ended();
+    return 1;
+  }
+}
+
+}  // namespace rvx

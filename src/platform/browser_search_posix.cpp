@@ -1,7 +1,0 @@
-#include "platform/browser_search.h"
-
-namespace rvx {
-
-BrowserChoice FindBrowser(const std::string& storedPath) { return {storedPath, "", {}}; }
-
-}  // namespace rvx
