@@ -55,16 +55,10 @@ fuzz: fuzz-build
 # make fuzz-long FUZZ_SECONDS=3600: each fuzzer (of the settings file, of OBS's messages and
 # settings files, of the cue builder) for as long as asked, from the seed corpora in the tree and the
 # settings fixtures; what they find new stays in the build folder's corpora, a crash in crash-* files
-# in the current folder.
+# at the top of the tree.
 FUZZ_SECONDS ?= 600
 fuzz-long: fuzz-build
-	$(FUZZ_BUILD)/bin/rvx_settings_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  -dict=src/settings/settings_file_fuzzer.dict $(FUZZ_BUILD)/src/settings/settings-fuzz-corpus \
-	  src/settings/fuzz_corpus src/settings/testdata
-	$(FUZZ_BUILD)/bin/rvx_obs_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -rss_limit_mb=512 \
-	  -dict=src/keeper/obs/obs_fuzzer.dict $(FUZZ_BUILD)/src/keeper/obs/obs-fuzz-corpus src/keeper/obs/fuzz_corpus
-	$(FUZZ_BUILD)/bin/rvx_cue_builder_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
-	  $(FUZZ_BUILD)/src/keeper/transcript/cue-builder-fuzz-corpus src/keeper/transcript/fuzz_corpus
+	FUZZ_SECONDS=$(FUZZ_SECONDS) cmake --build $(FUZZ_BUILD) --target fuzz_long
 
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
