@@ -66,7 +66,16 @@ void TranscriptFiles::Write(const std::vector<TranscriptEntry>& entries, Millis 
   try {
     MakePair();
     for (File& file : files_) droppedWhileStopped_ = std::max(droppedWhileStopped_, file.droppedCues);
-    for (File& file : files_) Drain(file);
+    // Each file goes as far as it can: one that cannot be written holds the other back in nothing.
+    std::exception_ptr failure;
+    for (File& file : files_) {
+      try {
+        Drain(file);
+      } catch (const std::exception&) {
+        if (!failure) failure = std::current_exception();
+      }
+    }
+    if (failure) std::rethrow_exception(failure);
     if (!problem_.empty()) {
       problem_.clear();
       std::string line = "Transcript: written again to " + base_ + ".vtt and .srt";
