@@ -10,10 +10,12 @@
 namespace rvx::transcript {
 namespace {
 
+// The folder's own separator (a Windows folder's backslash), so that the path shown reads as one.
 std::string Joined(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   const char last = folder.back();
-  return folder + (last == '/' || last == '\\' ? "" : "/") + name;
+  if (last == '/' || last == '\\') return folder + name;
+  return folder + (folder.find('\\') != std::string::npos && folder.find('/') == std::string::npos ? "\\" : "/") + name;
 }
 
 bool Taken(const std::string& path) { return IsExistingFile(path) || NonFileAt(path).has_value(); }

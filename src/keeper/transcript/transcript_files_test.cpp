@@ -52,6 +52,7 @@ TEST_F(TranscriptFilesTest, HoldTheScriptsCuesByteForByteAsTheyClose) {
   EXPECT_EQ(ReadBytes(vtt), Header());
   EXPECT_EQ(ReadBytes(srt), "");
   EXPECT_EQ(files.Status().fileName, kStem);
+  EXPECT_EQ(files.Status().path, Path(kStem));
   EXPECT_EQ(files.Status().problem, "");
   EXPECT_THAT(transcript.TakeLogLines(), ElementsAre(HasSubstr(kStem)));
 
