@@ -69,6 +69,26 @@ OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes);
 // file that holds the bytes.
 OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes);
 
+// Creates the folder and any missing parent, each one created readable by its owner only (0700
+// on POSIX; on Windows a new folder takes the parent's permissions, which in a user's own folders
+// are the user's). A folder already there is left as it is. Throws std::runtime_error naming the
+// folder and the reason when it cannot be made (something else in its place, no permission).
+void CreatePrivateFolder(const std::string& path);
+
+// Creates a new file holding the bytes, readable by its owner only; false, with nothing written,
+// when anything is at the path already (a file, a link, a folder), so no file is ever replaced.
+// A failed write removes the file again and throws std::runtime_error.
+bool CreateNewOwnFile(const std::string& path, std::string_view bytes);
+
+// Adds the bytes at the end of an existing own file as one whole: either all of them are there or,
+// after a failure (a full disk), none, as the file is cut back to its old length; the bytes go to
+// the system in one write. A reader of the file meanwhile sees the old end or the new one. False,
+// with nothing written, when no file is at the path (someone removed it). A link or anything else
+// that is not a regular file throws NotARegularFile and is left alone (never replaced: the file
+// is one the caller built up and must not start afresh unseen); other failures throw
+// std::runtime_error. Not flushed to disk.
+bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes);
+
 // What the path holds when that is neither a regular file nor nothing, seen without following a
 // link: "a symbolic link", "a folder", "a named pipe (FIFO)" and the like. Nothing for a regular
 // file, for nothing at all, and when the path cannot be looked at.

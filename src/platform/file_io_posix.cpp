@@ -331,6 +331,74 @@ OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
   return OwnFileWrite::Written;
 }
 
+void CreatePrivateFolder(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return;
+    Fail("Cannot create the folder", path, "something that is no folder is in its place (" +
+                                               KindOfNonFile(info.st_mode) + ")");
+  }
+  const std::string parent = fs::path(path).parent_path().string();
+  struct stat parentInfo;
+  if (!parent.empty() && parent != path && ::stat(parent.c_str(), &parentInfo) != 0 && errno == ENOENT)
+    CreatePrivateFolder(parent);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) Fail("Cannot create the folder", path, errno);
+  if (::stat(path.c_str(), &info) != 0) Fail("Cannot create the folder", path, errno);
+  if (!S_ISDIR(info.st_mode))
+    Fail("Cannot create the folder", path, "something that is no folder is in its place (" +
+                                               KindOfNonFile(info.st_mode) + ")");
+}
+
+bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
+  // O_EXCL fails on anything at the path, a link (even a dangling one) included.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return false;
+    Fail("Cannot create", path, errno);
+  }
+  TemporaryFile file(fd, path);  // removed again unless all of it was written
+  for (std::size_t written = 0; written < bytes.size();) {
+    const ssize_t count = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      Fail("Cannot write to", path, errno);
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  if (file.Close() != 0) Fail("Cannot write to", path, errno);
+  file.Release();
+  return true;
+}
+
+bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    FailOwnOpen("Cannot write to", path, errno);
+  }
+  const Descriptor file(fd);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) Fail("Cannot write to", path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot write to", path, info.st_mode);
+  // Only this writer appends, so the length now is where these bytes begin.
+  const off_t before = info.st_size;
+  for (std::string_view left = bytes; !left.empty();) {
+    const ssize_t put = ::write(fd, left.data(), left.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      // A part of the bytes would be half a record to a reader: the disk space it took is given
+      // back and the file ends where it ended.
+      if (left.size() != bytes.size() && ::ftruncate(fd, before) != 0)
+        Fail("Cannot write to", path, std::string(std::strerror(error)) +
+                                          "; the part written could not be taken back: " + std::strerror(errno));
+      Fail("Cannot write to", path, error);
+    }
+    left.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
 std::optional<std::string> NonFileAt(const std::string& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;

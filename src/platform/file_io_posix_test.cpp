@@ -501,5 +501,74 @@ TEST(OwnFile, NeverGoesThroughALinkNorWaitsOnAPipe) {
   }
 }
 
+// The transcript's files: a new file never takes the place of anything, and an append to one
+// never goes through a link nor replaces it (the file was built up and must not start afresh unseen).
+TEST(OwnFile, ANewFileTakesNoPlaceAndAWholeAppendReplacesNothingButAppendsToARegularFile) {
+  for (const Planted planted : kEveryPlanted) {
+    SCOPED_TRACE(PlantedName(planted));
+    {
+      TemporaryFolderForTests folder;
+      const PlantedFile file(planted, folder.File(""), "captions.vtt");
+      const mode_t umask = ::umask(0);
+      const bool created = CreateNewOwnFile(file.path(), "new\n");
+      ::umask(umask);
+      EXPECT_EQ(created, planted == Planted::Nothing);
+      if (planted == Planted::Nothing) EXPECT_TRUE(file.RegularFileWith("new\n", 0600));
+      if (planted == Planted::RegularFile) EXPECT_TRUE(file.RegularFileWith(PlantedFile::kRegularBytes, 0640));
+      EXPECT_TRUE(file.UsersFilesUntouched());
+    }
+    {
+      TemporaryFolderForTests folder;
+      const PlantedFile file(planted, folder.File(""), "captions.vtt");
+      const std::string kind = PlantedKind(planted);
+      if (planted == Planted::Nothing) {
+        EXPECT_FALSE(AppendWholeToOwnFile(file.path(), "more\n"));
+        EXPECT_FALSE(NonFileAt(file.path()) || IsExistingFile(file.path()));
+      } else if (planted == Planted::RegularFile) {
+        EXPECT_TRUE(AppendWholeToOwnFile(file.path(), "more\n"));
+        EXPECT_TRUE(file.RegularFileWith(std::string(PlantedFile::kRegularBytes) + "more\n", 0640));
+      } else {
+        EXPECT_THAT(ErrorOf([&] { AppendWholeToOwnFile(file.path(), "more\n"); }),
+                    AllOf(HasSubstr("Cannot write to " + file.path()), HasSubstr("it is " + kind)));
+        EXPECT_THROW(AppendWholeToOwnFile(file.path(), "more\n"), NotARegularFile);
+        EXPECT_EQ(NonFileAt(file.path()).value_or(""), kind);
+        EXPECT_EQ(file.ReadFromPipe(), "");
+      }
+      EXPECT_TRUE(file.UsersFilesUntouched());
+    }
+  }
+}
+
+TEST(OwnFile, AWholeAppendThatFailsMidwayLeavesTheFileAsItWas) {
+  TemporaryFolderForTests folder;
+  const std::string path = folder.File("captions.srt");
+  ASSERT_TRUE(CreateNewOwnFile(path, "1\nwhole cue\n\n"));
+  std::string error;
+  {
+    FileSizeLimitForTests limit(100);  // the way a full disk stops a write midway
+    error = ErrorOf([&] { AppendWholeToOwnFile(path, "2\n" + std::string(200, 'x') + "\n\n"); });
+  }
+  EXPECT_THAT(error, AllOf(HasSubstr("Cannot write to " + path), HasSubstr("File too large")));
+  EXPECT_EQ(ReadBytes(path), "1\nwhole cue\n\n");
+}
+
+TEST(CreatePrivateFolder, MakesMissingFoldersForTheirOwnerAndRefusesAFileInTheirPlace) {
+  TemporaryFolderForTests folder;
+  const mode_t umask = ::umask(0);
+  CreatePrivateFolder(folder.File("a/b/c"));
+  CreatePrivateFolder(folder.File("a/b/c"));  // there already: nothing to do
+  ::umask(umask);
+  for (const char* made : {"a", "a/b", "a/b/c"}) {
+    struct stat info;
+    ASSERT_EQ(::stat(folder.File(made).c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+  WriteBytes(folder.File("file"), "");
+  EXPECT_THAT(ErrorOf([&] { CreatePrivateFolder(folder.File("file")); }),
+              AllOf(HasSubstr("Cannot create the folder " + folder.File("file")), HasSubstr("no folder")));
+  EXPECT_THAT(ErrorOf([&] { CreatePrivateFolder(folder.File("file/inside")); }),
+              HasSubstr("Cannot create the folder " + folder.File("file")));
+}
+
 }  // namespace
 }  // namespace rvx

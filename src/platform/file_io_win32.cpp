@@ -359,6 +359,69 @@ OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
   return OwnFileWrite::Written;
 }
 
+void CreatePrivateFolder(const std::string& path) {
+  const std::wstring folder = WidePath(path);
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Fail("Cannot create the folder", path, "something that is no folder is in its place (a file)");
+  if (const DWORD error = CreateFolders(folder)) Fail("Cannot create the folder", path, error);
+  const DWORD made = GetFileAttributesW(folder.c_str());
+  if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_DIRECTORY))
+    Fail("Cannot create the folder", path, "something that is no folder is in its place (a file)");
+}
+
+bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
+  const std::wstring target = WidePath(path);
+  // CREATE_NEW fails on anything at the path, a link included.
+  Handle file(OpenNoFollow(target, GENERIC_WRITE, CREATE_NEW));
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
+    // A folder at the path refuses with access denied.
+    if (NonFileAtPath(target) != NonFile::None) return false;
+    Fail("Cannot create", path, error);
+  }
+  TemporaryFile created(target);  // removed again unless all of it was written
+  for (std::size_t written = 0; written < bytes.size();) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
+    DWORD count = 0;
+    if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr))
+      Fail("Cannot write to", path, GetLastError());
+    written += count;
+  }
+  if (!file.Close()) Fail("Cannot write to", path, GetLastError());
+  created.Release();
+  return true;
+}
+
+bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
+  Handle file(OpenNoFollow(WidePath(path), GENERIC_WRITE, OPEN_EXISTING));
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    FailOwnOpen("Cannot write to", path, error);
+  }
+  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular("Cannot write to", path, kind);
+  // Only this writer appends, so the end now is where these bytes begin.
+  LARGE_INTEGER before{};
+  if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &before, FILE_END)) Fail("Cannot write to", path, GetLastError());
+  for (std::string_view left = bytes; !left.empty();) {
+    DWORD put = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1u << 20));
+    if (!WriteFile(file.get(), left.data(), chunk, &put, nullptr) || put == 0) {
+      const DWORD error = GetLastError();
+      // A part of the bytes would be half a record to a reader: the file ends where it ended.
+      if (left.size() != bytes.size() &&
+          !(SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN) && SetEndOfFile(file.get())))
+        Fail("Cannot write to", path, SystemMessage(error) + "; the part written could not be taken back: " +
+                                          SystemMessage(GetLastError()));
+      Fail("Cannot write to", path, error);
+    }
+    left.remove_prefix(put);
+  }
+  return true;
+}
+
 std::optional<std::string> NonFileAt(const std::string& path) {
   const NonFile kind = NonFileAtPath(WidePath(path));
   if (kind == NonFile::None) return std::nullopt;

@@ -235,5 +235,36 @@ TEST(FileIoWin32, TheKeepersOwnFilesNeverGoThroughALinkAndLeaveAFolderAlone) {
   }
 }
 
+// The transcript's files, in folders with Japanese names: folders made with their parents, a new
+// file that never takes another's place, whole appends that replace nothing.
+TEST(FileIoWin32, TranscriptFilesAreMadeNewAndGrownWithoutTakingAnyPlace) {
+  TemporaryFolderForTests folder;
+  const std::string transcripts = Utf8Text((folder.path() / WideText("字幕\\Transcripts")).wstring());
+  CreatePrivateFolder(transcripts);
+  CreatePrivateFolder(transcripts);  // there already: nothing to do
+  EXPECT_TRUE(IsExistingFolder(transcripts));
+  const std::string vtt = transcripts + "\\話.vtt";
+  EXPECT_FALSE(AppendWholeToOwnFile(vtt, "cue\n\n"));
+  EXPECT_FALSE(IsExistingFile(vtt));
+  EXPECT_TRUE(CreateNewOwnFile(vtt, "WEBVTT\n\n"));
+  EXPECT_FALSE(CreateNewOwnFile(vtt, "again\n"));
+  EXPECT_TRUE(AppendWholeToOwnFile(vtt, "cue\n\n"));
+  EXPECT_EQ(ReadFileIfExists(vtt), "WEBVTT\n\ncue\n\n");
+  // A folder in a file's place is no file to make nor to grow, and stays.
+  const std::string folderInPlace = transcripts + "\\a folder.srt";
+  ASSERT_TRUE(CreateDirectoryW(WideText(folderInPlace).c_str(), nullptr));
+  EXPECT_FALSE(CreateNewOwnFile(folderInPlace, "1\n"));
+  EXPECT_THROW(AppendWholeToOwnFile(folderInPlace, "1\n"), NotARegularFile);
+  EXPECT_TRUE(IsExistingFolder(folderInPlace));
+  // A file in a folder's place is said to be there.
+  try {
+    CreatePrivateFolder(vtt);
+    ADD_FAILURE() << "a folder was made in a file's place";
+  } catch (const std::runtime_error& error) {
+    EXPECT_THAT(error.what(), HasSubstr("Cannot create the folder " + vtt));
+  }
+  EXPECT_THROW(CreatePrivateFolder(vtt + "\\inside"), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace rvx

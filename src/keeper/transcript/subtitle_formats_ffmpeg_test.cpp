@@ -10,31 +10,16 @@
 
 #include "keeper/transcript/cue_builder.h"
 #include "keeper/transcript/subtitle_formats.h"
+#include "testing/ffmpeg_subtitles.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx::transcript {
 namespace {
 
-// What ffmpeg writes converting `file` to SRT, and its exit status.
-std::string FfmpegAsSrt(const std::string& file, int& status) {
-  const std::string command = "ffmpeg -nostdin -hide_banner -loglevel error -i '" + file + "' -f srt - 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) {
-    status = -1;
-    return {};
-  }
-  std::string out;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  status = pclose(pipe);
-  return out;
-}
+using testing::FfmpegAsSrt;
 
 TEST(SubtitleFormatsInFfmpeg, BothFilesParseWithEveryCue) {
-  if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps --test installs it): the files "
-                    "were not checked by a standard parser";
-  }
+  if (!testing::FfmpegInstalled()) GTEST_SKIP() << testing::kNoFfmpeg;
   // Text that needs care in each format, Japanese split between characters, and a long final.
   CueBuilder builder;
   std::vector<Cue> cues;
@@ -64,13 +49,8 @@ TEST(SubtitleFormatsInFfmpeg, BothFilesParseWithEveryCue) {
     int status = 0;
     const std::string read = FfmpegAsSrt(folder.File(stem + extension), status);
     ASSERT_EQ(status, 0) << read;
-    // ffmpeg writes every cue again, numbered, with the first words of each. A cue's text may hold
-    // "-->" itself, so only lines that are a timing count.
-    std::size_t timings = 0;
-    std::istringstream lines(read);
-    for (std::string line; std::getline(lines, line);)
-      if (std::regex_match(line, std::regex(R"(\d\d:\d\d:\d\d,\d\d\d --> \d\d:\d\d:\d\d,\d\d\d\r?)"))) ++timings;
-    EXPECT_EQ(timings, cues.size()) << read;
+    // ffmpeg writes every cue again, numbered, with the first words of each.
+    EXPECT_EQ(testing::SrtTimingLines(read), cues.size()) << read;
     for (std::size_t i = 0; i < cues.size(); ++i) {
       EXPECT_NE(read.find(cues[i].lines.front().substr(0, 8)), std::string::npos) << "cue " << i + 1 << " in\n" << read;
     }
