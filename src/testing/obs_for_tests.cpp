@@ -271,13 +271,13 @@ ObsForTests::ObsForTests(const std::filesystem::path& folder)
                                Tail(folder_ / "ffmpeg.log", 2000));
   }
 
-  xServer_ = std::make_unique<XServerForTests>();
+  const std::string display = StartXServer();
   obs_ = std::make_unique<ProcessGroupForTests>(
       std::vector<std::string>{kObs, "--multi", "--verbose"}, (folder_ / "obs.log").string(),
       std::map<std::string, std::string>{
           {"HOME", (folder_ / "home").string()},
           {"XDG_CONFIG_HOME", (folder_ / "config").string()},
-          {"DISPLAY", xServer_->display()},
+          {"DISPLAY", display},
           {"XAUTHORITY", ""},
           {"WAYLAND_DISPLAY", ""},
           {"QT_QPA_PLATFORM", "xcb"},
@@ -287,6 +287,26 @@ ObsForTests::ObsForTests(const std::filesystem::path& folder)
           {"DBUS_SESSION_BUS_ADDRESS", ""},
       });
   WaitForServer(std::chrono::seconds(60));
+}
+
+// A virtual X server as XServerForTests starts one (a free display it names on its output), but
+// one that dies with the test's process as OBS does.
+std::string ObsForTests::StartXServer() {
+  const std::filesystem::path log = folder_ / "xvfb.log";
+  xServer_ = std::make_unique<ProcessGroupForTests>(
+      std::vector<std::string>{"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-noreset",
+                               "-screen", "0", "1280x720x24"},
+      log.string());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    // The display's number is a line of digits; the server's complaints are other lines.
+    std::ifstream in(log);
+    for (std::string line; std::getline(in, line) && !in.eof();)
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos)
+        return ":" + line;
+    if (xServer_->Exited(std::chrono::milliseconds(20)) || std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("Xvfb named no display: " + Tail(log, 2000));
+  }
 }
 
 void ObsForTests::WaitForServer(std::chrono::milliseconds timeout) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "testing/x_server_for_tests.h"
 
 namespace rvx::testing {
 
@@ -72,6 +71,7 @@ class ObsForTests {
 
  private:
   void WriteConfiguration(int rtmpPort) const;
+  std::string StartXServer();
   void WaitForServer(std::chrono::milliseconds timeout);
 
   std::filesystem::path folder_;
@@ -80,7 +80,7 @@ class ObsForTests {
   int port_ = 0;
   std::string password_;
   std::unique_ptr<ProcessGroupForTests> rtmpListener_;
-  std::unique_ptr<XServerForTests> xServer_;
+  std::unique_ptr<ProcessGroupForTests> xServer_;
   std::unique_ptr<ProcessGroupForTests> obs_;
 };
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -69,6 +70,11 @@ TEST(RealObs, CaptionsSentWhileStreamingReachTheStreamInOrderASecondApart) {
   std::vector<std::string> seen;
   for (const StreamCaption& caption : captions) seen.push_back(caption.text);
   ASSERT_EQ(seen, texts) << Shown(captions);
+  std::string gaps;
+  for (std::size_t i = 1; i < captions.size(); ++i)
+    gaps += " " + std::to_string(captions[i].milliseconds - captions[i - 1].milliseconds) + "/" +
+            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(sent[i] - sent[i - 1]).count());
+  std::cout << "Gaps in stream time / between sendings (ms):" << gaps << "\n";
   // Each caption goes on a frame the encoder puts out after it came: the gaps in stream time are
   // those between the sendings, give or take the encoder's uneven output (up to 200 ms seen).
   for (std::size_t i = 1; i < captions.size(); ++i) {
