@@ -54,8 +54,10 @@ TEST(RealObs, CaptionsSentWhileStreamingReachTheStreamInOrderASecondApart) {
   const auto interval = std::chrono::milliseconds(1000);
   auto next = std::chrono::steady_clock::now();
   std::vector<std::chrono::steady_clock::time_point> sent;
+  std::vector<std::int64_t> streamTimeSent;
   for (const std::string& text : texts) {
     std::this_thread::sleep_until(next);
+    streamTimeSent.push_back(client.StreamDuration());
     sent.push_back(std::chrono::steady_clock::now());
     const ObsResponse answer = client.SendStreamCaption(text);
     EXPECT_EQ(answer.code, kObsRequestSuccess) << text << ": " << answer.comment;
@@ -70,20 +72,25 @@ TEST(RealObs, CaptionsSentWhileStreamingReachTheStreamInOrderASecondApart) {
   std::vector<std::string> seen;
   for (const StreamCaption& caption : captions) seen.push_back(caption.text);
   ASSERT_EQ(seen, texts) << Shown(captions);
-  std::string gaps;
-  for (std::size_t i = 1; i < captions.size(); ++i)
-    gaps += " " + std::to_string(captions[i].milliseconds - captions[i - 1].milliseconds) + "/" +
-            std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(sent[i] - sent[i - 1]).count());
-  std::cout << "Gaps in stream time / between sendings (ms):" << gaps << "\n";
-  // Each caption goes on a frame the encoder puts out after it came: the gaps in stream time are
-  // those between the sendings, give or take the encoder's uneven output (up to 200 ms seen).
-  for (std::size_t i = 1; i < captions.size(); ++i) {
+  // Each caption goes on a frame the encoder puts out after it came: at about the stream's time
+  // when it was sent (0-170 ms later seen, also on a loaded machine), and the gaps in stream time
+  // are those between the sendings, give or take the encoder's uneven output (up to 170 ms seen).
+  std::string lateness, gaps;
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    const std::int64_t late = captions[i].milliseconds - streamTimeSent[i];
+    lateness += " " + std::to_string(late);
+    EXPECT_GE(late, -300) << texts[i] << "\n" << Shown(captions);
+    EXPECT_LE(late, 800) << texts[i] << "\n" << Shown(captions);
+    if (i == 0) continue;
     const auto streamGap = captions[i].milliseconds - captions[i - 1].milliseconds;
     const auto sentGap =
         std::chrono::duration_cast<std::chrono::milliseconds>(sent[i] - sent[i - 1]).count();
+    gaps += " " + std::to_string(streamGap) + "/" + std::to_string(sentGap);
     EXPECT_NEAR(streamGap, sentGap, 400) << "between \"" << texts[i - 1] << "\" and \""
                                          << texts[i] << "\"\n" << Shown(captions);
   }
+  std::cout << "Captions' stream time after the stream's time at their sending (ms):" << lateness
+            << "\nGaps in stream time / between the sendings (ms):" << gaps << "\n";
 }
 
 TEST(RealObs, ARecordingIsAnnouncedWithItsFileInTheRecordingFolder) {

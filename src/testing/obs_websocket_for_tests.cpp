@@ -134,6 +134,15 @@ void ObsWebSocketForTests::WaitForStreamFrames(std::chrono::milliseconds timeout
   }
 }
 
+std::int64_t ObsWebSocketForTests::StreamDuration() {
+  nlohmann::json status;
+  const ObsResponse answer = Request("GetStreamStatus", nlohmann::json::object(), &status);
+  if (answer.code != kObsRequestSuccess || !status.contains("outputDuration"))
+    throw std::runtime_error("GetStreamStatus gave no outputDuration: " + std::to_string(answer.code) +
+                             " " + status.dump());
+  return status["outputDuration"].get<std::int64_t>();
+}
+
 ObsResponse ObsWebSocketForTests::SendStreamCaption(const std::string& text) {
   const std::string id = "test-" + std::to_string(nextRequestId_++);
   const auto timeout = std::chrono::seconds(10);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -37,6 +38,9 @@ class ObsWebSocketForTests {
   // more: a caption sent then goes on the first frame, and its stream time says nothing of
   // when it was sent.
   void WaitForStreamFrames(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // How long the stream has run, in its own time (GetStreamStatus's outputDuration, ms): a
+  // caption sent now goes on a frame of about this stream time (seen 0-170 ms later).
+  std::int64_t StreamDuration();
   // Sends SendStreamCaption with RVX's own message.
   ObsResponse SendStreamCaption(const std::string& text);
   // The next StreamStateChanged or RecordStateChanged of that output in that state (such as
