@@ -175,13 +175,13 @@ std::string ObsForTests::Missing() {
 
 // What OBS 29 needs to start without a dialog, found by trying under Xvfb:
 // - global.ini [General] FirstRun=true. Without it OBS opens the Auto-Configuration Wizard.
-//   Nothing else is asked: Debian's build has no updater and no "what's new" page, so
-//   LastVersion may be missing.
+//   Nothing else comes up with LastVersion missing too (Debian's build shows no updater and no
+//   "what's new" page), nor with FirstLoad missing from [OBSWebSocket].
 // - A profile and scene collection named in [Basic] (Profile, ProfileDir, SceneCollection,
 //   SceneCollectionFile) and present under basic/profiles/<dir>/ and basic/scenes/<file>.json.
 //   Without them OBS makes "Untitled" ones quietly, but then streams to no server of ours.
 // - [OBSWebSocket] ServerEnabled, ServerPort, AuthRequired, ServerPassword: a password given here
-//   is kept as it is (FirstLoad=false is not needed for that).
+//   is kept as it is.
 //   The server listens on every address, not only on 127.0.0.1; the password is the test's own.
 // - Under Xvfb with Mesa's software OpenGL (LIBGL_ALWAYS_SOFTWARE=1) and QT_QPA_PLATFORM=xcb.
 //   Its complaints about D-Bus (no dbus-launch), the DeckLink drivers, v4l2loopback, the missing
@@ -277,6 +277,9 @@ ObsForTests::ObsForTests(const std::filesystem::path& folder)
       std::map<std::string, std::string>{
           {"HOME", (folder_ / "home").string()},
           {"XDG_CONFIG_HOME", (folder_ / "config").string()},
+          // Mesa's shader cache and whatever else OBS keeps stay in the test's folder too.
+          {"XDG_CACHE_HOME", (folder_ / "home" / ".cache").string()},
+          {"XDG_DATA_HOME", (folder_ / "home" / ".local" / "share").string()},
           {"DISPLAY", display},
           {"XAUTHORITY", ""},
           {"WAYLAND_DISPLAY", ""},
