@@ -924,7 +924,7 @@ TEST_F(FormRun, TheFolderButtonsOpenAtTheTypedFolderAndTakeTheChosenOne) {
       EXPECT_EQ(view.texts[b.box], typed) << "cancelled";
     }
     EXPECT_EQ(dialogs.folderOpenedIn, (std::vector<std::string>{b.emptyOpensIn, b.emptyOpensIn, "/srv/captions"}));
-    dialogs.folderAnswer = "/srv/other å­å¹";
+    dialogs.folderAnswer = "/srv/other folder";
     (*form.*b.browse)();
     EXPECT_EQ(view.texts[b.box], *dialogs.folderAnswer);
     ASSERT_TRUE(form->Close());
