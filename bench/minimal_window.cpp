@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
     control->setGeometry(8 + index % 8 * 70, 30 + index / 8 * 24, 64, 20);
   };
   int index = 0;
-  for (int i = 0; i < 33; ++i) place(new QLabel("Label", &window), index++);
-  for (int i = 0; i < 12; ++i) place(new QLineEdit("100", &window), index++);
-  for (int i = 0; i < 9; ++i) place(new QPushButton("Button", &window), index++);
-  for (int i = 0; i < 8; ++i) place(new QCheckBox("Check", &window), index++);
+  for (int i = 0; i < 36; ++i) place(new QLabel("Label", &window), index++);
+  for (int i = 0; i < 14; ++i) place(new QLineEdit("100", &window), index++);
+  for (int i = 0; i < 11; ++i) place(new QPushButton("Button", &window), index++);
+  for (int i = 0; i < 10; ++i) place(new QCheckBox("Check", &window), index++);
   for (int i = 0; i < 2; ++i) place(new QComboBox(&window), index++);
   for (int i = 0; i < 2; ++i) place(new QGroupBox("Radio", &window), index++);
   for (int i = 0; i < 5; ++i) place(new QRadioButton("Item", group), i);

@@ -1,5 +1,5 @@
 // What the unattended launch takes from the settings file: texts exactly as
-// stored, four flags, the caption keeper's quiet limit and the microphone.
+// stored, the flags, the caption keeper's quiet limit and the microphone.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +41,10 @@ struct AutoLaunchSettings {
   std::string microphone;      // empty: the profile's microphone is left alone
   std::string microphoneName;  // the microphone's label as the browser shows it
   bool keepDrawing = kDefaultKeepDrawing;  // the browser draws a covered caption window on
+  bool transcript = false;       // the speech is written down as subtitle files
+  std::string transcriptFolder;  // empty: the folder "Transcripts" in the data folder
+  bool obsCaptions = false;      // the captions go to OBS as closed captions
+  std::string obsFolder;         // empty: OBS's standard configuration folder
 };
 
 }  // namespace rvx

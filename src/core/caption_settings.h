@@ -69,6 +69,10 @@ struct CaptionSettings {
   std::string microphone;
   std::string microphoneName;  // the device's label as the browser shows it
   bool keepDrawing = kDefaultKeepDrawing;  // the browser draws a covered caption window on
+  bool transcript = false;       // the speech is written down as subtitle files (WebVTT and SRT)
+  std::string transcriptFolder;  // where they go; empty: the folder "Transcripts" in the data folder
+  bool obsCaptions = false;      // the captions go to OBS, which embeds them in its stream (CEA-608)
+  std::string obsFolder;         // OBS's configuration folder; empty: OBS's standard one
 
   // Line 1..3 by number.
   LineStyle& line(int number) { return lines.at(number - 1); }

@@ -245,6 +245,37 @@ constexpr SettingRow kSettings[] = {
      .byDefault = {kDefaultKeepDrawing},
      .control = C::KeepDrawingCheck,
      .shown = Shown::CheckBox},
+    // With it on, the caption keeper writes down what the speech service recognised, as WebVTT
+    // and SRT files of cues, a pair for each caption start.
+    {.field = &S::transcript,
+     .settings = {.stored = Stored::Flag, .keys = {"Transcript"}},
+     .autoCopy = {.stored = Stored::Flag, .place = 32},
+     .autoReads = {{{.into = &A::transcript}}},
+     .control = C::TranscriptCheck,
+     .shown = Shown::CheckBox},
+    // The folder the transcripts go to; empty: a folder "Transcripts" in the data folder.
+    {.field = &S::transcriptFolder,
+     .settings = {.stored = Stored::Text, .keys = {"TranscriptFolder"}},
+     .autoCopy = {.stored = Stored::Text, .place = 33},
+     .autoReads = {{{.into = &A::transcriptFolder}}},
+     .control = C::TranscriptFolderEdit,
+     .shown = Shown::TextBox},
+    // With it on, the caption keeper hands each final caption to OBS on this computer, which
+    // embeds it in its stream as closed captions (CEA-608) while it streams.
+    {.field = &S::obsCaptions,
+     .settings = {.stored = Stored::Flag, .keys = {"OBSCaptions"}},
+     .autoCopy = {.stored = Stored::Flag, .place = 34},
+     .autoReads = {{{.into = &A::obsCaptions}}},
+     .control = C::ObsCaptionsCheck,
+     .shown = Shown::CheckBox},
+    // The folder OBS keeps its configuration in, where RVX reads how to reach OBS's WebSocket
+    // server; empty: OBS's standard folder. A portable OBS keeps it beside itself.
+    {.field = &S::obsFolder,
+     .settings = {.stored = Stored::Text, .keys = {"OBSFolder"}},
+     .autoCopy = {.stored = Stored::Text, .place = 35},
+     .autoReads = {{{.into = &A::obsFolder}}},
+     .control = C::ObsFolderEdit,
+     .shown = Shown::TextBox},
 };
 
 }  // namespace

@@ -146,8 +146,31 @@ const Control kControls[] = {
      .caption = TextId::KeepRunningCheck, .rect = {8, 422, 260, 17}, .tabOrder = 12},
     {.id = C::KeepDrawingCheck, .objectName = "keepDrawingCheck", .kind = K::CheckBox,
      .caption = TextId::KeepDrawingCheck, .rect = {8, 443, 260, 17}, .tabOrder = 14},
+    // The keeper's two writers: the transcript files and the captions for OBS, each switch with
+    // its folder beside it (SettingsForm::BrowseTranscriptFolder, BrowseObsFolder). The OBS
+    // switch's English caption needs the row to itself, so its folder takes the row under it.
+    {.id = C::TranscriptCheck, .objectName = "transcriptCheck", .kind = K::CheckBox,
+     .caption = TextId::TranscriptCheck, .rect = {8, 464, 260, 17}, .tabOrder = 15},
+    {.id = C::TranscriptFolderEdit, .objectName = "transcriptFolderEdit", .kind = K::Edit,
+     .rect = {350, 462, 168, 20}, .tabOrder = 16},
+    {.id = C::TranscriptFolderLabel, .objectName = "transcriptFolderLabel", .kind = K::Label,
+     .caption = TextId::TranscriptFolderCaption, .rect = {274, 466, 0, 0}, .captionOf = C::TranscriptFolderEdit},
+    {.id = C::BrowseTranscriptFolderButton, .objectName = "browseTranscriptFolderButton", .kind = K::Button,
+     .caption = TextId::BrowseFolderButton, .rect = {524, 463, 43, 17}, .tabOrder = 17},
+    {.id = C::ObsCaptionsCheck, .objectName = "obsCaptionsCheck", .kind = K::CheckBox,
+     .caption = TextId::ObsCaptionsCheck, .rect = {8, 485, 400, 17}, .tabOrder = 18},
+    {.id = C::ObsFolderEdit, .objectName = "obsFolderEdit", .kind = K::Edit, .rect = {350, 504, 168, 20},
+     .tabOrder = 19},
+    {.id = C::ObsFolderLabel, .objectName = "obsFolderLabel", .kind = K::Label,
+     .caption = TextId::ObsFolderCaption, .rect = {274, 508, 0, 0}, .captionOf = C::ObsFolderEdit},
+    {.id = C::BrowseObsFolderButton, .objectName = "browseObsFolderButton", .kind = K::Button,
+     .caption = TextId::BrowseFolderButton, .rect = {524, 505, 43, 17}, .tabOrder = 20},
+    // Under the OBS switch, in its text's column: that the recognised language cannot go to OBS
+    // (SettingsForm's CEA-608 hint).
+    {.id = C::ObsCaptionsHintLabel, .objectName = "obsCaptionsHintLabel", .kind = K::Label,
+     .rect = {26, 527, 0, 0}, .redCaption = true, .note = true},
     // Under the switches: what the caption keeper last said (SettingsForm::KeeperStatusText).
-    {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 464, 0, 0}},
+    {.id = C::KeeperStatusLabel, .objectName = "keeperStatusLabel", .kind = K::Label, .rect = {8, 548, 0, 0}},
     // Beside the switch, in the room the other controls leave free: the microphone the browser
     // gives the caption page (SettingsForm::MicrophoneListWanted fills it).
     {.id = C::MicrophoneBox, .objectName = "microphoneBox", .kind = K::DropDownList, .rect = {350, 420, 217, 20},
@@ -156,10 +179,10 @@ const Control kControls[] = {
      .caption = TextId::MicrophoneCaption, .rect = {274, 424, 0, 0}, .captionOf = C::MicrophoneBox},
     // At the window's foot: the caption page's address in use, and under it whether that is the
     // build's placeholder (SettingsForm::Create shows them).
-    {.id = C::PageAddressLabel, .objectName = "pageAddressLabel", .kind = K::Label, .rect = {8, 484, 0, 0},
+    {.id = C::PageAddressLabel, .objectName = "pageAddressLabel", .kind = K::Label, .rect = {8, 568, 0, 0},
      .note = true},
     {.id = C::PlaceholderPageLabel, .objectName = "placeholderPageLabel", .kind = K::Label,
-     .rect = {8, 501, 0, 0}, .redCaption = true, .note = true},
+     .rect = {8, 585, 0, 0}, .redCaption = true, .note = true},
 };
 
 constexpr SampleLabel kSampleLabels[] = {

@@ -66,7 +66,7 @@ struct Control {
 // The window's client size at 96 dpi; the user cannot resize it. The width
 // holds the line tabs' page up to the weight and outline boxes' right edge.
 inline constexpr int kWindowWidth = 596;
-inline constexpr int kWindowHeight = 520;
+inline constexpr int kWindowHeight = 604;
 // The window's font: a Japanese proportional gothic, 12 pixels high.
 inline constexpr int kWindowFontPixels = 12;
 // The faces the window asks for, best first.

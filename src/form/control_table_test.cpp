@@ -26,7 +26,9 @@ TEST(ControlTable, TabKeyVisitsTheControlsInTheFormsOrder) {
             "weightEdit outlineWidthEdit fontBox samplePanel appModeCheck backgroundColorButton textColorButton "
             "outlineColorButton browserGroup translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit "
             "windowXEdit windowYEdit horizontalAlignmentGroup verticalAlignmentGroup bouyomiLinkCheck "
-            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck");
+            "sensitiveWordsOffCheck completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck "
+            "transcriptCheck transcriptFolderEdit browseTranscriptFolderButton obsCaptionsCheck obsFolderEdit "
+            "browseObsFolderButton");
 }
 
 TEST(ControlTable, EveryControlIsNamedOnceAndStandsInsideItsParent) {
@@ -138,8 +140,9 @@ TEST(ControlTable, WindowTitleAndMessages) {
   EXPECT_EQ(UiText(TextId::WindowTitle, UiLanguage::English), "RVX Settings");
   EXPECT_EQ(kWindowWidth, 596);
   // Grown below the other controls for the keeper's check box and status line, then for the
-  // caption page's address and its placeholder note.
-  EXPECT_EQ(kWindowHeight, 520);
+  // caption page's address and its placeholder note, then for the transcript's and OBS's
+  // switches with their folders and the note that a language cannot go to OBS.
+  EXPECT_EQ(kWindowHeight, 604);
 }
 
 // Every text has a Japanese and an English version; the English one is pure

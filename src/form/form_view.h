@@ -123,6 +123,9 @@ class FormDialogs {
   // file's path as the file system spells it (any bytes), or nothing on cancel.
   virtual std::optional<std::string> ChooseProgram(const std::string& folder,
                                                    const ChromeFileFilter& filter) = 0;
+  // The folder dialog, opened in `folder` (empty: where the dialog opens by itself). The chosen
+  // folder's path as the file system spells it (any bytes), or nothing on cancel.
+  virtual std::optional<std::string> ChooseFolder(const std::string& folder) = 0;
   // An error box captioned with the application title.
   virtual void ShowError(const std::string& message) = 0;
   // A message with an information icon and one OK button, centred on the

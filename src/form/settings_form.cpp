@@ -9,6 +9,7 @@
 
 #include "core/browser_launch.h"
 #include "core/browser_search.h"
+#include "core/cea608_languages.h"
 #include "core/chrome_browse.h"
 #include "core/language_table.h"
 #include "core/page_url.h"
@@ -111,6 +112,8 @@ void SettingsForm::Create(const FormFiles& files) {
   Guarded([&] { ShowBrowserHint(settings_.browserPath); });
   ShowPageAddress();
   ShowWindowNumbersHint();
+  // Line 1 is not in its controls yet (Shown).
+  ShowObsCaptionsHint(settings_.lines[0].language);
 }
 
 // The address Show opens the caption page at, from the build or [Pages], with a line of its own
@@ -131,6 +134,35 @@ void SettingsForm::ShowWindowNumbersHint() {
                               shown(ControlId::WindowXEdit, settings_.windowX),
                               shown(ControlId::WindowYEdit, settings_.windowY)};
   view_.ShowNote(ControlId::WindowNumbersHintLabel, WindowNumbersHint(numbers, view_.ScreenRects(), language_));
+}
+
+void SettingsForm::ShowObsCaptionsHint(int recognisedLanguage) {
+  std::string hint;
+  if (view_.ReadCheck(ControlId::ObsCaptionsCheck)) {
+    // The code the caption page is given: Japanese where the list selects no entry, as it does
+    // for an index past its end (GetLangCode).
+    const bool listed = recognisedLanguage >= 0 && recognisedLanguage < kLanguageCount;
+    const std::string code = GetLangCode(listed ? recognisedLanguage : -1);
+    const auto language = std::ranges::find_if(LanguageTable, [&](const Language& l) { return l.code == code; });
+    if (language != LanguageTable.end() && !Cea608CarriesLanguage(code))
+      hint = UiMessage(TextId::ObsCaptionsNotCarriedHint,
+                       {{"{language}", language_ == UiLanguage::English ? language->englishName : language->listText}},
+                       language_);
+  }
+  view_.ShowNote(ControlId::ObsCaptionsHintLabel, hint);
+}
+
+// The recognised speech is line 1's language: while line 1 is shown, as its list shows it.
+int SettingsForm::RecognisedLanguage() const {
+  return view_.LineTab() == 0 ? view_.ReadLineFields().language : settings_.lines[0].language;
+}
+
+void SettingsForm::LanguagePicked() {
+  Guarded([&] { ShowObsCaptionsHint(RecognisedLanguage()); });
+}
+
+void SettingsForm::ObsCaptionsToggled() {
+  Guarded([&] { ShowObsCaptionsHint(RecognisedLanguage()); });
 }
 
 void SettingsForm::WindowNumbersEdited() {
@@ -587,6 +619,36 @@ void SettingsForm::BrowseBrowser() {
     }
   });
 }
+
+// As with the browser's path, the stored bytes are where the dialog opens and the chosen path
+// is taken as the file system spells it.
+void SettingsForm::BrowseFolder(std::string CaptionSettings::*folder, const std::string& otherwise) {
+  Guarded([&] {
+    TakeSharedSettings();
+    const std::string& shown = settings_.*folder;
+    const std::optional<std::string> chosen =
+        dialogs_.ChooseFolder(!shown.empty() && platform_.IsFolder(shown) ? shown : otherwise);
+    if (chosen) {
+      settings_.*folder = *chosen;
+      ShowSharedSettings();
+    }
+  });
+}
+
+// An empty box stands for the folder "Transcripts" in the data folder: the dialog opens there
+// once it exists, else in the data folder.
+void SettingsForm::BrowseTranscriptFolder() {
+  std::string otherwise;
+  if (files_) {
+    otherwise = files_->dataFolder + "Transcripts";
+    if (!platform_.IsFolder(otherwise)) otherwise = files_->dataFolder;
+  }
+  BrowseFolder(&CaptionSettings::transcriptFolder, otherwise);
+}
+
+// An empty box stands for OBS's standard folder, which the keeper finds: the dialog opens where
+// it opens by itself.
+void SettingsForm::BrowseObsFolder() { BrowseFolder(&CaptionSettings::obsFolder, {}); }
 
 // The stored bytes while the box shows them, so a path that is not UTF-8 is
 // looked at where it lies.

@@ -87,6 +87,9 @@ class SettingsForm {
   void ShowCaptions();
   void CopyUrl();        // the caption page's URL to the clipboard
   void BrowseBrowser();  // the open-file dialog for the browser's program
+  // The folder dialog for the transcripts' folder and for OBS's configuration folder.
+  void BrowseTranscriptFolder();
+  void BrowseObsFolder();
   // The focus left the browser path box.
   void BrowserPathEdited();
   // The focus left one of the browser window's size and position boxes.
@@ -120,6 +123,10 @@ class SettingsForm {
   void MicrophoneListWanted();
   // The user picked an entry of the microphone box: it is the choice a close stores.
   void MicrophonePicked();
+  // The user picked an entry of the language list of the shown line.
+  void LanguagePicked();
+  // The user ticked or cleared the switch that sends the captions to OBS.
+  void ObsCaptionsToggled();
 
   // The caption keeper's status line (KeeperStatusLine) from the status file in the data
   // folder as it reads now; a front end shows it and asks again every second.
@@ -162,6 +169,12 @@ class SettingsForm {
   void ShowBrowserHint(const std::string& browserPath);
   void ShowPageAddress();
   void ShowWindowNumbersHint();
+  // The line beside the OBS switch, for the language the caption page recognises (an index into
+  // LanguageTable).
+  void ShowObsCaptionsHint(int recognisedLanguage);
+  int RecognisedLanguage() const;
+  // The folder dialog for the folder a text box shows, opened there or else in `otherwise`.
+  void BrowseFolder(std::string CaptionSettings::*folder, const std::string& otherwise);
   bool StartAnyway(const CaptionSettings& settings);
   void ExplainUnstartableBrowser(const std::string& path, const BrowserChoice& browser);
   std::string Text(TextId id) const;
@@ -205,12 +218,23 @@ inline constexpr ButtonAction kButtonActions[] = {
     {ControlId::ShowCaptionsButton, &SettingsForm::ShowCaptions},
     {ControlId::CopyUrlButton, &SettingsForm::CopyUrl},
     {ControlId::BrowseBrowserButton, &SettingsForm::BrowseBrowser},
+    {ControlId::BrowseTranscriptFolderButton, &SettingsForm::BrowseTranscriptFolder},
+    {ControlId::BrowseObsFolderButton, &SettingsForm::BrowseObsFolder},
     {ControlId::HowToButton, &SettingsForm::OpenHowTo},
     {ControlId::ShowSampleButton, &SettingsForm::ShowSample},
     {ControlId::ChooseFontButton, &SettingsForm::ChooseFont},
     {ControlId::BackgroundColorButton, &SettingsForm::ChooseBackgroundColor},
     {ControlId::TextColorButton, &SettingsForm::ChooseTextColor},
     {ControlId::OutlineColorButton, &SettingsForm::ChooseOutlineColor},
+};
+
+// The check boxes whose ticking the form hears of, and what it does then.
+struct CheckAction {
+  ControlId check;
+  void (SettingsForm::*action)();
+};
+inline constexpr CheckAction kCheckActions[] = {
+    {ControlId::ObsCaptionsCheck, &SettingsForm::ObsCaptionsToggled},
 };
 
 // The boxes whose leaving the form hears of (a real loss of focus to another

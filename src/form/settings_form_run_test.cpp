@@ -900,6 +900,44 @@ TEST_F(FormRun, BrowseStartsAtTheTypedProgramOrAStandardFolderAndTakesOnlyAnExis
   EXPECT_EQ(view.texts[ControlId::BrowserPathEdit], program);
 }
 
+// The transcripts' and OBS's folders: the dialog opens at the folder typed when it is one, else
+// where the empty box's folder lies; a chosen folder is shown and stored in both sections.
+TEST_F(FormRun, TheFolderButtonsOpenAtTheTypedFolderAndTakeTheChosenOne) {
+  const struct {
+    void (SettingsForm::*browse)();
+    ControlId box;
+    const char* key;
+    std::string emptyOpensIn;  // with the data folder's "Transcripts" missing
+  } buttons[] = {
+      {&SettingsForm::BrowseTranscriptFolder, ControlId::TranscriptFolderEdit, "TranscriptFolder", dataFolder},
+      {&SettingsForm::BrowseObsFolder, ControlId::ObsFolderEdit, "OBSFolder", ""},
+  };
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.key);
+    Open();
+    platform.folders = {"/srv/captions"};
+    dialogs.folderOpenedIn.clear();
+    dialogs.folderAnswer = std::nullopt;
+    for (const char* typed : {"", "/srv/missing", "/srv/captions"}) {
+      view.texts[b.box] = typed;
+      (*form.*b.browse)();
+      EXPECT_EQ(view.texts[b.box], typed) << "cancelled";
+    }
+    EXPECT_EQ(dialogs.folderOpenedIn, (std::vector<std::string>{b.emptyOpensIn, b.emptyOpensIn, "/srv/captions"}));
+    dialogs.folderAnswer = "/srv/other folder";
+    (*form.*b.browse)();
+    EXPECT_EQ(view.texts[b.box], *dialogs.folderAnswer);
+    ASSERT_TRUE(form->Close());
+    EXPECT_EQ(Count(ReadBytes(settingsPath), std::string(b.key) + "=" + *dialogs.folderAnswer + "\r\n"), 2u);
+  }
+  // Once the data folder holds "Transcripts", an empty box opens there.
+  Open();
+  platform.folders = {dataFolder + "Transcripts"};
+  view.texts[ControlId::TranscriptFolderEdit] = "";
+  form->BrowseTranscriptFolder();
+  EXPECT_EQ(dialogs.folderOpenedIn.back(), dataFolder + "Transcripts");
+}
+
 TEST_F(FormRun, HowToOpensTheHowToPageTheUserSet) {
   WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\n[Pages]\r\nHowToPage=https://captions.test/deploy-id\r\n");
   Open();

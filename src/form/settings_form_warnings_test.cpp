@@ -183,5 +183,79 @@ TEST_F(FormWarnings, WindowNumbersTheBrowserCannotUseAreToldAndKept) {
   }
 }
 
+// Beside the OBS switch, while it is on: the recognised language (line 1's) is of a script
+// CEA-608 cannot carry, so nothing goes to OBS. Stored, ticked and picked alike.
+TEST_F(FormWarnings, ALanguageCea608CannotCarryIsToldBesideTheObsSwitch) {
+  const struct {
+    int language;          // line 1's, as stored
+    const char* japanese;  // empty: no line
+    const char* english;
+  } cases[] = {
+      {43, "日本語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Japanese cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      {13, "中国語（簡体）は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Chinese (Simplified) cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      {49, "韓国語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Korean cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      {76, "ロシア語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Russian cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      {3, "アラビア文字は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Arabic cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      // No entry selected: the page recognises Japanese.
+      {-1, "日本語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Japanese cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      // Past the list: the list selects no entry, and the page recognises Japanese too.
+      {500, "日本語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Japanese cannot be carried by CEA-608 captions (CC): nothing is sent to OBS"},
+      {20, "", ""},
+      {87, "", ""},
+      {73, "", ""},
+      {103, "", ""},
+  };
+  for (const auto& c : cases) {
+    for (const UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+      SCOPED_TRACE(c.language);
+      const std::string hint = language == UiLanguage::English ? c.english : c.japanese;
+      const std::string stored = "SourceLang=" + std::to_string(c.language) + "\r\n";
+      Open(language, kRealPage, stored + "OBSCaptions=1\r\n");
+      EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], hint) << "stored on";
+      view.checks[ControlId::ObsCaptionsCheck] = false;
+      form->ObsCaptionsToggled();
+      EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], "") << "cleared";
+
+      Open(language, kRealPage, stored);
+      EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], "") << "stored off";
+      view.checks[ControlId::ObsCaptionsCheck] = true;
+      form->ObsCaptionsToggled();
+      EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], hint) << "ticked";
+    }
+  }
+}
+
+// The line follows line 1's language as its list is picked, and no other line's.
+TEST_F(FormWarnings, TheObsLineFollowsTheRecognisedLanguageOnly) {
+  Open(UiLanguage::English, kRealPage, "SourceLang=20\r\nDestLang=43\r\nOBSCaptions=1\r\n");
+  EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], "");
+  view.line.language = 49;
+  form->LanguagePicked();
+  EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel].rfind("Korean cannot", 0), 0u);
+
+  // On line 2's tab, its language is no recognised one: the line stays as line 1 left it.
+  view.tab = 1;
+  form->LeaveLineTab(0);
+  form->EnterLineTab(1);
+  view.line.language = 20;
+  form->LanguagePicked();
+  EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel].rfind("Korean cannot", 0), 0u);
+  view.tab = 0;
+  form->LeaveLineTab(1);
+  form->EnterLineTab(0);
+  view.line.language = 87;
+  form->LanguagePicked();
+  EXPECT_EQ(view.notes[ControlId::ObsCaptionsHintLabel], "");
+  ASSERT_TRUE(form->Close());
+  EXPECT_NE(ReadBytes(settingsPath).find("OBSCaptions=1\r\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace rvx

@@ -33,6 +33,13 @@ enum class TextId {
   SentencePauseCaption,
   KeepRunningCheck,
   KeepDrawingCheck,
+  TranscriptCheck,
+  TranscriptFolderCaption,
+  BrowseFolderButton,
+  ObsCaptionsCheck,
+  ObsFolderCaption,
+  // Beside the OBS switch: the recognised language's script is not one CEA-608 carries.
+  ObsCaptionsNotCarriedHint,  // "{language}"
   // The microphone box and its entries.
   MicrophoneCaption,
   MicrophoneLeftToBrowser,

@@ -35,6 +35,10 @@ TEST(ReadAutoLaunchSettings, MissingKeysGiveTheDefaults) {
     EXPECT_FALSE(s.appMode);
     EXPECT_EQ(s.microphone, "");
     EXPECT_EQ(s.microphoneName, "");
+    EXPECT_FALSE(s.transcript);
+    EXPECT_EQ(s.transcriptFolder, "");
+    EXPECT_FALSE(s.obsCaptions);
+    EXPECT_EQ(s.obsFolder, "");
   }
 }
 
@@ -46,7 +50,9 @@ TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
       "FontSize=fs\r\nFontWidth=fw\r\nBorderWidth=bw\r\nGASKey=key\r\nChromeWidth=cw\r\n"
       "ChromeHeight=ch\r\nChromeTop=ct\r\nChromeLeft=cl\r\nWordPos=wp\r\nTranslate=1\r\n"
       "Translate2=1\r\nUseAppMode=1\r\nMicrophone=alsa_input.usb-1\r\n"
-      "MicrophoneName=USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\r\n");
+      "MicrophoneName=USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF\r\nTranscript=1\r\n"
+      "TranscriptFolder=/home/a b/\xE5\xAD\x97\xE5\xB9\x95\r\nOBSCaptions=1\r\n"
+      "OBSFolder=D:\\OBS\\config\\obs-studio\r\n");
   EXPECT_EQ(s.backgroundColor, "#010203");
   EXPECT_EQ(s.textColor, "fc");
   EXPECT_EQ(s.outlineColor, "bc");
@@ -70,18 +76,26 @@ TEST(ReadAutoLaunchSettings, EveryKeyFeedsItsOwnField) {
   EXPECT_TRUE(s.appMode);
   EXPECT_EQ(s.microphone, "alsa_input.usb-1");
   EXPECT_EQ(s.microphoneName, "USB \xE3\x83\x9E\xE3\x82\xA4\xE3\x82\xAF");
+  EXPECT_TRUE(s.transcript);
+  EXPECT_EQ(s.transcriptFolder, "/home/a b/\xE5\xAD\x97\xE5\xB9\x95");
+  EXPECT_TRUE(s.obsCaptions);
+  EXPECT_EQ(s.obsFolder, "D:\\OBS\\config\\obs-studio");
 }
 
 TEST(ReadAutoLaunchSettings, EmptyValuesStayEmptyAndFlagsParseAsIntegers) {
   const AutoLaunchSettings s =
       Read("[Auto]\r\nChromeWidth=\r\nGoogleChrome=\r\nBGColor=\r\nTranslate=2\r\n"
-           "Translate2=true\r\nUseAppMode=0x1\r\n");
+           "Translate2=true\r\nUseAppMode=0x1\r\nTranscript=-1\r\nOBSCaptions=yes\r\n"
+           "TranscriptFolder=\r\n");
   EXPECT_EQ(s.windowWidth, "");
   EXPECT_EQ(s.browserPath, "");
   EXPECT_EQ(s.backgroundColor, "");
   EXPECT_TRUE(s.translate);
   EXPECT_FALSE(s.translateTwice);
   EXPECT_TRUE(s.appMode);
+  EXPECT_TRUE(s.transcript);
+  EXPECT_FALSE(s.obsCaptions);
+  EXPECT_EQ(s.transcriptFolder, "");
 }
 
 }  // namespace

@@ -91,6 +91,10 @@ TEST(SettingsIo, LoadsEveryStoredValue) {
   EXPECT_FALSE(s.useCompleteUrl);            // missing
   EXPECT_EQ(s.completeUrl, "https://captions.example/p?a=1&b=2");
   EXPECT_EQ(s.backgroundColor, 255);
+  EXPECT_TRUE(s.transcript);                                        // -1
+  EXPECT_EQ(s.transcriptFolder, "/home/a b/\xE5\xAD\x97\xE5\xB9\x95");  // the space at its end trimmed
+  EXPECT_FALSE(s.obsCaptions);                                      // true: not an integer
+  EXPECT_EQ(s.obsFolder, "");                                       // present but empty
   EXPECT_EQ(s.mainPageUrl, "https://mirror.example/main.html");
   EXPECT_EQ(pages.mainPage, "https://mirror.example/main.html");
   EXPECT_EQ(pages.textHost, PageAddresses{}.textHost);  // stored empty

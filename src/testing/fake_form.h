@@ -113,6 +113,10 @@ struct FakeFormDialogs : FormDialogs {
     programFilter = filter;
     return programAnswer;
   }
+  std::optional<std::string> ChooseFolder(const std::string& folder) override {
+    folderOpenedIn.push_back(folder);
+    return folderAnswer;
+  }
   void ShowError(const std::string& message) override { errors.push_back(message); }
   void ShowInformation(const std::string& message) override {
     information.push_back(message);
@@ -131,6 +135,8 @@ struct FakeFormDialogs : FormDialogs {
   std::optional<std::string> programAnswer;  // empty: cancel
   std::vector<std::string> programOpenedIn;
   ChromeFileFilter programFilter;
+  std::optional<std::string> folderAnswer;  // empty: cancel
+  std::vector<std::string> folderOpenedIn;
   std::vector<std::string> errors;
   std::vector<std::string> information;
   std::function<void()> onInformation;  // runs while the message is up

@@ -71,6 +71,15 @@ std::optional<std::string> QtFormDialogs::ChooseProgram(const std::string& folde
   return PathOnDisk(dialog.selectedFiles().first());
 }
 
+std::optional<std::string> QtFormDialogs::ChooseFolder(const std::string& folder) {
+  QFileDialog dialog(owner_, QString(), QFile::decodeName(folder.c_str()));
+  dialog.setObjectName("folderDialog");
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathOnDisk(dialog.selectedFiles().first());
+}
+
 void QtFormDialogs::ShowError(const std::string& message) {
   QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
 }

@@ -9,6 +9,9 @@
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <filesystem>
+
+#include "testing/temporary_folder.h"
 
 namespace rvx {
 namespace {
@@ -92,6 +95,28 @@ TEST_F(RealDialogs, ProgramDialogShowsTheFiltersNameAndListsOnlyItsPrograms) {
   EXPECT_TRUE(detailsHidden);
   ASSERT_EQ(filters.size(), 1);
   EXPECT_TRUE(filters[0].startsWith("Google Chrome, Chromium (chrome google-chrome ")) << filters[0].toStdString();
+}
+
+// The folder dialog lists folders only, opens in the folder it is given and returns the one
+// chosen; a cancel returns none.
+TEST_F(RealDialogs, FolderDialogOpensInTheGivenFolderAndChoosesAFolder) {
+  TemporaryFolderForTests folder;
+  const std::filesystem::path chosen = folder.path() / "Transcripts";
+  std::filesystem::create_directory(chosen);
+  QString openedIn;
+  bool foldersOnly = false;
+  WhenOpen<QFileDialog>("folderDialog", [&](QFileDialog& fileDialog) {
+    openedIn = fileDialog.directory().absolutePath();
+    foldersOnly = fileDialog.fileMode() == QFileDialog::Directory && fileDialog.testOption(QFileDialog::ShowDirsOnly);
+    fileDialog.selectFile(QString::fromStdString(chosen.string()));
+    static_cast<QDialog&>(fileDialog).accept();  // QFileDialog::accept, which checks the choice
+  });
+  EXPECT_EQ(dialogs.ChooseFolder(folder.path().string()), chosen.string());
+  EXPECT_EQ(openedIn.toStdString(), folder.path().string());
+  EXPECT_TRUE(foldersOnly);
+
+  WhenOpen<QFileDialog>("folderDialog", [](QFileDialog& fileDialog) { fileDialog.reject(); });
+  EXPECT_FALSE(dialogs.ChooseFolder(folder.path().string()));
 }
 
 TEST_F(RealDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {

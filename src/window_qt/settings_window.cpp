@@ -179,12 +179,15 @@ void SettingsWindow::Connect() {
     form.EnterLineTab(to);
   });
   connect(List(ControlId::FontBox), &QComboBox::activated, this, [&form] { form.FontPicked(); });
+  connect(List(ControlId::LanguageBox), &QComboBox::activated, this, [&form] { form.LanguagePicked(); });
   // Devices come and go: the list is read anew each time the box opens.
   static_cast<OpeningComboBox*>(List(ControlId::MicrophoneBox))->onOpen = [&form] { form.MicrophoneListWanted(); };
   connect(List(ControlId::MicrophoneBox), &QComboBox::activated, this, [&form] { form.MicrophonePicked(); });
   for (const ButtonAction& b : kButtonActions)
     connect(static_cast<QPushButton*>(controls_.at(b.button)), &QPushButton::clicked, this,
             [&form, action = b.action] { (form.*action)(); });
+  for (const CheckAction& c : kCheckActions)
+    connect(Check(c.check), &QCheckBox::clicked, this, [&form, action = c.action] { (form.*action)(); });
   for (const LeftBoxAction& left : kLeftBoxActions) controls_.at(left.box)->installEventFilter(this);
   // The caption keeper's status line follows its status file while the window is open.
   auto* keeperStatus = static_cast<QLabel*>(controls_.at(ControlId::KeeperStatusLabel));

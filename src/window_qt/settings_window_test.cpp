@@ -102,7 +102,9 @@ TEST_F(QtWindow, TabKeyVisitsTheControlsInTheTablesOrder) {
                               "appModeCheck backgroundColorButton textColorButton outlineColorButton "
                               "translateCheck translateTwiceCheck windowWidthEdit windowHeightEdit windowXEdit "
                               "windowYEdit 左 中央 右 下 上 bouyomiLinkCheck sensitiveWordsOffCheck "
-                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck"));
+                              "completeUrlEdit useCompleteUrlCheck keepRunningCheck microphoneBox keepDrawingCheck "
+                             "transcriptCheck transcriptFolderEdit browseTranscriptFolderButton obsCaptionsCheck "
+                             "obsFolderEdit browseObsFolderButton"));
 }
 
 TEST_F(QtWindow, TheUsersActionsReachTheForm) {
@@ -125,6 +127,41 @@ TEST_F(QtWindow, TheUsersActionsReachTheForm) {
 
   QTest::keyClicks(Get<QLineEdit>("windowYEdit"), "x");
   EXPECT_EQ(dialogs.beeps, 1);
+}
+
+// The OBS switch and the recognised language's list tell the form, which shows the CEA-608 line
+// beside the switch; the folder buttons open the folder dialog and show the chosen folder.
+TEST_F(QtWindow, TheObsSwitchTheLanguageAndTheFolderButtonsReachTheForm) {
+  auto* hint = Get<QLabel>("obsCaptionsHintLabel");
+  EXPECT_FALSE(hint->isVisible());
+  auto* obs = Get<QCheckBox>("obsCaptionsCheck");
+  const QPoint box(6, obs->height() / 2);  // the box itself: the row is wider than its caption
+  QTest::mouseClick(obs, Qt::LeftButton, {}, box);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_TRUE(hint->text().startsWith(QString::fromUtf8("日本語は CEA-608"))) << hint->text().toStdString();
+  Get<QComboBox>("languageBox")->setCurrentIndex(21);  // Esperanto, the user then goes up to English
+  QTest::keyClick(Get<QComboBox>("languageBox"), Qt::Key_Up);
+  EXPECT_FALSE(hint->isVisible());
+  QTest::keyClick(Get<QComboBox>("languageBox"), Qt::Key_Up);  // Dutch
+  EXPECT_FALSE(hint->isVisible());
+  Get<QComboBox>("languageBox")->setCurrentIndex(14);  // Traditional Chinese, set by no user
+  EXPECT_FALSE(hint->isVisible());
+  QTest::keyClick(Get<QComboBox>("languageBox"), Qt::Key_Up);  // Simplified Chinese
+  EXPECT_TRUE(hint->isVisible());
+  QTest::keyClick(obs, Qt::Key_Space);
+  EXPECT_FALSE(hint->isVisible());
+
+  const struct {
+    const char* button;
+    const char* box;
+  } folders[] = {{"browseTranscriptFolderButton", "transcriptFolderEdit"},
+                 {"browseObsFolderButton", "obsFolderEdit"}};
+  for (const auto& f : folders) {
+    dialogs.folderAnswer = std::string("/srv/") + f.box;
+    QTest::mouseClick(Get<QPushButton>(f.button), Qt::LeftButton);
+    EXPECT_EQ(Get<QLineEdit>(f.box)->text().toStdString(), *dialogs.folderAnswer);
+  }
+  EXPECT_EQ(dialogs.folderOpenedIn.size(), 2u);
 }
 
 TEST_F(QtWindow, ProgramSetsRaiseNoEvents) {

@@ -33,7 +33,13 @@ TEST_F(WindowTest, KeysMoveAndCloseAsInADialog) {
       {Control(ControlId::UseCompleteUrlCheck), Control(ControlId::KeepRunningCheck)},
       {Control(ControlId::KeepRunningCheck), Control(ControlId::MicrophoneBox)},
       {Control(ControlId::MicrophoneBox), Control(ControlId::KeepDrawingCheck)},
-      {Control(ControlId::KeepDrawingCheck), Control(ControlId::BrowserPathEdit)},
+      {Control(ControlId::KeepDrawingCheck), Control(ControlId::TranscriptCheck)},
+      {Control(ControlId::TranscriptCheck), Control(ControlId::TranscriptFolderEdit)},
+      {Control(ControlId::TranscriptFolderEdit), Control(ControlId::BrowseTranscriptFolderButton)},
+      {Control(ControlId::BrowseTranscriptFolderButton), Control(ControlId::ObsCaptionsCheck)},
+      {Control(ControlId::ObsCaptionsCheck), Control(ControlId::ObsFolderEdit)},
+      {Control(ControlId::ObsFolderEdit), Control(ControlId::BrowseObsFolderButton)},
+      {Control(ControlId::BrowseObsFolderButton), Control(ControlId::BrowserPathEdit)},
   };
   for (const auto& step : steps) {
     SetFocus(step.from);

@@ -263,6 +263,10 @@ void SettingsWindowWin32::Command(int id, int code) {
     if (code == CBN_SELCHANGE) form_->FontPicked();
     return;
   }
+  if (id == CommandId(ControlId::LanguageBox)) {
+    if (code == CBN_SELCHANGE) form_->LanguagePicked();
+    return;
+  }
   if (id == CommandId(ControlId::MicrophoneBox)) {
     // Devices come and go: the list is read anew each time the box opens.
     if (code == CBN_DROPDOWN) form_->MicrophoneListWanted();
@@ -272,6 +276,8 @@ void SettingsWindowWin32::Command(int id, int code) {
   if (code != BN_CLICKED) return;
   for (const ButtonAction& b : kButtonActions)
     if (id == CommandId(b.button)) (form_.get()->*b.action)();
+  for (const CheckAction& c : kCheckActions)
+    if (id == CommandId(c.check)) (form_.get()->*c.action)();
 }
 
 // A style box is left for another control of this window, not for a dialog, a

@@ -102,6 +102,35 @@ TEST_F(WindowTest, TheNotesShowThePageAndTheWindowNumbersTheBrowserCannotUse) {
   EXPECT_FALSE(IsWindowVisible(hint));
 }
 
+// The OBS switch and a pick in the recognised language's list reach the form, which shows the
+// CEA-608 line under the switch; the folder buttons open the folder dialog and show its choice.
+TEST_F(WindowTest, TheObsSwitchTheLanguageAndTheFolderButtonsReachTheForm) {
+  Open("");
+  const HWND hint = Control(ControlId::ObsCaptionsHintLabel);
+  EXPECT_FALSE(IsWindowVisible(hint));
+  Click(ControlId::ObsCaptionsCheck);
+  EXPECT_TRUE(IsWindowVisible(hint));
+  EXPECT_TRUE(WindowText(hint).starts_with("日本語は CEA-608")) << WindowText(hint);
+  Press(Control(ControlId::LanguageBox), VK_UP);  // Italian
+  EXPECT_FALSE(IsWindowVisible(hint));
+  Press(Control(ControlId::LanguageBox), VK_DOWN);  // Japanese again
+  EXPECT_TRUE(IsWindowVisible(hint));
+  Click(ControlId::ObsCaptionsCheck);
+  EXPECT_FALSE(IsWindowVisible(hint));
+
+  const struct {
+    ControlId button;
+    ControlId box;
+  } folders[] = {{ControlId::BrowseTranscriptFolderButton, ControlId::TranscriptFolderEdit},
+                 {ControlId::BrowseObsFolderButton, ControlId::ObsFolderEdit}};
+  for (const auto& f : folders) {
+    dialogs.folderAnswer = "D:\\" + std::to_string(static_cast<int>(f.box)) + " \xE5\xAD\x97\xE5\xB9\x95";
+    Click(f.button);
+    EXPECT_EQ(WindowText(Control(f.box)), *dialogs.folderAnswer);
+  }
+  EXPECT_EQ(dialogs.folderOpenedIn.size(), 2u);
+}
+
 // The status line follows the keeper's status file while the window is open.
 TEST_F(WindowTest, TheKeepersStatusLineFollowsItsFile) {
   Open("", false, UiLanguage::English);

@@ -1,6 +1,8 @@
 #include "window_win32/win32_form_dialogs.h"
 
 #include <commdlg.h>
+#include <objbase.h>
+#include <shlobj.h>
 // The form names its dialogs as the system names its calls; here they are the form's.
 #undef ChooseColor
 #undef ChooseFont
@@ -13,6 +15,11 @@ namespace rvx {
 
 namespace {
 
+// Opens the folder dialog in the start folder it is handed.
+int CALLBACK FolderDialogStarted(HWND dialog, UINT message, LPARAM, LPARAM start) {
+  if (message == BFFM_INITIALIZED && start) SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
+  return 0;
+}
 
 }  // namespace
 
@@ -71,6 +78,26 @@ std::optional<std::string> Win32FormDialogs::ChooseProgram(const std::string& fo
   dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
   if (!GetOpenFileNameW(&dialog)) return std::nullopt;
   return Utf8Text(chosen);
+}
+
+std::optional<std::string> Win32FormDialogs::ChooseFolder(const std::string& folder) {
+  // The dialog's newer form, with its edit box and its "new folder" button, runs on COM.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const std::wstring start = WideText(folder);
+  BROWSEINFOW dialog{};
+  dialog.hwndOwner = owner_;
+  dialog.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+  dialog.lpfn = FolderDialogStarted;
+  dialog.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
+  std::optional<std::string> chosen;
+  if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&dialog)) {
+    wchar_t path[32768] = L"";
+    if (SHGetPathFromIDListEx(item, path, static_cast<DWORD>(std::size(path)), GPFIDL_DEFAULT))
+      chosen = Utf8Text(path);
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  return chosen;
 }
 
 void Win32FormDialogs::ShowError(const std::string& message) {

@@ -18,6 +18,7 @@ class Win32FormDialogs : public FormDialogs {
   bool ChooseColor(Color& color) override;
   bool ChooseFont(FontChoice& font) override;
   std::optional<std::string> ChooseProgram(const std::string& folder, const ChromeFileFilter& filter) override;
+  std::optional<std::string> ChooseFolder(const std::string& folder) override;
   void ShowError(const std::string& message) override;
   void ShowInformation(const std::string& message) override;
   bool AskYesNo(const std::string& question) override;

@@ -19,20 +19,24 @@ TEST_F(WindowTest, AChangeOfDpiScalesTheTablesGeometry) {
     return area;
   };
   RECT suggested{0, 0, 0, 0};
-  SendMessageW(window->window(), WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  // 150 %: at 200 % the window would be taller than the test's screen (1200 pixels), which the
+  // window system does not let it be.
+  constexpr int kDpi = 144;
+  const auto scale = [](int value) { return MulDiv(value, kDpi, 96); };
+  SendMessageW(window->window(), WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
   RECT client;
   GetClientRect(window->window(), &client);
-  EXPECT_EQ(client.right, 2 * kWindowWidth);
-  EXPECT_EQ(client.bottom, 2 * kWindowHeight);
+  EXPECT_EQ(client.right, scale(kWindowWidth));
+  EXPECT_EQ(client.bottom, scale(kWindowHeight));
   const Rect browse = ControlOf(ControlId::BrowseBrowserButton).rect;
   const RECT scaled = clientRect(Control(ControlId::BrowseBrowserButton));
-  EXPECT_EQ(scaled.left, 2 * browse.x);
-  EXPECT_EQ(scaled.top, 2 * browse.y);
-  EXPECT_EQ(scaled.right - scaled.left, 2 * browse.width);
+  EXPECT_EQ(scaled.left, scale(browse.x));
+  EXPECT_EQ(scaled.top, scale(browse.y));
+  EXPECT_EQ(scaled.right, scale(browse.x + browse.width));
   // Inside the group box on the tab page: the parents' places add up.
   const Rect group = ControlOf(ControlId::BrowserGroup).rect;
   const Rect height = ControlOf(ControlId::WindowHeightEdit).rect;
-  EXPECT_EQ(clientRect(Control(ControlId::WindowHeightEdit)).left, 2 * (group.x + height.x));
+  EXPECT_EQ(clientRect(Control(ControlId::WindowHeightEdit)).left, scale(group.x + height.x));
 }
 
 // Every caption shows whole in the place the table gives it, in both languages

@@ -1,12 +1,14 @@
 // Captions as CEA-608 (the closed captions of a video stream, channel CC1) can carry them:
 // OBS embeds a caption's text in the stream as CEA-608 and cuts it at the first character it has
 // no code for, so the text is fitted first, cut into the rows a viewer's screen shows, and only
-// sent for a language whose script CEA-608 has.
+// sent for a language whose script CEA-608 has (Cea608CarriesLanguage).
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/cea608_languages.h"
 
 namespace rvx {
 
@@ -23,11 +25,6 @@ inline constexpr std::size_t kObsCaptionBytes = 128;
 // scripts, emoji, control characters, ill-formed UTF-8) is dropped. Runs of white space become
 // one space, and none is left at either end.
 std::string FitToCea608(std::string_view utf8);
-
-// Whether a language (as the caption page takes its code: "en", "pt-BR", "zh-CN") is written in
-// the Latin script, which CEA-608 carries. False for Japanese, Chinese, Korean and every other
-// script, and for a code RVX does not know.
-bool Cea608CarriesLanguage(std::string_view languageCode);
 
 // The fitted text cut into captions of at most two rows of 32 characters each, the rows joined
 // by "\n". Rows break between words; a word longer than a row is cut. A caption whose two rows

@@ -46,15 +46,6 @@ TEST(Cea608TextTest, KeepsWhatCea608CarriesFoldsOtherAccentsAndDropsTheRest) {
   }
 }
 
-TEST(Cea608TextTest, CarriesLatinScriptLanguagesOnly) {
-  for (const char* code : {"en", "en-US", "es", "fr", "de", "pt-BR", "it", "nl", "pl", "tr", "vi",
-                           "sv", "EN_gb", "haw", "fil"})
-    EXPECT_TRUE(Cea608CarriesLanguage(code)) << code;
-  for (const char* code : {"ja", "zh-CN", "zh-TW", "ko", "ru", "uk", "el", "ar", "he", "hi", "th",
-                           "ka", "hy", "sr", "", "xx", "e", "english"})
-    EXPECT_FALSE(Cea608CarriesLanguage(code)) << code;
-}
-
 TEST(Cea608TextTest, CutsIntoCaptionsOfTwoRowsOf32Characters) {
   EXPECT_THAT(Cea608Captions(""), ElementsAre());
   EXPECT_THAT(Cea608Captions("Short one"), ElementsAre("Short one"));
