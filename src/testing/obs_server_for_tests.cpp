@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -39,11 +40,15 @@ class ObsServerForTests::Impl {
 
   std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
 
+  // Returns once the port takes connections.
   void Listen() {
-    asio::post(io_, [this] {
+    std::promise<void> listening;
+    asio::post(io_, [this, &listening] {
       acceptor_.listen();
       Accept();
+      listening.set_value();
     });
+    listening.get_future().wait();
   }
 
   void SetStreaming(bool streaming, bool announce) {

@@ -315,6 +315,12 @@ TEST_F(ObsConnectionTest, OutputNotRunningStopsTheCaptionsUntilTheStreamStarts) 
   EXPECT_THAT(told_.texts(), ElementsAre("OBS: connected"));
 }
 
+std::string Numbered(int i) {
+  std::string caption = "c";
+  caption += std::to_string(i);
+  return caption;
+}
+
 TEST_F(ObsConnectionTest, AFullQueueDropsItsOldestCaptions) {
   ObsServerForTests server(Streaming());
   Settings(server);
@@ -324,12 +330,12 @@ TEST_F(ObsConnectionTest, AFullQueueDropsItsOldestCaptions) {
   server.HoldAnswers(true);
   connection.SendCaption("in flight");
   ASSERT_TRUE(WaitUntil([&] { return server.captions().size() == 1; }));
-  for (int i = 1; i <= 20; ++i) connection.SendCaption("c" + std::to_string(i));
+  for (int i = 1; i <= 20; ++i) connection.SendCaption(Numbered(i));
   EXPECT_EQ(connection.droppedCaptions(), 4u);
   server.HoldAnswers(false);
   ASSERT_TRUE(WaitUntil([&] { return server.captions().size() == 17; }));
   const auto captions = server.captions();
-  for (int i = 5; i <= 20; ++i) EXPECT_EQ(captions[i - 4].text, "c" + std::to_string(i));
+  for (int i = 5; i <= 20; ++i) EXPECT_EQ(captions[i - 4].text, Numbered(i));
 }
 
 TEST_F(ObsConnectionTest, RecordingsStartAndStopWithTheirPath) {
