@@ -167,8 +167,10 @@ class ObsConnection::Link {
     Arm("opening the WebSocket");
     session->ws.async_handshake(session->where, "/", [this, session](beast::error_code error) {
       if (session != session_) return;
+      // Closed midway (OBS quitting) rather than answered by something else at the port.
       if (error == beast::http::error::end_of_stream || error == asio::error::eof ||
-          error == asio::error::connection_reset)
+          error == asio::error::connection_reset || error == asio::error::connection_aborted ||
+          error == asio::error::broken_pipe)
         return Ended(error);
       if (error)
         return Fail(State::Failed, "OBS: port " + session->where +
