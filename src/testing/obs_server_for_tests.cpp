@@ -118,6 +118,7 @@ class ObsServerForTests::Impl {
       Accept();
       if (script_.closeAt == Step::Accept) return Abort(session);
       if (script_.stallAt == Step::Accept) return;
+      if (script_.notWebSocket) return NotFound(session);
       session->ws.set_option(
           websocket::stream_base::decorator([](websocket::response_type& response) {
             response.set(beast::http::field::sec_websocket_protocol, "obswebsocket.json");
@@ -134,6 +135,23 @@ class ObsServerForTests::Impl {
         Read(session);
       });
     });
+  }
+
+  // Reads the handshake's request and answers it as a web server without the page would.
+  void NotFound(const SessionPointer& session) {
+    auto request = std::make_shared<beast::http::request<beast::http::string_body>>();
+    beast::http::async_read(
+        session->ws.next_layer(), session->incoming, *request,
+        [this, session, request](beast::error_code error, std::size_t) {
+          if (error) return Abort(session);
+          auto response = std::make_shared<beast::http::response<beast::http::string_body>>(
+              beast::http::status::not_found, request->version());
+          response->prepare_payload();
+          beast::http::async_write(session->ws.next_layer(), *response,
+                                   [this, session, response](beast::error_code, std::size_t) {
+                                     Abort(session);
+                                   });
+        });
   }
 
   void Abort(const SessionPointer& session) {

@@ -35,6 +35,8 @@ struct ObsServerScript {
   Step closeAt = Step::None;  // the connection ends there (a WebSocket close from Identify on)
   Step stallAt = Step::None;  // nothing more is sent there, and the connection stays open
   bool streaming = false;
+  // Another program at the port: the handshake is answered 404 and the connection closed.
+  bool notWebSocket = false;
 };
 
 class ObsServerForTests {

@@ -173,9 +173,11 @@ class ObsConnection::Link {
           error == asio::error::broken_pipe)
         return Ended(error);
       if (error)
-        return Fail(State::Failed, "OBS: port " + session->where +
+        return Fail(State::Failed, "OBS: " + session->where +
                                        " answers, but not as OBS's WebSocket server (" +
-                                       error.message() + "); trying again every " +
+                                       error.message() +
+                                       "): check the port in Tools \u203A WebSocket Server "
+                                       "Settings; trying again every " +
                                        Seconds(options_.retryInterval));
       Arm("the greeting (Hello)");
       Read([this](const ObsMessage& message) { OnHello(message); });

@@ -233,6 +233,20 @@ TEST_F(ObsConnectionTest, AServerThatClosesAtEachStepIsTriedAgain) {
   }
 }
 
+TEST_F(ObsConnectionTest, AnotherProgramAtThePortIsNamed) {
+  ObsServerScript script;
+  script.notWebSocket = true;
+  ObsServerForTests server(script);
+  Settings(server);
+  ObsConnection connection(Options(), told_.Callbacks());
+  ASSERT_TRUE(WaitUntil([&] { return told_.Has(State::Failed); }));
+  EXPECT_THAT(told_.texts(),
+              ElementsAre("OBS: 127.0.0.1:" + std::to_string(server.port()) +
+                          " answers, but not as OBS's WebSocket server (The WebSocket handshake "
+                          "was declined by the remote peer): check the port in Tools \u203A "
+                          "WebSocket Server Settings; trying again every 0.2 s"));
+}
+
 TEST_F(ObsConnectionTest, AServerThatNeverAnswersMeetsTheTimeLimitAndCostsTheCallerNothing) {
   struct Case {
     Step step;
