@@ -1,6 +1,5 @@
 #include "keeper/obs/obs_connection.h"
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -8,6 +7,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <exception>
@@ -15,6 +15,7 @@
 #include <optional>
 #include <thread>
 #include <variant>
+#include <vector>
 
 #include "keeper/obs/obs_protocol.h"
 #include "keeper/obs/obs_server_settings.h"
