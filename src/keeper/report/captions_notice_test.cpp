@@ -5,6 +5,7 @@
 #include <set>
 
 #include "keeper/timing_seam.h"
+#include "keeper/watch/rules.h"
 
 namespace rvx {
 namespace {
