@@ -30,6 +30,22 @@ TEST(CaptionsNotice, EveryCauseHasItsOwnNameAndWords) {
   EXPECT_EQ(StopCauseOfName("no-such-cause"), std::nullopt);
 }
 
+// The crash count and window are the rules' own: the sentence says the figures the rules count
+// with, in the words of each language.
+TEST(CaptionsNotice, TheRendererCrashSentenceSaysTheRulesCountAndWindow) {
+  static_assert(kCrashesForNotice == 3 && kCrashWindow == std::chrono::minutes(5),
+                "the sentences below are written for 3 crashes within 5 minutes");
+  const CaptionsNotice crashes{CaptionsNotice::Kind::Stopped, StopCause::RendererCrashes};
+  EXPECT_EQ(NoticeText(crashes, UiLanguage::Japanese),
+            "字幕ページが5分間に3回落ちました。他のプログラムを閉じてから字幕を表示し直してください。");
+  EXPECT_EQ(NoticeText(crashes, UiLanguage::English),
+            "The caption page crashed three times within five minutes: close other programs, then "
+            "show the captions again.");
+  const KeeperTimings timings;
+  EXPECT_EQ(timings.crashesForNotice, kCrashesForNotice);
+  EXPECT_EQ(timings.crashWindow, kCrashWindow);
+}
+
 TEST(CaptionsNotice, TitlesInBothLanguages) {
   EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::Stopped, UiLanguage::Japanese), "字幕が止まりました");
   EXPECT_EQ(NoticeTitle(CaptionsNotice::Kind::RunningAgain, UiLanguage::Japanese), "字幕が再開しました");

@@ -34,15 +34,10 @@ StopCause StopCauseOfError(std::string_view error) {
 }
 
 std::string ReloadReasonName(const ReloadReason& reason) {
-  switch (reason.kind) {
-    case ReloadReason::Kind::Ended: return "end";
-    case ReloadReason::Kind::Error: return reason.error;
-    case ReloadReason::Kind::Crash: return "crash";
-    case ReloadReason::Kind::Hang: return "hang";
-    case ReloadReason::Kind::Quiet: return "quiet";
-    case ReloadReason::Kind::Left: return "left-caption-page";
-    case ReloadReason::Kind::NotLoaded: return reason.error.empty() ? "not-loaded" : reason.error;
-  }
+  if (reason.kind == ReloadReason::Kind::Error) return reason.error;
+  if (reason.kind == ReloadReason::Kind::NotLoaded && !reason.error.empty()) return reason.error;
+  for (const OwnReloadReason& own : kOwnReloadReasons)
+    if (own.kind == reason.kind) return std::string(own.name);
   return "end";
 }
 

@@ -73,6 +73,22 @@ struct ReloadReason {
 // "quiet", "left-caption-page", the reason the page did not load ("ERR_NAME_NOT_RESOLVED").
 std::string ReloadReasonName(const ReloadReason& reason);
 
+// The names of the reasons the keeper gives itself, which the window puts in its own words. A
+// reload for an error, or for a page that did not load, is named by the code the browser gave
+// ("network", "ERR_NAME_NOT_RESOLVED", "HTTP 404"), or "not-loaded" when it gave none.
+struct OwnReloadReason {
+  ReloadReason::Kind kind;
+  std::string_view name;
+};
+inline constexpr OwnReloadReason kOwnReloadReasons[] = {
+    {ReloadReason::Kind::Ended, "end"},
+    {ReloadReason::Kind::Crash, "crash"},
+    {ReloadReason::Kind::Hang, "hang"},
+    {ReloadReason::Kind::Quiet, "quiet"},
+    {ReloadReason::Kind::Left, "left-caption-page"},
+    {ReloadReason::Kind::NotLoaded, "not-loaded"},
+};
+
 // What the keeper does about a page.
 struct KeeperAction {
   enum class Kind {
