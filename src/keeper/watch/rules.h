@@ -1,7 +1,9 @@
-// When RVX reloads a caption page whose speech recognition has stopped, and
-// when it tells the streamer that the captions stopped for good. Pure:
-// the page's recognition events and a clock go in, actions come out, so every
-// rule is tested with a fake clock.
+// When RVX reloads a caption page whose speech recognition has stopped, when a
+// page counts as hung, and when it tells the streamer that the captions stopped
+// for good (which errors a reload cannot mend, how many crashes, the browser's
+// end). Every keeper decision is made here; the watch carries them out and the
+// report only words them. Pure: the page's recognition events and a clock go in,
+// actions come out, so every rule is tested with a fake clock.
 #pragma once
 
 #include <chrono>
