@@ -4,20 +4,50 @@
 #include <utility>
 
 #include "keeper/report/status_file.h"
+#include "keeper/watch/rules.h"
 
 namespace rvx {
 namespace {
 
-// A reason of the status file in the window's words: the keeper's own names translated, the
-// browser's error codes ("network") and HTTP statuses as they came.
+std::optional<TextId> OwnReasonText(ReloadReason::Kind kind) {
+  switch (kind) {
+    case ReloadReason::Kind::Ended: return TextId::KeeperReasonEnded;
+    case ReloadReason::Kind::Crash: return TextId::KeeperReasonCrash;
+    case ReloadReason::Kind::Hang: return TextId::KeeperReasonHang;
+    case ReloadReason::Kind::Quiet: return TextId::KeeperReasonQuiet;
+    case ReloadReason::Kind::Left: return TextId::KeeperReasonLeft;
+    case ReloadReason::Kind::NotLoaded: return TextId::KeeperReasonNotLoaded;
+    case ReloadReason::Kind::Error: return std::nullopt;  // named by the browser's code
+  }
+  return std::nullopt;
+}
+
+TextId CauseText(StopCause cause) {
+  switch (cause) {
+    case StopCause::MicrophoneRefused: return TextId::KeeperCauseMicrophoneRefused;
+    case StopCause::NoMicrophone: return TextId::KeeperCauseNoMicrophone;
+    case StopCause::SpeechRefused: return TextId::KeeperCauseSpeechRefused;
+    case StopCause::NoSpeechService: return TextId::KeeperCauseNoSpeechService;
+    case StopCause::PageNotLoaded: return TextId::KeeperCausePageNotLoaded;
+    case StopCause::PageLeft: return TextId::KeeperCausePageLeft;
+    case StopCause::RendererCrashes: return TextId::KeeperCauseRendererCrashes;
+    case StopCause::BrowserCrashed: return TextId::KeeperCauseBrowserCrashed;
+    case StopCause::WindowMinimised: return TextId::KeeperCauseWindowMinimised;
+    case StopCause::WindowHidden: return TextId::KeeperCauseWindowHidden;
+  }
+  return TextId::KeeperCauseBrowserCrashed;
+}
+
+// A reason of the status file in the window's words: the keeper's own reasons for a reload and
+// the causes of its notices translated, the browser's error codes ("network") and HTTP statuses
+// as they came.
 std::string ReasonText(const std::string& reason, UiLanguage language) {
-  static constexpr std::pair<std::string_view, TextId> kOwnReasons[] = {
-      {"end", TextId::KeeperReasonEnded},          {"crash", TextId::KeeperReasonCrash},
-      {"hang", TextId::KeeperReasonHang},          {"quiet", TextId::KeeperReasonQuiet},
-      {"left-caption-page", TextId::KeeperReasonLeft}, {"not-loaded", TextId::KeeperReasonNotLoaded},
-  };
-  for (const auto& [name, text] : kOwnReasons)
-    if (reason == name) return std::string(UiText(text, language));
+  for (const OwnReloadReason& own : kOwnReloadReasons)
+    if (reason == own.name)
+      if (const std::optional<TextId> text = OwnReasonText(own.kind))
+        return std::string(UiText(*text, language));
+  if (const std::optional<StopCause> cause = StopCauseOfName(reason))
+    return std::string(UiText(CauseText(*cause), language));
   return reason;
 }
 

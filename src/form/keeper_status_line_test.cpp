@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
+#include "keeper/watch/rules.h"
+
 namespace rvx {
 namespace {
 
@@ -75,6 +79,35 @@ TEST(KeeperStatusLine, SaysWhatTheStatusFileHoldsInTheWindowsLanguage) {
     EXPECT_EQ(KeeperStatusLine(c.file, true, UiLanguage::Japanese), c.japanese);
     EXPECT_EQ(KeeperStatusLine(c.file, true, UiLanguage::English), c.english);
   }
+}
+
+// Every reason of the keeper's own that the status file can name as the last stop (a reload's, a
+// notice's cause) is in the window's words in both languages, each its own; the browser's codes
+// are not.
+TEST(KeeperStatusLine, EveryOwnReasonOfTheLastStopIsInTheWindowsWords) {
+  std::vector<std::string> names;
+  for (const OwnReloadReason& own : kOwnReloadReasons) names.emplace_back(own.name);
+  for (StopCause cause : {StopCause::MicrophoneRefused, StopCause::NoMicrophone,
+                          StopCause::SpeechRefused, StopCause::NoSpeechService,
+                          StopCause::PageNotLoaded, StopCause::PageLeft, StopCause::RendererCrashes,
+                          StopCause::BrowserCrashed, StopCause::WindowMinimised,
+                          StopCause::WindowHidden})
+    names.emplace_back(StopCauseName(cause));
+  for (UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+    std::set<std::string> lines;
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const std::string line = KeeperStatusLine(
+          "state=running\nrestarts=1\nlast-stop-time=09:15\nlast-stop-reason=" + name + "\n", true,
+          language);
+      ASSERT_NE(line.find(" 09:15 "), std::string::npos) << line;
+      EXPECT_FALSE(line.ends_with(" 09:15 " + name)) << line;
+      EXPECT_TRUE(lines.insert(line).second) << line;
+    }
+  }
+  EXPECT_TRUE(KeeperStatusLine("state=running\nlast-stop-time=09:15\nlast-stop-reason=network\n",
+                               true, UiLanguage::Japanese)
+                  .ends_with(" 09:15 network"));
 }
 
 TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {

@@ -97,6 +97,17 @@ enum class TextId {
   KeeperReasonQuiet,
   KeeperReasonLeft,
   KeeperReasonNotLoaded,
+  // The causes of a "stopped" notice, in the same "last stop" (the notice itself says what to do).
+  KeeperCauseMicrophoneRefused,
+  KeeperCauseNoMicrophone,
+  KeeperCauseSpeechRefused,
+  KeeperCauseNoSpeechService,
+  KeeperCausePageNotLoaded,
+  KeeperCausePageLeft,
+  KeeperCauseRendererCrashes,
+  KeeperCauseBrowserCrashed,
+  KeeperCauseWindowMinimised,
+  KeeperCauseWindowHidden,
   FoundBrowserHint,    // beside a missing browser path: "{browser}" starts from "{path}"
   // Messages.
   FirstRunMessage,

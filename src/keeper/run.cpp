@@ -14,6 +14,7 @@
 #include "keeper/report/report_writer.h"
 #include "keeper/timing_seam.h"
 #include "keeper/report/notice_sender.h"
+#include "keeper/report/note_routing.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/termination_request.h"
@@ -46,6 +47,18 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
                                   const std::function<void(std::string_view)>& log,
                                   const KeeperPipeLimits& limits) {
   std::optional<KeeperSessionEnd> failed;
+  // Outlives the pipe: the browser's end is told of once its exit status is known.
+  KeeperSession session(
+      timings, captionPage,
+      [&](const std::string& json) {
+        if (failed) return;
+        switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
+          case PipeWrite::Written: return;
+          case PipeWrite::Closed: failed = KeeperSessionEnd::BrowserClosedItsInput; return;
+          case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
+        }
+      },
+      notify, handedOver);
   {
     DevToolsInbox inbox([&] { return browser.Read(); });
     // However the session ends, the reading thread is stopped before the inbox waits for it,
@@ -54,17 +67,6 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
       PipedProgram& browser;
       ~StopReading() { browser.StopReading(); }
     } stopReading{browser};
-    KeeperSession session(
-        timings, captionPage,
-        [&](const std::string& json) {
-          if (failed) return;
-          switch (browser.Write(FrameDevToolsMessage(json), limits.write)) {
-            case PipeWrite::Written: return;
-            case PipeWrite::Closed: failed = KeeperSessionEnd::BrowserClosedItsInput; return;
-            case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
-          }
-        },
-        notify, handedOver);
     session.Begin();
     const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
     bool answered = false;
@@ -92,7 +94,12 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
   }
   // A browser that quits closes both ends of its pipe: a write may find the end first.
   if (failed && *failed != KeeperSessionEnd::BrowserClosedItsInput) return *failed;
-  if (browser.Wait(limits.exit)) return KeeperSessionEnd::BrowserEnded;
+  if (browser.Wait(limits.exit)) {
+    // Only a browser that has ended has an exit status; one left running unkept is not told of
+    // as a crash.
+    session.OnBrowserEnd(browser.EndedAbnormally() ? BrowserEnd::Crashed : BrowserEnd::Closed);
+    return KeeperSessionEnd::BrowserEnded;
+  }
   return failed.value_or(KeeperSessionEnd::BrowserClosedItsOutput);
 }
 
@@ -136,10 +143,7 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.SetLanguage(language);
     // Ends before the report: the notification-area icon goes before the status says "ended".
     NoticeSender notices(MakeDesktopNotice, language);
-    auto note = [&](const WatchNote& note) {
-      report.Note(note);
-      if (note.kind == WatchNote::Kind::Notice) notices.Tell(note.notice);
-    };
+    auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
     KeeperTimings timings = KeeperTimingsForTests();
     timings.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
     timings.coveredWindowDraws = KeepsDrawingWhenCovered(launch->browserArguments);
@@ -147,13 +151,6 @@ int RunKeeper(const std::vector<std::string>& arguments) {
         RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
                          [&] { return TakeHandOff(launch->dataFolder); },
                          [&](std::string_view line) { report.Log(line); });
-    // Only a browser that has ended has an exit status; one left running unkept is not told of
-    // as a crash.
-    if (end == KeeperSessionEnd::BrowserEnded) {
-      if (auto notice = NoticeOfBrowserEnd(browser->EndedAbnormally() ? BrowserEnd::Crashed
-                                                                       : BrowserEnd::Closed))
-        note({.kind = WatchNote::Kind::Notice, .notice = *notice});
-    }
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

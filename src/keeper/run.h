@@ -37,7 +37,8 @@ std::string_view KeeperSessionEndText(KeeperSessionEnd end);
 
 // Speaks the session over the browser's pipe until the pipe ends or fails, watching the pages
 // at captionPage (a later one when handedOver says so), calling notify for each note and log for
-// each line of the keeper's own (page reports dropped in a flood), and says why it ended.
+// each line of the keeper's own (page reports dropped in a flood), and says why it ended. A
+// browser that ended is told of to the watch (a crash gives a notice) before it returns.
 // Returns within the limits of a browser that stops talking, reading or ending, and never ends
 // the browser.
 KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& timings,

@@ -33,6 +33,8 @@ class KeeperSession {
   void OnReportsLost(const std::string& sessionId, KeeperClock::time_point now) {
     watch_.OnReportsLost(sessionId, now);
   }
+  // The browser has ended, as its exit status tells: closed, or by a crash or a signal.
+  void OnBrowserEnd(BrowserEnd end) { watch_.OnBrowserEnd(end); }
   // Carries out what has fallen due by now.
   void OnTime(KeeperClock::time_point now) { watch_.OnTime(now); }
   // When OnTime has something to do next.

@@ -1,5 +1,9 @@
 #include "keeper/report/captions_notice.h"
 
+#include <string>
+
+#include "keeper/watch/rules.h"
+
 namespace rvx {
 namespace {
 
@@ -10,7 +14,8 @@ struct CauseRow {
   const char* english;
 };
 
-// One row per cause: its name in the files, then the sentence in each language.
+// One row per cause: its name in the files, then the sentence in each language (none where the
+// sentence is made from the rules' figures, below).
 constexpr CauseRow kCauses[] = {
     {StopCause::MicrophoneRefused, "microphone-refused",
      "ブラウザーがマイクを使えません。字幕ウィンドウでマイクを許可してください。",
@@ -36,10 +41,7 @@ constexpr CauseRow kCauses[] = {
      "ブラウザーで字幕ページのアドレスを開いて理由を確かめてから、字幕を表示し直してください。",
      "The caption window keeps going to another page (a sign-in, consent or maintenance page): "
      "open the caption page's address in the browser to see why, then show the captions again."},
-    {StopCause::RendererCrashes, "renderer-crashes",
-     "字幕ページが5分間に3回落ちました。他のプログラムを閉じてから字幕を表示し直してください。",
-     "The caption page crashed three times within five minutes: close other programs, then "
-     "show the captions again."},
+    {StopCause::RendererCrashes, "renderer-crashes", nullptr, nullptr},
     {StopCause::BrowserCrashed, "browser-crashed",
      "ブラウザーが異常終了しました。字幕を表示し直してください。",
      "The browser ended unexpectedly: show the captions again."},
@@ -53,6 +55,29 @@ constexpr CauseRow kCauses[] = {
      "drawing when covered\" on in RVX"},
 };
 
+// A count in English words, as a sentence says it: "three", "five"; a larger one in figures.
+std::string CountInWords(long count) {
+  static constexpr const char* kWords[] = {"no",    "one",  "two", "three",  "four",
+                                           "five",  "six",  "seven", "eight", "nine",
+                                           "ten",   "eleven", "twelve"};
+  if (count >= 0 && count < static_cast<long>(std::size(kWords))) return kWords[count];
+  return std::to_string(count);
+}
+
+// The renderer crashes that stop the captions, in the rules' own count and window.
+std::string_view RendererCrashesText(UiLanguage language) {
+  const long minutes = kCrashWindow.count();
+  static const std::string japanese =
+      "字幕ページが" + std::to_string(minutes) + "分間に" + std::to_string(kCrashesForNotice) +
+      "回落ちました。他のプログラムを閉じてから字幕を表示し直してください。";
+  static const std::string english =
+      "The caption page crashed " +
+      (kCrashesForNotice == 1 ? std::string("once") : CountInWords(kCrashesForNotice) + " times") +
+      " within " + (minutes == 1 ? std::string("a minute") : CountInWords(minutes) + " minutes") +
+      ": close other programs, then show the captions again.";
+  return language == UiLanguage::Japanese ? japanese : english;
+}
+
 const CauseRow& RowOf(StopCause cause) {
   for (const CauseRow& row : kCauses)
     if (row.cause == cause) return row;
@@ -60,12 +85,6 @@ const CauseRow& RowOf(StopCause cause) {
 }
 
 }  // namespace
-
-StopCause StopCauseOfError(std::string_view error) {
-  if (error == "not-allowed" || error == "service-not-allowed") return StopCause::MicrophoneRefused;
-  if (error == "audio-capture") return StopCause::NoMicrophone;
-  return StopCause::SpeechRefused;
-}
 
 std::string_view StopCauseName(StopCause cause) { return RowOf(cause).name; }
 
@@ -90,6 +109,7 @@ std::string_view NoticeText(const CaptionsNotice& notice, UiLanguage language) {
     return japanese ? "音声認識が再び字幕を届けています。"
                     : "Speech recognition delivers captions again.";
   }
+  if (notice.cause == StopCause::RendererCrashes) return RendererCrashesText(language);
   const CauseRow& row = RowOf(notice.cause);
   return japanese ? row.japanese : row.english;
 }

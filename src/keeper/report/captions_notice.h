@@ -1,7 +1,9 @@
 // What the keeper tells the streamer when the captions have stopped for good
 // (a reload cannot bring them back, or has failed again and again) and when
 // they run again: typed notices, and their words in the person's language for
-// the desktop notification, the status file and the window's status line.
+// the desktop notification, the status file and the window's status line. The
+// rules (keeper/watch/rules.h) decide which notice comes when; these are only its
+// words.
 #pragma once
 
 #include <optional>
@@ -14,13 +16,14 @@ namespace rvx {
 
 // Why the captions stopped for good.
 enum class StopCause {
-  MicrophoneRefused,  // not-allowed, service-not-allowed: the browser may not use the microphone
-  NoMicrophone,       // audio-capture: no microphone could be opened
-  SpeechRefused,      // language-not-supported, bad-grammar: the service refuses the request
+  // The causes of the errors a reload cannot mend (ErrorsForThePerson in the rules):
+  MicrophoneRefused,  // the browser may not use the microphone
+  NoMicrophone,       // no microphone could be opened
+  SpeechRefused,      // the service refuses the request
   NoSpeechService,    // a mendable error outlasted the back-off (Chromium, or no network)
   PageNotLoaded,      // the browser's error page, or the server's, in place of the caption page
   PageLeft,           // the caption window keeps going to another address
-  RendererCrashes,    // the page's renderer crashed three times within five minutes
+  RendererCrashes,    // the page's renderer crashed kCrashesForNotice times within kCrashWindow
   BrowserCrashed,     // the browser ended by a crash or a signal
   // The caption page has been hidden for a while: its window is not drawn, so a stream that
   // captures it shows a still picture, while recognition runs on.
@@ -38,9 +41,6 @@ struct CaptionsNotice {
 
   bool operator==(const CaptionsNotice&) const = default;
 };
-
-// The cause an error that a reload cannot mend stands for.
-StopCause StopCauseOfError(std::string_view error);
 
 // The cause's name in the status file and the log: "microphone-refused", ...
 std::string_view StopCauseName(StopCause cause);

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "keeper/timing_seam.h"
+#include "keeper/watch/rules.h"
 
 namespace rvx {
 namespace {
@@ -27,6 +28,22 @@ TEST(CaptionsNotice, EveryCauseHasItsOwnNameAndWords) {
     EXPECT_TRUE(english.insert(NoticeText(notice, UiLanguage::English)).second);
   }
   EXPECT_EQ(StopCauseOfName("no-such-cause"), std::nullopt);
+}
+
+// The crash count and window are the rules' own: the sentence says the figures the rules count
+// with, in the words of each language.
+TEST(CaptionsNotice, TheRendererCrashSentenceSaysTheRulesCountAndWindow) {
+  static_assert(kCrashesForNotice == 3 && kCrashWindow == std::chrono::minutes(5),
+                "the sentences below are written for 3 crashes within 5 minutes");
+  const CaptionsNotice crashes{CaptionsNotice::Kind::Stopped, StopCause::RendererCrashes};
+  EXPECT_EQ(NoticeText(crashes, UiLanguage::Japanese),
+            "字幕ページが5分間に3回落ちました。他のプログラムを閉じてから字幕を表示し直してください。");
+  EXPECT_EQ(NoticeText(crashes, UiLanguage::English),
+            "The caption page crashed three times within five minutes: close other programs, then "
+            "show the captions again.");
+  const KeeperTimings timings;
+  EXPECT_EQ(timings.crashesForNotice, kCrashesForNotice);
+  EXPECT_EQ(timings.crashWindow, kCrashWindow);
 }
 
 TEST(CaptionsNotice, TitlesInBothLanguages) {

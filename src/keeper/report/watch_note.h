@@ -1,5 +1,6 @@
 // What the keeper's watch of the caption pages tells of: each note becomes a line
-// in the log and, for some, a change of the status. Typed: its words are made
+// in the log and, for some, a change of the status; a notice also becomes a
+// desktop notification (keeper/report/note_routing.h). Typed: its words are made
 // only where it is written (keeper/report/log_line.h, keeper/report/status.h).
 #pragma once
 

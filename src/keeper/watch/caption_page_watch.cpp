@@ -169,7 +169,7 @@ void CaptionPageWatch::OnAttached(const std::string& targetId, const std::string
     return;
   }
   page->second.sessionId = sessionId;
-  page->second.nextPing = now + timings_.pingEvery;
+  page->second.rules.BeginAsking(now);
   ListenToPage(targetId, sessionId);
   notify_({.kind = WatchNote::Kind::Attached, .target = targetId});
   if (page->second.replacesStuckWindow)
@@ -291,12 +291,17 @@ void CaptionPageWatch::OnReportsLost(const std::string& sessionId, KeeperClock::
     }
 }
 
-void CaptionPageWatch::OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now) {
-  if (event.kind != PageEventKind::Loaded) notify_({.kind = WatchNote::Kind::Event, .event = event});
-  for (const KeeperAction& action : page.rules.OnEvent(event, now)) CarryOut(page, action, now);
+void CaptionPageWatch::OnBrowserEnd(BrowserEnd end) {
+  if (const std::optional<CaptionsNotice> notice = NoticeOfBrowserEnd(end))
+    notify_({.kind = WatchNote::Kind::Notice, .notice = *notice});
 }
 
-void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action, KeeperClock::time_point now) {
+void CaptionPageWatch::OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now) {
+  if (event.kind != PageEventKind::Loaded) notify_({.kind = WatchNote::Kind::Event, .event = event});
+  for (const KeeperAction& action : page.rules.OnEvent(event, now)) CarryOut(page, action);
+}
+
+void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action) {
   switch (action.kind) {
     case KeeperAction::Kind::Report:
       notify_({.kind = WatchNote::Kind::Problem, .error = action.error});
@@ -311,33 +316,27 @@ void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action, KeeperCl
       client_.Command("Page.stopLoading", json::object(), page.sessionId);
       client_.Command("Page.crash", json::object(), page.sessionId);
       notify_({.kind = WatchNote::Kind::EndingRenderer, .reason = action.reason});
-      break;
+      return;
     case KeeperAction::Kind::Reload:
       client_.Command("Page.reload", json::object(), page.sessionId);
       page.reloading = action.reason;
       notify_({.kind = WatchNote::Kind::Reloaded, .reason = action.reason});
-      // A question the page has left unanswered stands: a page already stuck when the reload is
-      // sent is told as hung no later than without the reload.
-      if (page.pingSent) return;
-      break;
+      return;
     case KeeperAction::Kind::ReplaceWindow:
       notify_({.kind = WatchNote::Kind::ReplacingWindow, .reason = action.reason});
       for (const auto& [targetId, watched] : pages_)
         if (&watched == &page) {
           ReplaceWindow(targetId);
-          break;
+          return;
         }
-      break;
+      return;
     case KeeperAction::Kind::BringBack:
       // A reload would load the other address, or an error page, again.
       client_.Command("Page.navigate", {{"url", page.home}}, page.sessionId);
       page.reloading = action.reason;
       notify_({.kind = WatchNote::Kind::Reloaded, .reason = action.reason});
-      break;
+      return;
   }
-  // The page starts over: it has the whole hang limit again to answer.
-  page.pingSent.reset();
-  page.nextPing = now + timings_.pingEvery;
 }
 
 void CaptionPageWatch::ReplaceWindow(const std::string& targetId) {
@@ -358,13 +357,14 @@ void CaptionPageWatch::OpenReplacement(const std::string& stuckId, const json& w
     if (JsonMember(bounds, edge).is_number_integer()) target[edge] = JsonMember(bounds, edge);
   ++replacementsOpening_;
   client_.Command("Target.createTarget", std::move(target), "",
-                  [this, stuckId](const json& result, KeeperClock::time_point) {
+                  [this, stuckId](const json& result, KeeperClock::time_point at) {
                     --replacementsOpening_;
-                    OnReplacementOpened(stuckId, JsonText(result, "targetId"));
+                    OnReplacementOpened(stuckId, JsonText(result, "targetId"), at);
                   });
 }
 
-void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std::string& newId) {
+void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std::string& newId,
+                                           KeeperClock::time_point now) {
   const auto stuck = pages_.find(stuckId);
   // The stuck window is left as it is when no new one opened: closing it would leave none.
   if (newId.empty() || stuck == pages_.end()) return;
@@ -374,9 +374,11 @@ void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std
   Attach(newId, home);
   Page& replacement = pages_.at(newId);
   replacement.rules = std::move(rules);
-  if (!replacement.sessionId.empty())
+  if (!replacement.sessionId.empty()) {
+    // Attached already: the new window is asked from now, not where the stuck one was.
+    replacement.rules.BeginAsking(now);
     notify_({.kind = WatchNote::Kind::WindowReplaced, .target = newId});
-  else
+  } else
     replacement.replacesStuckWindow = true;
   StopWatching(stuckId);
   client_.Command("Target.closeTarget", {{"targetId", stuckId}});
@@ -385,19 +387,17 @@ void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std
 void CaptionPageWatch::OnTime(KeeperClock::time_point now) {
   for (auto& [targetId, page] : pages_) {
     if (page.sessionId.empty()) continue;
-    while (auto action = page.rules.OnTime(now)) CarryOut(page, *action, now);
-    // Another address's page is not asked whether it answers: bringing the window back mends it.
-    if (page.showing != Showing::CaptionPage) continue;
-    if (page.pingSent && now - *page.pingSent >= timings_.hangLimit) {
-      page.pingSent.reset();
-      OnPageEvent(page, {PageEventKind::Hung, ""}, now);
-    } else if (!page.pingSent && now >= page.nextPing) {
-      page.pingSent = now;
-      page.nextPing = now + timings_.pingEvery;
-      client_.Command("Runtime.evaluate", {{"expression", "0"}}, page.sessionId,
-                      [this, target = targetId](const json&, KeeperClock::time_point) {
-                        if (Page* page = Attached(target)) page->pingSent.reset();
-                      });
+    while (auto action = page.rules.OnTime(now)) CarryOut(page, *action);
+    switch (page.rules.CheckAnswer(now)) {
+      case KeeperRules::AnswerDue::Nothing: break;
+      case KeeperRules::AnswerDue::Hung: OnPageEvent(page, {PageEventKind::Hung, ""}, now); break;
+      case KeeperRules::AnswerDue::Ask:
+        // Any answer will do: a page whose main thread is stuck gives none.
+        client_.Command("Runtime.evaluate", {{"expression", "0"}}, page.sessionId,
+                        [this, target = targetId](const json&, KeeperClock::time_point) {
+                          if (Page* page = Attached(target)) page->rules.Answered();
+                        });
+        break;
     }
   }
 }
@@ -408,8 +408,7 @@ std::optional<KeeperClock::time_point> CaptionPageWatch::NextDeadline() const {
   for (const auto& [targetId, page] : pages_) {
     if (page.sessionId.empty()) continue;
     if (auto due = page.rules.NextDeadline()) consider(*due);
-    if (page.showing != Showing::CaptionPage) continue;
-    consider(page.pingSent ? *page.pingSent + timings_.hangLimit : page.nextPing);
+    if (auto due = page.rules.NextAnswerDeadline()) consider(*due);
   }
   return next;
 }
@@ -482,8 +481,6 @@ void CaptionPageWatch::OnMainFrameNavigated(const std::string& targetId, const j
     if (page->showing == Showing::CaptionPage) return;
     // Back at the caption page, by itself or brought back: watched again from its new document.
     page->showing = Showing::CaptionPage;
-    page->pingSent.reset();
-    page->nextPing = now + timings_.pingEvery;
     OnPageEvent(*page, {PageEventKind::Loaded, ""}, now);
   }
 }
@@ -526,14 +523,12 @@ void CaptionPageWatch::DocumentFailed(Page& page, const std::string& requestId,
   if (!requestId.empty() && requestId == page.failedRequest) return;
   page.failedRequest = requestId;
   page.showing = Showing::NotLoaded;
-  page.pingSent.reset();
   OnPageEvent(page, {PageEventKind::LoadFailed, reason}, now);
 }
 
 void CaptionPageWatch::ShowsElsewhere(Page& page, const std::string& address,
                                       KeeperClock::time_point now) {
   page.showing = Showing::Elsewhere;
-  page.pingSent.reset();
   // Without its query, which may hold a sign-in's secrets.
   OnPageEvent(page, {PageEventKind::Left, std::string(PageAddress(address))}, now);
 }

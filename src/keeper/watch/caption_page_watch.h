@@ -2,11 +2,11 @@
 // finds the caption pages (the page the browser was started on, and any caption
 // window a later start hands to it; never another tab), attaches to each, runs the
 // observer in it before the page's own scripts and in the live page, hooks the
-// recognizers that already exist, answers the page's dialogs, asks the page now
-// and then whether it still answers, tells when the window shows another address
-// or a page that did not load (whatever runs there is never watched), and carries
-// out what each page's rules decide. It decides nothing itself about reloads and
-// notices.
+// recognizers that already exist, answers the page's dialogs, asks the page
+// whether it still answers when its rules say so, tells when the window shows
+// another address or a page that did not load (whatever runs there is never
+// watched), tells of the browser's end, and carries out what the rules decide. It
+// decides nothing itself about reloads, hangs and notices.
 #pragma once
 
 #include <functional>
@@ -44,6 +44,8 @@ class CaptionPageWatch {
   // Reports of the page attached in the session were lost in a flood, after every one of its
   // reports that came.
   void OnReportsLost(const std::string& sessionId, KeeperClock::time_point now);
+  // The browser has ended: tells the notice the rules call for (NoticeOfBrowserEnd).
+  void OnBrowserEnd(BrowserEnd end);
 
   std::size_t watchedPages() const { return pages_.size(); }
 
@@ -65,8 +67,6 @@ class CaptionPageWatch {
     std::string mainRequest{};    // the main frame's latest document request
     std::string failedRequest{};  // the document request whose failure was told
     bool bound = false;  // the binding is in place
-    std::optional<KeeperClock::time_point> pingSent{};
-    KeeperClock::time_point nextPing{};
     std::optional<ReloadReason> reloading{};  // a reload whose page is not back yet
     bool replacesStuckWindow = false;  // RVX opened it for a stuck one: told once attached
   };
@@ -108,12 +108,13 @@ class CaptionPageWatch {
   Page* Attached(const std::string& targetId);
   // Tells of the page's event (a page load is not told) and carries out what the rules make of it.
   void OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now);
-  void CarryOut(Page& page, const KeeperAction& action, KeeperClock::time_point now);
+  void CarryOut(Page& page, const KeeperAction& action);
   // A window for a hung page whose renderer did not end: the caption page again in a new window
   // of the stuck one's size and place, then the stuck one closed; its rules go on in the new one.
   void ReplaceWindow(const std::string& targetId);
   void OpenReplacement(const std::string& stuckId, const nlohmann::json& window);
-  void OnReplacementOpened(const std::string& stuckId, const std::string& newId);
+  void OnReplacementOpened(const std::string& stuckId, const std::string& newId,
+                           KeeperClock::time_point now);
 
   DevToolsClient& client_;
   KeeperTimings timings_;

@@ -4,25 +4,40 @@
 
 namespace rvx {
 
-bool ErrorNeedsThePerson(const std::string& error) {
-  // A language the service does not know and a grammar it rejects fail the same way after
-  // every reload, like a refused microphone.
-  for (const char* code : {"not-allowed", "audio-capture", "service-not-allowed",
-                           "language-not-supported", "bad-grammar"})
-    if (error == code) return true;
-  return false;
+namespace {
+
+// A language the service does not know and a grammar it rejects fail the same way after every
+// reload, like a refused microphone.
+constexpr ErrorForThePerson kErrorsForThePerson[] = {
+    {"not-allowed", StopCause::MicrophoneRefused},
+    {"service-not-allowed", StopCause::MicrophoneRefused},
+    {"audio-capture", StopCause::NoMicrophone},
+    {"language-not-supported", StopCause::SpeechRefused},
+    {"bad-grammar", StopCause::SpeechRefused},
+};
+
+const ErrorForThePerson* ErrorRow(std::string_view error) {
+  for (const ErrorForThePerson& row : kErrorsForThePerson)
+    if (row.code == error) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const ErrorForThePerson> ErrorsForThePerson() { return kErrorsForThePerson; }
+
+bool ErrorNeedsThePerson(const std::string& error) { return ErrorRow(error) != nullptr; }
+
+StopCause StopCauseOfError(std::string_view error) {
+  const ErrorForThePerson* row = ErrorRow(error);
+  return row ? row->cause : StopCause::SpeechRefused;
 }
 
 std::string ReloadReasonName(const ReloadReason& reason) {
-  switch (reason.kind) {
-    case ReloadReason::Kind::Ended: return "end";
-    case ReloadReason::Kind::Error: return reason.error;
-    case ReloadReason::Kind::Crash: return "crash";
-    case ReloadReason::Kind::Hang: return "hang";
-    case ReloadReason::Kind::Quiet: return "quiet";
-    case ReloadReason::Kind::Left: return "left-caption-page";
-    case ReloadReason::Kind::NotLoaded: return reason.error.empty() ? "not-loaded" : reason.error;
-  }
+  if (reason.kind == ReloadReason::Kind::Error) return reason.error;
+  if (reason.kind == ReloadReason::Kind::NotLoaded && !reason.error.empty()) return reason.error;
+  for (const OwnReloadReason& own : kOwnReloadReasons)
+    if (own.kind == reason.kind) return std::string(own.name);
   return "end";
 }
 
@@ -151,6 +166,7 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       due_.reset();
       endingRenderer_ = true;
       windowReplacementAt_ = now + timings_.rendererEndLimit;
+      AskAgainLater(now);
       return {{.kind = KeeperAction::Kind::EndRenderer, .reason = {ReloadReason::Kind::Hang, ""}}};
     case PageEventKind::Loaded:
       // A new document: whatever the old one did is gone with it. It is the caption page's (the
@@ -160,6 +176,9 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       due_.reset();
       dueForLostReports_ = false;
       bringBack_.reset();
+      // Back at the caption page from another address or an error page: asked again from now.
+      if (!atCaptionPage_) AskAgainLater(now);
+      atCaptionPage_ = true;
       return {};
     case PageEventKind::LoadFailed: {
       // An error page: no network, a wrong page address, the server's own error. Nothing runs in
@@ -169,6 +188,8 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       stoppedOnPurpose_ = false;
       due_.reset();
       dueForLostReports_ = false;
+      atCaptionPage_ = false;
+      asked_.reset();
       BringBackLater({ReloadReason::Kind::NotLoaded, event.error}, now);
       if (auto notice = Stopped(StopCause::PageNotLoaded)) return {*notice};
       return {};
@@ -195,6 +216,8 @@ std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClo
       stoppedOnPurpose_ = false;
       due_.reset();
       dueForLostReports_ = false;
+      atCaptionPage_ = false;
+      asked_.reset();
       if (!bringBack_) ++leaves_;
       BringBackLater({ReloadReason::Kind::Left, ""}, now);
       if (leaves_ >= timings_.leavesForNotice)
@@ -298,6 +321,9 @@ KeeperAction KeeperRules::Reload(ReloadReason reason, KeeperClock::time_point no
   due_.reset();
   dueForLostReports_ = false;
   lastEvent_ = now;
+  // A question the page has left unanswered stands: a page already stuck when the reload is sent
+  // is told as hung no later than without the reload.
+  if (!asked_) AskAgainLater(now);
   return {.kind = KeeperAction::Kind::Reload, .reason = std::move(reason)};
 }
 
@@ -306,6 +332,7 @@ KeeperAction KeeperRules::ReplaceWindow(KeeperClock::time_point now) {
   windowReplacementAt_.reset();
   KeeperAction replace = Reload({ReloadReason::Kind::Hang, ""}, now);
   replace.kind = KeeperAction::Kind::ReplaceWindow;
+  AskAgainLater(now);
   return replace;
 }
 
@@ -329,12 +356,38 @@ KeeperAction KeeperRules::BringBack(KeeperClock::time_point now) {
   due_.reset();
   dueForLostReports_ = false;
   lastEvent_ = now;
+  AskAgainLater(now);
   return {.kind = KeeperAction::Kind::BringBack, .reason = std::move(reason)};
 }
 
 void KeeperRules::ForgetBringingBack() {
   bringBacks_ = 0;
   leaves_ = 0;
+}
+
+void KeeperRules::AskAgainLater(KeeperClock::time_point now) {
+  asked_.reset();
+  nextQuestion_ = now + timings_.pingEvery;
+}
+
+void KeeperRules::BeginAsking(KeeperClock::time_point now) { AskAgainLater(now); }
+
+KeeperRules::AnswerDue KeeperRules::CheckAnswer(KeeperClock::time_point now) {
+  // Another address's page is not asked whether it answers: bringing the window back mends it.
+  if (!atCaptionPage_) return AnswerDue::Nothing;
+  if (asked_ && now - *asked_ >= timings_.hangLimit) {
+    asked_.reset();
+    return AnswerDue::Hung;
+  }
+  if (asked_ || now < nextQuestion_) return AnswerDue::Nothing;
+  asked_ = now;
+  nextQuestion_ = now + timings_.pingEvery;
+  return AnswerDue::Ask;
+}
+
+std::optional<KeeperClock::time_point> KeeperRules::NextAnswerDeadline() const {
+  if (!atCaptionPage_) return std::nullopt;
+  return asked_ ? *asked_ + timings_.hangLimit : nextQuestion_;
 }
 
 }  // namespace rvx

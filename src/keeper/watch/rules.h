@@ -1,13 +1,17 @@
-// When RVX reloads a caption page whose speech recognition has stopped, and
-// when it tells the streamer that the captions stopped for good. Pure:
-// the page's recognition events and a clock go in, actions come out, so every
-// rule is tested with a fake clock.
+// When RVX reloads a caption page whose speech recognition has stopped, when a
+// page counts as hung, and when it tells the streamer that the captions stopped
+// for good (which errors a reload cannot mend, how many crashes, the browser's
+// end). Every keeper decision is made here; the watch carries them out and the
+// report only words them. Pure: the page's recognition events and a clock go in,
+// actions come out, so every rule is tested with a fake clock.
 #pragma once
 
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/setting_defaults.h"
@@ -71,6 +75,22 @@ struct ReloadReason {
 // "quiet", "left-caption-page", the reason the page did not load ("ERR_NAME_NOT_RESOLVED").
 std::string ReloadReasonName(const ReloadReason& reason);
 
+// The names of the reasons the keeper gives itself, which the window puts in its own words. A
+// reload for an error, or for a page that did not load, is named by the code the browser gave
+// ("network", "ERR_NAME_NOT_RESOLVED", "HTTP 404"), or "not-loaded" when it gave none.
+struct OwnReloadReason {
+  ReloadReason::Kind kind;
+  std::string_view name;
+};
+inline constexpr OwnReloadReason kOwnReloadReasons[] = {
+    {ReloadReason::Kind::Ended, "end"},
+    {ReloadReason::Kind::Crash, "crash"},
+    {ReloadReason::Kind::Hang, "hang"},
+    {ReloadReason::Kind::Quiet, "quiet"},
+    {ReloadReason::Kind::Left, "left-caption-page"},
+    {ReloadReason::Kind::NotLoaded, "not-loaded"},
+};
+
 // What the keeper does about a page.
 struct KeeperAction {
   enum class Kind {
@@ -91,6 +111,11 @@ struct KeeperAction {
   CaptionsNotice notice{};  // for Notice
 };
 
+// This many renderer crashes within the crash window stop the captions for good. Written once:
+// the rules count with them and the notice's sentence says them.
+inline constexpr int kCrashesForNotice = 3;
+inline constexpr std::chrono::minutes kCrashWindow{5};
+
 struct KeeperTimings {
   // How long a page has to call start() again by itself after an end.
   std::chrono::milliseconds restartGrace{3000};
@@ -102,8 +127,8 @@ struct KeeperTimings {
   // No recognition event for this long while a recognizer runs: reload. Zero turns it off.
   std::chrono::milliseconds quietLimit{std::chrono::minutes(kDefaultKeepRunningQuietMinutes)};
   // This many renderer crashes within the window stop the captions for good.
-  int crashesForNotice = 3;
-  std::chrono::milliseconds crashWindow{std::chrono::minutes(5)};
+  int crashesForNotice = kCrashesForNotice;
+  std::chrono::milliseconds crashWindow{kCrashWindow};
   // A caption window that goes to another address this many times, with no result in between,
   // stops the captions for good (it is still brought back each time).
   int leavesForNotice = 3;
@@ -121,9 +146,24 @@ struct KeeperTimings {
   bool coveredWindowDraws = true;
 };
 
-// Errors that a reload cannot mend: the microphone is missing, busy or refused, or the
-// recognizer is not allowed. They are reported, never answered with a reload loop.
+// An error code that a reload cannot mend, and the cause the captions stop for when the page
+// does not mend it itself.
+struct ErrorForThePerson {
+  std::string_view code;
+  StopCause cause;
+};
+
+// Every error that a reload cannot mend: the microphone is missing, busy or refused, the
+// recognizer is not allowed, or the service refuses the request. They are reported, never
+// answered with a reload loop.
+std::span<const ErrorForThePerson> ErrorsForThePerson();
+
+// Whether the error is one of ErrorsForThePerson.
 bool ErrorNeedsThePerson(const std::string& error);
+
+// The cause an error of ErrorsForThePerson stops the captions for; any other error stops them
+// for none of these, and is told as SpeechRefused.
+StopCause StopCauseOfError(std::string_view error);
 
 // Silence: the recognizer heard no speech for some seconds ("no-speech"). A streamer's quiet
 // minute is no failing service: a page that does not start again after it is reloaded after the
@@ -161,6 +201,26 @@ class KeeperRules {
   // When the reload or the notice of OnTime falls due, the window's replacement aside.
   std::optional<KeeperClock::time_point> ReloadOrNoticeDeadline() const;
 
+  // Whether the page still answers, while its window shows the caption page: it is asked every
+  // pingEvery, and is hung once a question has gone unanswered for hangLimit. Every action that
+  // starts the page over (a reload, the end of its renderer, a new window, a bring-back) and its
+  // return to the caption page give it the whole hang limit again; only a question left
+  // unanswered when a reload is sent stands, so that a page already stuck then is told as hung
+  // no later than without the reload.
+  enum class AnswerDue {
+    Nothing,
+    Ask,   // ask the page now whether it answers; Answered takes its answer
+    Hung,  // the page has not answered: it is hung (an OnEvent of PageEventKind::Hung follows)
+  };
+  // The page's window is attached: its first question comes pingEvery from now.
+  void BeginAsking(KeeperClock::time_point now);
+  // What has fallen due by now.
+  AnswerDue CheckAnswer(KeeperClock::time_point now);
+  // The page answered a question.
+  void Answered() { asked_.reset(); }
+  // When CheckAnswer has something to do next, if ever.
+  std::optional<KeeperClock::time_point> NextAnswerDeadline() const;
+
   // The wait after the grace before the next reload after a mendable error.
   std::chrono::milliseconds CurrentBackOff() const;
   // The wait before the window is next brought back to the caption page.
@@ -190,6 +250,8 @@ class KeeperRules {
   KeeperAction BringBack(KeeperClock::time_point now);
   // Results: the caption page works again, and its next leave or failed load waits the first step.
   void ForgetBringingBack();
+  // The page starts over: its next question comes pingEvery from now, none is outstanding.
+  void AskAgainLater(KeeperClock::time_point now);
 
   KeeperTimings timings_;
   bool recognizing_ = false;        // a recognizer was started and not deliberately stopped
@@ -220,6 +282,10 @@ class KeeperRules {
   KeeperClock::time_point bringBackAt_{};
   int bringBacks_ = 0;
   int leaves_ = 0;
+  // Whether the page still answers: only a window at the caption page is asked.
+  bool atCaptionPage_ = true;
+  std::optional<KeeperClock::time_point> asked_;  // the question not answered yet
+  KeeperClock::time_point nextQuestion_{};
 };
 
 }  // namespace rvx

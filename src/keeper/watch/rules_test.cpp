@@ -1,5 +1,7 @@
 #include "keeper/watch/rules.h"
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -225,6 +227,37 @@ INSTANTIATE_TEST_SUITE_P(
         if (*c != '-') name += *c;
       return name;
     });
+
+// The one table of the errors a reload cannot mend: each code stops the captions for the cause
+// whose notice tells the person what to do about that code, in both languages, and no code is
+// in it that this list does not name.
+TEST(KeeperRules, EachErrorForThePersonStopsForACauseWhoseNoticeSaysWhatToDo) {
+  const struct {
+    std::string_view code;
+    StopCause cause;
+    std::string_view japanese;  // what the Japanese sentence asks for
+    std::string_view english;
+  } expected[] = {
+      {"not-allowed", StopCause::MicrophoneRefused, "マイクを許可", "allow the microphone"},
+      {"service-not-allowed", StopCause::MicrophoneRefused, "マイクを許可", "allow the microphone"},
+      {"audio-capture", StopCause::NoMicrophone, "マイクを接続", "plug in the microphone"},
+      {"language-not-supported", StopCause::SpeechRefused, "別の言語", "another language"},
+      {"bad-grammar", StopCause::SpeechRefused, "別の言語", "another language"},
+  };
+  ASSERT_EQ(ErrorsForThePerson().size(), std::size(expected));
+  for (const ErrorForThePerson& row : ErrorsForThePerson()) {
+    SCOPED_TRACE(row.code);
+    const auto c = std::find_if(std::begin(expected), std::end(expected),
+                                [&](const auto& e) { return e.code == row.code; });
+    ASSERT_NE(c, std::end(expected));
+    EXPECT_EQ(row.cause, c->cause);
+    EXPECT_TRUE(ErrorNeedsThePerson(std::string(row.code)));
+    EXPECT_EQ(StopCauseOfError(row.code), c->cause);
+    const CaptionsNotice notice{CaptionsNotice::Kind::Stopped, row.cause};
+    EXPECT_NE(NoticeText(notice, UiLanguage::Japanese).find(c->japanese), std::string_view::npos);
+    EXPECT_NE(NoticeText(notice, UiLanguage::English).find(c->english), std::string_view::npos);
+  }
+}
 
 TEST(KeeperRules, BackOffDoublesUpToAMinuteAndResetsAfterAMinuteOfResults) {
   KeeperRules rules;
