@@ -93,9 +93,8 @@ class RunAutoLaunchTest : public ::testing::Test {
   }
 
   void Run() {
-    const KeeperStarterFactory keeperFactory = [this](const std::string& dataFolder,
-                                                      int quietMinutes) {
-      keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+    const KeeperStarterFactory keeperFactory = [this](const KeeperOrder& order) {
+      keeperRequests.push_back(order.dataFolder + " " + std::to_string(order.quietMinutes));
       return std::unique_ptr<ProgramStarter>(new ForwardingStarter(keeperStarter));
     };
     RunAutoLaunch(windows, starter, keeperFactory, places, session,

@@ -1,5 +1,7 @@
 #include "core/microphone_preferences.h"
 
+#include "core/browser_launch.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -183,7 +185,7 @@ std::string MicrophoneWarningText(const MicrophoneNotWritten& notWritten) {
 std::string PreferencesFilePath(std::string_view dataFolder) {
   const char separator = !dataFolder.empty() && dataFolder.back() == '\\' ? '\\' : '/';
   std::string path(dataFolder);
-  path += "Profile";
+  path += kProfileFolderName;
   path += separator;
   path += "Default";
   path += separator;

@@ -75,7 +75,7 @@ TEST_F(KeeperProgramTest, AutoGivesTheKeeperTheQuietMinutesOfTheFileOrTen) {
     ASSERT_GT(argv.size(), 2u);
     const std::optional<KeeperLaunch> launch = ParseKeeperCommandLine({argv.begin() + 2, argv.end()});
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->quietMinutes, minutes);
+    EXPECT_EQ(launch->order.quietMinutes, minutes);
     for (pid_t keeper : keepers) kill(keeper, SIGKILL);
     EXPECT_TRUE(Within(5000ms, [&] { return KeepersOf(dataFolder).empty(); }));
   }
@@ -242,7 +242,7 @@ class CaptionsNoticeTest : public KeeperProgramTest {
       GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/install-deps --test)";
     KeeperProgramTest::SetUp();
     environment.Set("LANGUAGE", "en");
-    environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300");
+    keeperWaits = "grace=300";
   }
 
   NotificationServiceForTests notifications{scratch.path(), environment};

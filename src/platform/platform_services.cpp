@@ -32,8 +32,8 @@ class SystemPlatformServices : public PlatformServices {
     if (!programs_) programs_ = MakeProgramStarter(false, DataFolder() + std::string(kBrowserLogFile));
     return *programs_;
   }
-  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) override {
-    return keeperStarters_(dataFolder, quietMinutes);
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const KeeperOrder& order) override {
+    return keeperStarters_(order);
   }
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }

@@ -203,9 +203,8 @@ struct FakePlatformServices : PlatformServices {
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return realPrograms ? *realPrograms : programs; }
-  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
-                                                 int quietMinutes) override {
-    keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const KeeperOrder& order) override {
+    keeperRequests.push_back(order.dataFolder + " " + std::to_string(order.quietMinutes));
     struct Forward : ProgramStarter {
       explicit Forward(FakeProgramStarter& to) : to(to) {}
       void Start(const std::string& program, const std::vector<std::string>& arguments,

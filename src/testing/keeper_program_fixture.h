@@ -97,13 +97,22 @@ class KeeperProgramTest : public ::testing::Test {
     std::ofstream(scratch.path() / "page.script") << script;
   }
 
+  // Runs "RVX -auto"; with keeperWaits set, RVX's entry for tests beside it instead
+  // (testing/program_for_tests.cpp), whose keepers start with those waits.
   Outcome RunAuto() {
     const std::filesystem::path errorsPath = scratch.path() / "stderr";
-    const std::string program = (app / "RVX").string();
+    const std::filesystem::path forTests = app / "rvx-program-for-tests";
+    if (!keeperWaits.empty() && !std::filesystem::exists(forTests))
+      std::filesystem::copy_file(RVX_PROGRAM_FOR_TESTS, forTests);
+    const std::string program = (keeperWaits.empty() ? app / "RVX" : forTests).string();
+    const std::string waits = "--keeper-waits=" + keeperWaits;
     const pid_t child = fork();
     if (child == 0) {
       if (!freopen(errorsPath.c_str(), "w", stderr)) _exit(126);
-      execl(program.c_str(), program.c_str(), "-auto", nullptr);
+      if (keeperWaits.empty())
+        execl(program.c_str(), program.c_str(), "-auto", nullptr);
+      else
+        execl(program.c_str(), program.c_str(), waits.c_str(), "-auto", nullptr);
       _exit(127);
     }
     Outcome run;
@@ -118,6 +127,9 @@ class KeeperProgramTest : public ::testing::Test {
   EnvironmentForTests environment;
   std::filesystem::path app;
   std::string dataFolder;
+  // Shorter waits for the keeper, as testing/keeper_waits_text.h reads them ("grace=300,...");
+  // empty: the rules' own, with the built program itself.
+  std::string keeperWaits;
 };
 
 }  // namespace rvx
