@@ -4,7 +4,8 @@
 // -auto's own. These come as options before "-auto":
 //   rvx-program-for-tests [--keeper-waits=grace=300,first-back-off=100,...] [--early-end-wait=MS] -auto
 // and reach the keeper through its launch contract; the keeper's own switch runs the keeper as
-// RVX does. RVX itself takes neither option.
+// RVX does. RVX itself takes neither option. Like RVX it finds its settings file by its own name
+// and folder: a test copies it in as "RVX".
 #include <charconv>
 #include <chrono>
 #include <cstdio>
