@@ -34,9 +34,9 @@ class AutoLaunchServices : public LaunchServices {
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
   CaptionWindowSystem& CaptionWindows() override { return windows_; }
   std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder,
-                                                            const std::string& pageUrl,
+                                                            const CaptionPage& page,
                                                             const MicrophoneChoice& choice) override {
-    return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    return rvx::WriteMicrophoneChoice(dataFolder, page, choice);
   }
   ProgramStarter& Programs() override { return starter_; }
   std::unique_ptr<ProgramStarter> KeeperPrograms(const KeeperOrder& order) override {

@@ -281,7 +281,7 @@ TEST_F(RunAutoLaunchTest, TheMicrophoneIsWrittenBetweenTheCloseAndTheStart) {
                   "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB Mic\r\n");
     Run();
     ASSERT_GE(used.started.size(), 2u);
-    EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, used.started[1]));
+    EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, CaptionPageAt(used.started[1])));
     EXPECT_THAT(Warnings(), ::testing::IsEmpty());
   }
 }

@@ -26,7 +26,7 @@ class LaunchServices {
   // touches nothing. The answer says why when it could not be written; it never throws
   // (std::bad_alloc aside).
   virtual std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder,
-                                                                    const std::string& pageUrl,
+                                                                    const CaptionPage& page,
                                                                     const MicrophoneChoice& choice) = 0;
   // Starts the browser.
   virtual ProgramStarter& Programs() = 0;

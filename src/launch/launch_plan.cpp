@@ -14,7 +14,7 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
   plan.variant = variant;
   plan.dataFolder = dataFolder;
   plan.storedBrowser = settings.browserPath;
-  plan.captionPage = captionPage;
+  plan.captionPage = CaptionPageAt(captionPage);
   plan.appMode = settings.appMode;
   plan.microphone = {settings.microphone, settings.microphoneName};
   plan.keepDrawing = settings.keepDrawing;
@@ -45,7 +45,7 @@ LaunchPlan MakeLaunchPlan(const AutoLaunchSettings& settings, const std::string&
 }
 
 KeeperOrder KeeperOrderOf(const LaunchPlan& plan) {
-  return {plan.dataFolder, plan.captionPage, plan.watch.quietMinutes, plan.keepDrawing};
+  return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing};
 }
 
 LaunchOutcome LaunchCaptions(const LaunchPlan& plan, LaunchServices& services,
@@ -65,7 +65,7 @@ LaunchOutcome LaunchCaptions(const LaunchPlan& plan, LaunchServices& services,
       PageWatchNeeded(plan.watch) ? services.KeeperPrograms(KeeperOrderOf(plan)) : nullptr;
   outcome.kept = keeper != nullptr;
   try {
-    StartChrome(keeper ? *keeper : services.Programs(), outcome.browser.path, plan.captionPage,
+    StartChrome(keeper ? *keeper : services.Programs(), outcome.browser.path, plan.captionPage.address,
                 plan.appMode, plan.browserSwitches);
   } catch (const std::runtime_error&) {
     if (telling.startFailed) telling.startFailed(outcome.browser);

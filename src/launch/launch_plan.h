@@ -32,7 +32,7 @@ struct LaunchPlan {
   LaunchVariant variant = LaunchVariant::Window;
   std::string dataFolder;    // ends in its separator; holds the profile, the keeper's files
   std::string storedBrowser; // the browser as stored; FindBrowser finds the one that starts
-  std::string captionPage;   // the caption page's address
+  CaptionPage captionPage;   // the caption page's address and its origin, read once
   bool appMode = false;      // the page opens as an application window ("--app=")
   std::vector<std::string> browserSwitches;  // BuildChromeArgs, the pipe's switch as the watch needs
   MicrophoneChoice microphone;               // "Microphone", "MicrophoneName"

@@ -55,9 +55,10 @@ struct FakeLaunchServices : LaunchServices {
     return found;
   }
   CaptionWindowSystem& CaptionWindows() override { return windows; }
-  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                             const MicrophoneChoice& choice) override {
-    steps.lines.push_back("microphone " + choice.microphone + " for " + pageUrl + " in " + dataFolder);
+    steps.lines.push_back("microphone " + choice.microphone + " for " + page.origin.value_or("no origin") +
+                          " in " + dataFolder);
     return microphoneFails ? std::optional<MicrophoneNotWritten>(MicrophoneNotWritten{}) : std::nullopt;
   }
   ProgramStarter& Programs() override { return plain; }
@@ -120,15 +121,15 @@ TEST(LaunchCaptions, BothCallersTakeTheStepsInOneOrderAndThePipeFollowsThePageWa
       if (keepRunning)
         EXPECT_THAT(services.steps.lines,
                     ElementsAre("find /stored/browser", "close caption windows",
-                                "microphone mic-1 for https://captions.test/p in /d/",
+                                "microphone mic-1 for https://captions.test:443 in /d/",
                                 "keeper for https://captions.test/p", "start /opt/browser by the keeper"));
       else
         EXPECT_THAT(services.steps.lines,
                     ElementsAre("find /stored/browser", "close caption windows",
-                                "microphone mic-1 for https://captions.test/p in /d/",
+                                "microphone mic-1 for https://captions.test:443 in /d/",
                                 "start /opt/browser by the plain starter"));
       if (!keepRunning) {
-        EXPECT_EQ(services.plain.arguments, ChromeArguments(plan.captionPage, true, plan.browserSwitches));
+        EXPECT_EQ(services.plain.arguments, ChromeArguments(plan.captionPage.address, true, plan.browserSwitches));
         continue;
       }
       // The keeper is told its page, folder, quiet limit and covered window by the plan.

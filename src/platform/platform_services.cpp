@@ -38,9 +38,9 @@ class SystemPlatformServices : public PlatformServices {
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
-  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                    const MicrophoneChoice& choice) override {
-    return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    return rvx::WriteMicrophoneChoice(dataFolder, page, choice);
   }
   std::optional<std::string> ReadSmallFile(const std::string& path) override {
     try {

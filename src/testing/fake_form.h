@@ -224,11 +224,11 @@ struct FakePlatformServices : PlatformServices {
     const auto found = foundBrowsers.find(storedPath);
     return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
   }
-  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                             const MicrophoneChoice& choice) override {
-    microphoneWrites.push_back({dataFolder, pageUrl, choice, captionWindows.open.size(),
+    microphoneWrites.push_back({dataFolder, page.address, choice, captionWindows.open.size(),
                                 programs.starts.size() + keeperPrograms.starts.size()});
-    if (writeMicrophoneIntoProfile) return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    if (writeMicrophoneIntoProfile) return rvx::WriteMicrophoneChoice(dataFolder, page, choice);
     return microphoneNotWritten;
   }
   // The keeper's status file and lock are the real ones: tests write the file and take the lock
