@@ -1,12 +1,11 @@
 #include "core/microphone_preferences.h"
 
-#include "core/browser_launch.h"
-
 #include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
 
+#include "core/browser_launch.h"
 #include "core/utf8.h"
 
 namespace rvx {
