@@ -71,7 +71,7 @@ struct FakeLaunchServices : LaunchServices {
   }
 
   LaunchSteps steps;
-  BrowserChoice found{"/opt/browser", {}};
+  BrowserChoice found{"/opt/browser", "", {}, false};
   bool microphoneFails = false;
   RecordingWindows windows{steps};
   RecordingStarter plain{steps, "plain starter"};
@@ -147,7 +147,7 @@ TEST(LaunchCaptions, BothCallersTakeTheStepsInOneOrderAndThePipeFollowsThePageWa
 TEST(LaunchCaptions, TellsEachTurnAtItsStep) {
   for (const LaunchPlan& plan : BothCallersPlans(true)) {
     FakeLaunchServices lost;
-    lost.found = {"", {"/usr/bin/google-chrome"}};
+    lost.found = {"", "", {"/usr/bin/google-chrome"}, false};
     EXPECT_THROW(LaunchCaptions(plan, lost), std::runtime_error);
     EXPECT_THAT(lost.steps.lines, ElementsAre("find /stored/browser"));
 
