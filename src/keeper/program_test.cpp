@@ -271,7 +271,12 @@ TEST_F(CaptionsNoticeTest, StoppedThenRunningAgainReachTheServiceAsOneReplacedNo
   // "Running again" takes the place of "stopped": the same notice, now of normal urgency.
   EXPECT_EQ(notices[1], id + "|NORMAL|RVX|Captions running again|Speech recognition delivers "
                              "captions again.");
-  // The log has one line per notice; the status file the notice's words.
+  // The log has one line per notice; the status file the notice's words. The report's own thread
+  // writes both, and may do so a moment after the notice has reached the service.
+  EXPECT_TRUE(Within(5000ms, [&] {
+    return ReadText(app / "RVX-captions.log").find("notice: Captions running again") != std::string::npos &&
+           ReadText(app / "RVX-captions.status").find("notice=running-again\n") != std::string::npos;
+  }));
   const std::string log = ReadText(app / "RVX-captions.log");
   EXPECT_THAT(log, HasSubstr("notice: Captions stopped (microphone-refused)"));
   EXPECT_THAT(log, HasSubstr("notice: Captions running again (microphone-refused)"));
