@@ -11,7 +11,7 @@
 //   tab's flood never reaches the keeper: it watches the caption page alone);
 // - a page that fails three times, then has 72 s of results in three recognitions and ends
 //   after "network": how long after that end the reload comes (the back-off back at its first
-//   step), with the timing seam's short timings;
+//   step), with short timings;
 // - a page that restarts itself after "network" errors four times a second (as Chromium's do):
 //   the bytes the keeper writes to disk per minute;
 // - the desktop notices, received by a real notification service (a private session bus and
@@ -54,7 +54,6 @@
 #include "keeper_bench.h"
 #include "keeper/report/report_writer.h"
 #include "keeper/run.h"
-#include "keeper/timing_seam.h"
 #include "keeper/report/notice_sender.h"
 #include "platform/program_start.h"
 #include "testing/child_process.h"
@@ -192,7 +191,7 @@ int CaptionPageFloodFigure(const fs::path& scratch) {
 // A page whose recognition fails with "network" three times (each reloaded, the back-off
 // climbing to its largest step), then runs 72 s with a result a second in three recognitions,
 // each ended by the service and started again by the page; then a "network" end. With the
-// timing seam's grace 0.5 s and steps 1 ... 8 s: how long after that end the reload comes
+// short timings' grace 0.5 s and steps 1 ... 8 s: how long after that end the reload comes
 // (goal: the grace and the first step, 1.5 s; a back-off that never came down waits 8.5 s).
 int BackOffResetFigure(const fs::path& scratch) {
   const std::string failing = "0 {\"event\":\"start()\"}\n50 {\"event\":\"error\",\"error\":\"network\"}\n"
@@ -207,8 +206,10 @@ int BackOffResetFigure(const fs::path& scratch) {
   }
   script += std::to_string(at + 400) + " {\"event\":\"error\",\"error\":\"network\"}\n";
   script += std::to_string(at + 410) + " {\"event\":\"end\"}\n---\n0 close\n";
-  const rvx::KeeperTimings timings =
-      rvx::KeeperTimingsWithTestValues({}, "grace=500,first-back-off=1000,largest-back-off=8000");
+  rvx::KeeperTimings timings;
+  timings.restartGrace = std::chrono::milliseconds(500);
+  timings.firstBackOff = std::chrono::milliseconds(1000);
+  timings.largestBackOff = std::chrono::milliseconds(8000);
   std::vector<double> waits;  // from each end after an error to its reload
   std::optional<Clock::time_point> ended;
   bool failed = false;

@@ -361,10 +361,12 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
   }
   std::ofstream(BrowserLog(), std::ios::binary) << old;
   // -auto waits for the recorder's end (the wait ends with it), so all it printed has been
-  // printed when -auto's stderr is read; long enough for a loaded machine.
-  setenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT", "20000", 1);
+  // printed when -auto's stderr is read; long enough for a loaded machine. RVX's entry for tests
+  // takes the wait (testing/program_for_tests.cpp).
+  fs::copy_file(RVX_PROGRAM_FOR_TESTS, app / "RVX", fs::copy_options::overwrite_existing);
+  const Strings autoWithLongWait{"--early-end-wait=20000", "-auto"};
 
-  Outcome run = Start({"-auto"});
+  Outcome run = Start(autoWithLongWait);
   ASSERT_TRUE(Recorded());
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(rvx::WithoutPlaceholderWarning(run.errors), "");
@@ -382,8 +384,7 @@ TEST_F(ProgramTest, AutoKeepsTheBrowsersOutputInItsLogAndTellsAFailedStart) {
 
   // Ending at once with status 1: -auto tells it, and the log keeps growing below its bound.
   setenv("RVX_RECORD_EXIT", "1", 1);
-  run = Start({"-auto"});
-  unsetenv("RVX_TEST_ONLY_AUTO_EARLY_END_WAIT");
+  run = Start(autoWithLongWait);
   unsetenv("RVX_RECORD_EXIT");
   unsetenv("RVX_RECORD_PRINT");
   EXPECT_EQ(run.status, 1);

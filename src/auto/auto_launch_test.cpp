@@ -93,9 +93,8 @@ class RunAutoLaunchTest : public ::testing::Test {
   }
 
   void Run() {
-    const KeeperStarterFactory keeperFactory = [this](const std::string& dataFolder,
-                                                      int quietMinutes) {
-      keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+    const KeeperStarterFactory keeperFactory = [this](const KeeperOrder& order) {
+      keeperRequests.push_back(order.dataFolder + " " + std::to_string(order.quietMinutes));
       return std::unique_ptr<ProgramStarter>(new ForwardingStarter(keeperStarter));
     };
     RunAutoLaunch(windows, starter, keeperFactory, places, session,
@@ -282,7 +281,7 @@ TEST_F(RunAutoLaunchTest, TheMicrophoneIsWrittenBetweenTheCloseAndTheStart) {
                   "\r\nMicrophone=alsa_input.usb\r\nMicrophoneName=USB Mic\r\n");
     Run();
     ASSERT_GE(used.started.size(), 2u);
-    EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, used.started[1]));
+    EXPECT_EQ(atStart, PreferencesWithMicrophone("", {"alsa_input.usb", "USB Mic"}, CaptionPageAt(used.started[1])));
     EXPECT_THAT(Warnings(), ::testing::IsEmpty());
   }
 }

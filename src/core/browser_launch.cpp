@@ -14,7 +14,7 @@ std::vector<std::string> CaptionTitles(LaunchVariant variant) {
 }
 
 std::string ProfileFolder(std::string_view dataFolder) {
-  return std::string(dataFolder) + "Profile";
+  return std::string(dataFolder) + std::string(kProfileFolderName);
 }
 
 void CloseCaptionWindows(CaptionWindowSystem& windows, LaunchVariant variant,

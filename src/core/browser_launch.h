@@ -1,16 +1,9 @@
 // Starting the browser on the caption page: closing the caption windows of
 // earlier starts, composing the browser's switches and starting it. The
-// sequences live here; the window system and the process start are behind the
-// small interfaces below, which src/platform implements.
-//
-// A caller's launch, in this order, with one connection to the display:
-//   display = NewDisplayConnection();
-//   session = CurrentDisplaySession(*display);
-//   CloseCaptionWindows(*OpenCaptionWindowSystem(display), variant, DataFolder());
-//   ... compose the URL ...
-//   StartChrome(*MakeProgramStarter(), chromePath, url, appMode,
-//               BuildChromeArgs(variant, DataFolder(), width, height, x, y,
-//                               session.browserSwitches));
+// steps live here; the window system and the process start are behind the
+// small interfaces below, which src/platform implements. Both callers (the
+// window's Show and -auto) run them in one order through LaunchCaptions
+// (launch/launch_plan.h).
 #pragma once
 
 #include <chrono>
@@ -89,10 +82,16 @@ class ProgramStarter {
 // What `-auto` prints for a browser that ended at its start, in English.
 std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end);
 
-// Makes the starter that starts the browser with a caption keeper, for the data folder and the
-// quiet limit in minutes.
-using KeeperStarterFactory =
-    std::function<std::unique_ptr<ProgramStarter>(const std::string& dataFolder, int quietMinutes)>;
+// What a caption keeper is to keep, as the launch plan gives it to the keeper's starter.
+struct KeeperOrder {
+  std::string dataFolder;   // ends in its separator: the keeper's lock, status, log and profile
+  std::string captionPage;  // the caption page's address, as the browser opens it
+  int quietMinutes = 0;     // a page silent for longer is reloaded; 0: never
+  bool keepDrawing = false; // the browser keeps a covered window drawing (kKeepDrawingSwitches)
+};
+
+// Makes the starter that starts the browser with a caption keeper for the order.
+using KeeperStarterFactory = std::function<std::unique_ptr<ProgramStarter>(const KeeperOrder& order)>;
 
 // How long CloseCaptionWindows waits for windows to close and the profile to be released, in all.
 inline constexpr std::chrono::milliseconds kCaptionCloseBound{5000};
@@ -101,6 +100,9 @@ inline constexpr std::chrono::milliseconds kCaptionPollPause{10};
 
 // The caption window titles the variant closes, in search order.
 std::vector<std::string> CaptionTitles(LaunchVariant variant);
+
+// The name of the browser profile's folder in the data folder.
+inline constexpr std::string_view kProfileFolderName = "Profile";
 
 // The browser profile folder inside dataFolder (which ends in its path separator).
 std::string ProfileFolder(std::string_view dataFolder);

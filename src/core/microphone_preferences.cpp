@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/browser_launch.h"
 #include "core/utf8.h"
 
 namespace rvx {
@@ -41,7 +42,9 @@ Json& ObjectMember(Json& parent, const char* key, std::string_view path) {
 
 }  // namespace
 
-std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl) {
+namespace {
+
+std::optional<std::string> OriginOf(std::string_view pageUrl) {
   const std::size_t schemeEnd = pageUrl.find("://");
   if (schemeEnd == std::string_view::npos) return std::nullopt;
   const std::string scheme = LowerAscii(pageUrl.substr(0, schemeEnd));
@@ -65,7 +68,16 @@ std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl)
   const std::string host = LowerAscii(hostText);
   if (!IsPlainHost(host)) return std::nullopt;
   if (scheme == "http" && host != "localhost" && host != "127.0.0.1") return std::nullopt;
-  return scheme + "://" + host + ":" + std::to_string(port) + ",*";
+  return scheme + "://" + host + ":" + std::to_string(port);
+}
+
+}  // namespace
+
+CaptionPage CaptionPageAt(std::string_view pageUrl) { return {std::string(pageUrl), OriginOf(pageUrl)}; }
+
+std::optional<std::string> MicrophonePermissionPattern(const CaptionPage& page) {
+  if (!page.origin) return std::nullopt;
+  return *page.origin + ",*";
 }
 
 namespace {
@@ -121,7 +133,7 @@ void RefuseTextThatIsNotUtf8(std::string_view text, const char* key, MicrophoneT
                            trouble, at, byte);
 }
 
-Json WithChoice(Json root, const MicrophoneChoice& choice, std::string_view pageUrl) {
+Json WithChoice(Json root, const MicrophoneChoice& choice, const CaptionPage& page) {
   const bool systemDefault = choice.microphone == kDefaultMicrophone;
   if (!systemDefault) {
     RefuseTextThatIsNotUtf8(choice.microphone, "Microphone", MicrophoneTrouble::DeviceNotUtf8);
@@ -141,7 +153,7 @@ Json WithChoice(Json root, const MicrophoneChoice& choice, std::string_view page
     media["default_audio_capture_device"] = choice.microphone;
   }
 
-  if (const std::optional<std::string> pattern = MicrophonePermissionPattern(pageUrl)) {
+  if (const std::optional<std::string> pattern = MicrophonePermissionPattern(page)) {
     Json& profile = ObjectMember(root, "profile", "profile");
     Json& contentSettings = ObjectMember(profile, "content_settings", "profile.content_settings");
     Json& exceptions = ObjectMember(contentSettings, "exceptions", "profile.content_settings.exceptions");
@@ -161,15 +173,15 @@ std::string PreferencesText(const Json& root) {
 }  // namespace
 
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
-                                      std::string_view pageUrl) {
-  return PreferencesText(WithChoice(ParsePreferences(preferences), choice, pageUrl));
+                                      const CaptionPage& page) {
+  return PreferencesText(WithChoice(ParsePreferences(preferences), choice, page));
 }
 
 std::optional<std::string> PreferencesChangedForMicrophone(std::string_view preferences,
                                                            const MicrophoneChoice& choice,
-                                                           std::string_view pageUrl) {
+                                                           const CaptionPage& page) {
   const Json before = ParsePreferences(preferences);
-  const Json after = WithChoice(before, choice, pageUrl);
+  const Json after = WithChoice(before, choice, page);
   // The choice changes no value of an existing file (whatever the browser's spacing): no write.
   if (!preferences.empty() && after == before) return std::nullopt;
   return PreferencesText(after);
@@ -183,7 +195,7 @@ std::string MicrophoneWarningText(const MicrophoneNotWritten& notWritten) {
 std::string PreferencesFilePath(std::string_view dataFolder) {
   const char separator = !dataFolder.empty() && dataFolder.back() == '\\' ? '\\' : '/';
   std::string path(dataFolder);
-  path += "Profile";
+  path += kProfileFolderName;
   path += separator;
   path += "Default";
   path += separator;

@@ -32,12 +32,22 @@ inline constexpr std::size_t kPreferencesSizeLimit = std::size_t{4} << 20;
 // a browser writes, and well within what a thread's stack holds while the JSON library works on it.
 inline constexpr std::size_t kPreferencesDepthLimit = 512;
 
+// The caption page as the microphone's grant needs it: its address, and its origin read from
+// the address once, when the launch is planned (CaptionPageAt).
+struct CaptionPage {
+  std::string address;
+  // "https://host:port", the port spelled out (443 when the URL names none). Only https pages
+  // and http pages on localhost or 127.0.0.1 have one here (a browser gives no other http page
+  // the microphone); any other URL, or one whose host is not a plain name or address, none.
+  std::optional<std::string> origin;
+};
+
+// The page at pageUrl, with its origin.
+CaptionPage CaptionPageAt(std::string_view pageUrl);
+
 // The content-setting pattern that grants the microphone to the page's origin
-// and to no other: "https://host:port,*", the port spelled out (443 when the
-// URL names none). Only https pages and http pages on localhost or 127.0.0.1
-// get one (a browser gives no other http page the microphone); any other URL,
-// or one whose host is not a plain name or address, gets none.
-std::optional<std::string> MicrophonePermissionPattern(std::string_view pageUrl);
+// and to no other: "https://host:port,*"; none for a page without an origin.
+std::optional<std::string> MicrophonePermissionPattern(const CaptionPage& page);
 
 // Why the choice was not written into the Preferences file.
 enum class MicrophoneTrouble {
@@ -92,13 +102,13 @@ class PreferencesRefused : public std::runtime_error {
 // than kPreferencesDepthLimit, or one of the keys on the way is held by
 // something that is not an object (NotPreferences).
 std::string PreferencesWithMicrophone(std::string_view preferences, const MicrophoneChoice& choice,
-                                      std::string_view pageUrl);
+                                      const CaptionPage& page);
 
 // PreferencesWithMicrophone, or nothing when an existing file holds the choice already (the
 // same values, whatever the browser's spacing): a repeated start then writes nothing.
 std::optional<std::string> PreferencesChangedForMicrophone(std::string_view preferences,
                                                            const MicrophoneChoice& choice,
-                                                           std::string_view pageUrl);
+                                                           const CaptionPage& page);
 
 // The Preferences file of the profile in dataFolder (which ends in its path
 // separator): <dataFolder>Profile<sep>Default<sep>Preferences.

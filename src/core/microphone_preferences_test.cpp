@@ -46,7 +46,7 @@ TEST(MicrophonePermissionPattern, GrantsTheOriginWithItsPortAndNothingWider) {
       {"https://[::1]:443/", std::nullopt},
       {"https://\xE5\xAD\x97\xE5\xB9\x95.example/", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(MicrophonePermissionPattern(c.url), c.pattern) << c.url;
+  for (const auto& c : cases) EXPECT_EQ(MicrophonePermissionPattern(CaptionPageAt(c.url)), c.pattern) << c.url;
 }
 
 // A Preferences file as a browser leaves it, with keys RVX never touches
@@ -62,7 +62,7 @@ constexpr std::string_view kBrowserPreferences = R"({
   "alpha": "\ud83c\udfa4 text \" with \\ escapes"
 })";
 
-constexpr const char* kPage = "https://captions.example/main.html?lang=ja";
+const CaptionPage kPage = CaptionPageAt("https://captions.example/main.html?lang=ja");
 
 // The written text, with RVX's own keys taken out again, is the browser's
 // text value for value and in the same key order.
@@ -106,11 +106,11 @@ TEST(PreferencesWithMicrophone, WritesTheChoiceAndKeepsEveryOtherValueInItsOrder
 }
 
 TEST(PreferencesWithMicrophone, AMissingFileGetsOnlyTheChoice) {
-  EXPECT_EQ(PreferencesWithMicrophone("", {"mic-1", "Mic"}, "http://localhost:8000/"),
+  EXPECT_EQ(PreferencesWithMicrophone("", {"mic-1", "Mic"}, CaptionPageAt("http://localhost:8000/")),
             R"({"media":{"audio_input":{"user_preference_ranking":["Mic"]},"default_audio_capture_device":"mic-1"},)"
             R"("profile":{"content_settings":{"exceptions":{"media_stream_mic":{"http://localhost:8000,*":{"setting":1}}}}}})");
   // A page that gets no permission leaves the permissions alone.
-  EXPECT_EQ(PreferencesWithMicrophone(R"({"a":1})", {"default", ""}, "http://captions.example/"),
+  EXPECT_EQ(PreferencesWithMicrophone(R"({"a":1})", {"default", ""}, CaptionPageAt("http://captions.example/")),
             R"({"a":1,"media":{"audio_input":{"user_preference_ranking":["default"]}}})");
 }
 

@@ -1,6 +1,6 @@
-// What the settings window's actions need of the operating system: files, the
-// caption windows, finding and starting the browser, what the display session
-// adds to its switches, and whether a caption keeper runs. The platform implements it once for both front ends
+// What the settings window's actions need of the operating system: a start of the captions
+// (core/launch_services.h), files, what the display session adds to the browser's switches,
+// and whether a caption keeper runs. The platform implements it once for both front ends
 // (platform/platform_services.h); tests answer it with a fake.
 #pragma once
 
@@ -9,42 +9,22 @@
 #include <string>
 #include <vector>
 
-#include "core/browser_launch.h"
-#include "core/browser_search.h"
-#include "core/microphone_preferences.h"
+#include "core/launch_services.h"
 
 namespace rvx {
 
-class PlatformServices {
+class PlatformServices : public LaunchServices {
  public:
-  virtual ~PlatformServices() = default;
-
   // Whether the path names an existing file (false for a folder), or folder.
   // The path's bytes go to the system as they are, so a name that is not
   // UTF-8 is found.
   virtual bool IsFile(const std::string& path) = 0;
   virtual bool IsFolder(const std::string& path) = 0;
-  // The browser windows as the closing of caption windows sees them.
-  virtual CaptionWindowSystem& CaptionWindows() = 0;
-  // Starts the browser.
-  virtual ProgramStarter& Programs() = 0;
-  // Starts the browser under a caption keeper for the data folder, which reloads the caption
-  // page when its speech recognition stops (quietMinutes: see KeeperRules).
-  virtual std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) = 0;
   // The switches the display session adds to the browser's own
   // (DisplaySession::browserSwitches); empty where it needs none.
   virtual std::vector<std::string> SessionBrowserSwitches() = 0;
   // Whether the browser path starts a Chromium build (ChosenBrowserIsChromium).
   virtual bool IsChromiumBrowser(const std::string& browserPath) = 0;
-  // The browser that starts for this stored path (platform/browser_search.h).
-  virtual BrowserChoice FindBrowser(const std::string& storedPath) = 0;
-  // Writes the microphone choice into the browser profile in dataFolder for
-  // the page about to open (platform/profile_microphone.h); an empty choice
-  // touches nothing. The answer says why when it could not be written; it never throws
-  // (std::bad_alloc aside).
-  virtual std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder,
-                                                                    const std::string& pageUrl,
-                                                                    const MicrophoneChoice& choice) = 0;
   // The text of the small file of the keeper's own at path (at most what platform/file_io.h
   // reads, never through a link, never waiting on a named pipe); none when it does not exist, is
   // no regular file, or cannot be read at the moment (a keeper replacing its status file).

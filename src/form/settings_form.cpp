@@ -23,6 +23,7 @@
 #include "form/microphone_warning.h"
 #include "form/window_numbers_hint.h"
 #include "form/window_placement.h"
+#include "launch/launch_plan.h"
 #include "settings/settings_file.h"
 #include "settings/settings_io.h"
 #include "keeper/report/status_file.h"
@@ -513,31 +514,22 @@ void SettingsForm::ShowCaptions() {
     const CaptionSettings& settings = SettingsForPage();
     ShowWindowNumbersHint();
     if (!StartAnyway(settings)) return;
-    const std::string dataFolder = files_ ? files_->dataFolder : std::string();
-    const std::string url = BuildPageUrl(settings, UrlPurpose::Show);
+    const LaunchPlan plan = MakeLaunchPlan(settings, files_ ? files_->dataFolder : std::string(),
+                                           BuildPageUrl(settings, UrlPurpose::Show),
+                                           platform_.SessionBrowserSwitches());
+    LaunchTelling telling;
     // A browser that cannot be found leaves the running captions alone.
-    const BrowserChoice browser = platform_.FindBrowser(settings.browserPath);
-    if (browser.path.empty()) ExplainUnstartableBrowser(settings.browserPath, browser);
-    CloseCaptionWindows(platform_.CaptionWindows(), LaunchVariant::Window, dataFolder);
-    // The browser reads its profile's microphone at its start, and one still
-    // running would write its own over it: so after the close, before the start.
-    const std::optional<MicrophoneNotWritten> microphoneNotWritten = platform_.WriteMicrophoneChoice(
-        dataFolder, url, {settings.microphone, settings.microphoneName});
-    const std::unique_ptr<ProgramStarter> keeper =
-        settings.keepRunning ? platform_.KeeperPrograms(dataFolder, settings.keepRunningQuietMinutes) : nullptr;
-    watchedBrowser_.reset();
-    try {
-      StartChrome(keeper ? *keeper : platform_.Programs(), browser.path, url, settings.appMode,
-                  BuildChromeArgs(LaunchVariant::Window, dataFolder, settings.windowWidth,
-                                  settings.windowHeight, settings.windowX, settings.windowY,
-                                  platform_.SessionBrowserSwitches(),
-                                  settings.keepRunning ? KeeperPipe::With : KeeperPipe::Without,
-                                  settings.keepDrawing ? CoveredWindow::KeepsDrawing : CoveredWindow::Throttled));
-    } catch (const std::runtime_error&) {
-      ExplainUnstartableBrowser(browser.path, browser);
-      throw;
-    }
-    if (!keeper) watchedBrowser_ = browser.path;
+    telling.browserFound = [&](const BrowserChoice& browser) {
+      if (browser.path.empty()) ExplainUnstartableBrowser(settings.browserPath, browser);
+      watchedBrowser_.reset();
+    };
+    std::optional<MicrophoneNotWritten> microphoneNotWritten;
+    telling.microphoneNotWritten = [&](const MicrophoneNotWritten& notWritten) {
+      microphoneNotWritten = notWritten;
+    };
+    telling.startFailed = [&](const BrowserChoice& browser) { ExplainUnstartableBrowser(browser.path, browser); };
+    const LaunchOutcome outcome = LaunchCaptions(plan, platform_, telling);
+    if (!outcome.kept) watchedBrowser_ = outcome.browser.path;
     // The captions start without the choice; the message waits until they have.
     if (microphoneNotWritten) dialogs_.ShowError(MicrophoneWarning(*microphoneNotWritten, language_));
     if (!settings.useCompleteUrl && IsPlaceholderPage(settings.mainPageUrl))

@@ -254,8 +254,7 @@ std::vector<ShownWindow> ShownWindows(const std::string& title) {
 // same size and place and closes the stuck one. The page's first document reports its
 // recognizer's end and then gets stuck for good, a second before the reload the end brings.
 TEST_F(KeeperChromiumTest, APageHungWhileTheKeepersReloadIsPendingComesBackInANewWindow) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
-                  "grace=1000,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000");
+  keeperWaits = "grace=1000,first-back-off=100,largest-back-off=400,ping=500,hang=2000,renderer-end=1000";
   // The caption window's place and size (x 90, y 140: the keys' names are swapped).
   settings = "ChromeWidth=700\r\nChromeHeight=320\r\nChromeTop=90\r\nChromeLeft=140\r\n" + settings;
   StartCaptions("recognition.addEventListener('start', () => recognition.addEventListener('end', () => {\n"
@@ -395,10 +394,10 @@ TEST_F(KeeperChromiumTest, ABlockedMicrophoneGivesOneStoppedNoticeAfterTheGrace)
 // Chromium has no speech service: every start ends in "network", an error a reload may mend.
 // The keeper reloads after the grace and a back-off that doubles up to the largest; when the
 // reload after the largest brings no result either, it tells the streamer, once, however long
-// the reloads go on. The test seam shortens the grace to 300 ms and the back-offs to 100, 200
+// the reloads go on. The test's keeper waits shorten the grace to 300 ms and the back-offs to 100, 200
 // and 400 ms, so the back-off runs out in seconds.
 TEST_F(KeeperChromiumTest, NetworkErrorsPastTheLargestBackOffGiveTheNoSpeechServiceNotice) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300,first-back-off=100,largest-back-off=400");
+  keeperWaits = "grace=300,first-back-off=100,largest-back-off=400";
   ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
   ASSERT_NO_FATAL_FAILURE(notifications.StartService());
   StartCaptions("");
@@ -449,8 +448,7 @@ static std::string TimesToNext(const std::vector<std::chrono::steady_clock::time
 // its end reloads nothing), the window is brought back to the caption page after the back-off
 // (200, 400, 800 ms here), and the streamer is told once it has left three times.
 TEST_F(KeeperChromiumTest, AWindowThatGoesToAnotherOriginIsBroughtBackAndToldWhenItKeepsLeaving) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
-                  "grace=300,first-back-off=200,largest-back-off=800");
+  keeperWaits = "grace=300,first-back-off=200,largest-back-off=800";
   rvx::testing::CaptionPageServer elsewhere;
   const std::string otherOrigin = "http://127.0.0.1:" + std::to_string(elsewhere.port());
   SetMicrophonePermission(Microphone::Allowed, otherOrigin);
@@ -491,8 +489,7 @@ class KeeperChromiumNotLoaded : public KeeperChromiumTest,
                                 public ::testing::WithParamInterface<NotLoadedCase> {};
 
 TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
-  environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS",
-                  "grace=300,first-back-off=200,largest-back-off=800");
+  keeperWaits = "grace=300,first-back-off=200,largest-back-off=800";
   const std::string reason = GetParam().reason;
   // Bound and never listening: each connection to it is refused, and no one else takes the port.
   const int refusing = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -75,7 +75,7 @@ TEST_F(KeeperProgramTest, AutoGivesTheKeeperTheQuietMinutesOfTheFileOrTen) {
     ASSERT_GT(argv.size(), 2u);
     const std::optional<KeeperLaunch> launch = ParseKeeperCommandLine({argv.begin() + 2, argv.end()});
     ASSERT_TRUE(launch);
-    EXPECT_EQ(launch->quietMinutes, minutes);
+    EXPECT_EQ(launch->order.quietMinutes, minutes);
     for (pid_t keeper : keepers) kill(keeper, SIGKILL);
     EXPECT_TRUE(Within(5000ms, [&] { return KeepersOf(dataFolder).empty(); }));
   }
@@ -242,7 +242,7 @@ class CaptionsNoticeTest : public KeeperProgramTest {
       GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/install-deps --test)";
     KeeperProgramTest::SetUp();
     environment.Set("LANGUAGE", "en");
-    environment.Set("RVX_TEST_ONLY_KEEPER_TIMINGS", "grace=300");
+    keeperWaits = "grace=300";
   }
 
   NotificationServiceForTests notifications{scratch.path(), environment};
@@ -271,7 +271,12 @@ TEST_F(CaptionsNoticeTest, StoppedThenRunningAgainReachTheServiceAsOneReplacedNo
   // "Running again" takes the place of "stopped": the same notice, now of normal urgency.
   EXPECT_EQ(notices[1], id + "|NORMAL|RVX|Captions running again|Speech recognition delivers "
                              "captions again.");
-  // The log has one line per notice; the status file the notice's words.
+  // The log has one line per notice; the status file the notice's words. The report's own thread
+  // writes both, and may do so a moment after the notice has reached the service.
+  EXPECT_TRUE(Within(5000ms, [&] {
+    return ReadText(app / "RVX-captions.log").find("notice: Captions running again") != std::string::npos &&
+           ReadText(app / "RVX-captions.status").find("notice=running-again\n") != std::string::npos;
+  }));
   const std::string log = ReadText(app / "RVX-captions.log");
   EXPECT_THAT(log, HasSubstr("notice: Captions stopped (microphone-refused)"));
   EXPECT_THAT(log, HasSubstr("notice: Captions running again (microphone-refused)"));

@@ -12,7 +12,6 @@
 #include "keeper/devtools/pipe.h"
 #include "launch/keeper_launch.h"
 #include "keeper/report/report_writer.h"
-#include "keeper/timing_seam.h"
 #include "keeper/report/notice_sender.h"
 #include "keeper/report/note_routing.h"
 #include "platform/file_io.h"
@@ -127,11 +126,11 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     // Its starter found no keeper of the folder; one that took the lock since (two starts at
     // once) has the browser that took this start over, and watches it.
     bool locked = false;
-    const std::string lockPath = launch->dataFolder + std::string(kKeeperLockFile);
+    const std::string lockPath = launch->order.dataFolder + std::string(kKeeperLockFile);
     for (int attempt = 0; attempt < 40 && !(locked = TakeKeeperLock(lockPath)); ++attempt)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (!locked) return 0;
-    const auto shared = std::make_shared<ReportWriter>(launch->dataFolder);
+    const auto shared = std::make_shared<ReportWriter>(launch->order.dataFolder);
     ReportWriter& report = *shared;
     {
       std::lock_guard lock(ending->inUse);
@@ -144,19 +143,16 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     // Ends before the report: the notification-area icon goes before the status says "ended".
     NoticeSender notices(MakeDesktopNotice, language);
     auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
-    KeeperTimings timings = KeeperTimingsForTests();
-    timings.quietLimit = std::chrono::minutes(std::max(0, launch->quietMinutes));
-    timings.coveredWindowDraws = KeepsDrawingWhenCovered(launch->browserArguments);
     const KeeperSessionEnd end =
-        RunKeeperSession(*browser, timings, CaptionPageInArguments(launch->browserArguments), note,
-                         [&] { return TakeHandOff(launch->dataFolder); },
+        RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
+                         [&] { return TakeHandOff(launch->order.dataFolder); },
                          [&](std::string_view line) { report.Log(line); });
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;
   } catch (const std::exception& error) {
     // Nobody waits for the keeper's word: the window's status line and the log tell of it.
-    ReportWriter report(launch->dataFolder);
+    ReportWriter report(launch->order.dataFolder);
     report.Log(std::string("keeper failed: ") + error.what());
     report.Ended();
     return 1;

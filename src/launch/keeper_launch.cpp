@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <ctime>
 #include <exception>
 
@@ -11,41 +12,90 @@
 
 namespace rvx {
 
-std::string CaptionPageInArguments(const std::vector<std::string>& arguments) {
-  constexpr std::string_view kApp = "--app=";
-  const auto end = std::find(arguments.begin(), arguments.end(), "--");
-  if (end != arguments.end()) return end + 1 != arguments.end() ? *(end + 1) : std::string();
-  for (const std::string& argument : arguments)
-    if (argument.rfind(kApp, 0) == 0) return argument.substr(kApp.size());
-  if (!arguments.empty() && arguments.front().rfind("-", 0) != 0) return arguments.front();
-  return {};
+namespace {
+
+// The waits in the order KeeperCommandLine writes them.
+std::chrono::milliseconds KeeperWaits::* const kWaitsInOrder[] = {
+    &KeeperWaits::restartGrace, &KeeperWaits::firstBackOff, &KeeperWaits::largestBackOff,
+    &KeeperWaits::pingEvery,    &KeeperWaits::hangLimit,    &KeeperWaits::rendererEndLimit};
+
+std::string WaitsText(const KeeperWaits& waits) {
+  std::string text;
+  for (const auto wait : kWaitsInOrder) {
+    if (!text.empty()) text += ',';
+    text += std::to_string((waits.*wait).count());
+  }
+  return text;
 }
 
-bool KeepsDrawingWhenCovered(const std::vector<std::string>& browserArguments) {
-  return std::find(browserArguments.begin(), browserArguments.end(), kKeepDrawingSwitches[0]) !=
-         browserArguments.end();
+// A whole number of the text and nothing else.
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& number) {
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+std::optional<KeeperWaits> ParseWaits(std::string_view text) {
+  KeeperWaits waits;
+  for (const auto wait : kWaitsInOrder) {
+    const std::size_t comma = text.find(',');
+    long long ms = 0;
+    if (!ReadNumber(text.substr(0, comma), ms) || ms < 0) return std::nullopt;
+    waits.*wait = std::chrono::milliseconds(ms);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    if (comma == std::string_view::npos && wait != kWaitsInOrder[std::size(kWaitsInOrder) - 1])
+      return std::nullopt;
+  }
+  if (!text.empty()) return std::nullopt;
+  return waits;
+}
+
+// The fields after the switch, each one place earlier than in KeeperCommandLine.
+enum Field : std::size_t { kDataFolder, kQuietMinutes, kHandOver, kCaptionPage, kKeepDrawing, kWaits, kBrowser };
+static_assert(kHandOver + 1 == kKeeperHandOverArgument);
+
+}  // namespace
+
+KeeperTimings KeeperTimingsOf(const KeeperLaunch& launch) {
+  KeeperTimings timings;
+  timings.restartGrace = launch.waits.restartGrace;
+  timings.firstBackOff = launch.waits.firstBackOff;
+  timings.largestBackOff = launch.waits.largestBackOff;
+  timings.pingEvery = launch.waits.pingEvery;
+  timings.hangLimit = launch.waits.hangLimit;
+  timings.rendererEndLimit = launch.waits.rendererEndLimit;
+  timings.quietLimit = std::chrono::minutes(std::max(0, launch.order.quietMinutes));
+  timings.coveredWindowDraws = launch.order.keepDrawing;
+  return timings;
 }
 
 std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch) {
-  std::vector<std::string> line{std::string(kKeeperSwitch), launch.dataFolder,
-                                std::to_string(launch.quietMinutes), launch.browserHandOver,
+  std::vector<std::string> line{std::string(kKeeperSwitch),
+                                launch.order.dataFolder,
+                                std::to_string(launch.order.quietMinutes),
+                                launch.browserHandOver,
+                                launch.order.captionPage,
+                                launch.order.keepDrawing ? "1" : "0",
+                                WaitsText(launch.waits),
                                 launch.browser};
   line.insert(line.end(), launch.browserArguments.begin(), launch.browserArguments.end());
   return line;
 }
 
 std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string>& arguments) {
-  // The arguments after the switch: each field one place earlier than in KeeperCommandLine.
-  if (arguments.size() < kKeeperHandOverArgument + 1) return std::nullopt;
+  if (arguments.size() < kBrowser + 1) return std::nullopt;
   KeeperLaunch launch;
-  launch.dataFolder = arguments[0];
-  const std::string& minutes = arguments[1];
-  const auto [end, error] =
-      std::from_chars(minutes.data(), minutes.data() + minutes.size(), launch.quietMinutes);
-  if (error != std::errc() || end != minutes.data() + minutes.size()) return std::nullopt;
-  launch.browserHandOver = arguments[kKeeperHandOverArgument - 1];
-  launch.browser = arguments[kKeeperHandOverArgument];
-  launch.browserArguments.assign(arguments.begin() + kKeeperHandOverArgument + 1, arguments.end());
+  launch.order.dataFolder = arguments[kDataFolder];
+  if (!ReadNumber(std::string_view(arguments[kQuietMinutes]), launch.order.quietMinutes)) return std::nullopt;
+  launch.browserHandOver = arguments[kHandOver];
+  launch.order.captionPage = arguments[kCaptionPage];
+  if (arguments[kKeepDrawing] != "1" && arguments[kKeepDrawing] != "0") return std::nullopt;
+  launch.order.keepDrawing = arguments[kKeepDrawing] == "1";
+  const std::optional<KeeperWaits> waits = ParseWaits(arguments[kWaits]);
+  if (!waits) return std::nullopt;
+  launch.waits = *waits;
+  launch.browser = arguments[kBrowser];
+  launch.browserArguments.assign(arguments.begin() + kBrowser + 1, arguments.end());
   return launch;
 }
 

@@ -8,17 +8,35 @@
 #include <string_view>
 #include <vector>
 
+#include "core/browser_launch.h"
 #include "core/setting_defaults.h"
+#include "keeper/watch/rules.h"
 
 namespace rvx {
 
 // The switch that runs RVX as the caption keeper; nobody types it.
 inline constexpr std::string_view kKeeperSwitch = "-keeper";
 
-// A keeper's launch: the browser its starter has started for it, and what to keep.
+// The waits of the keeper's rules that a launch sets: every start by a person passes the
+// rules' own (KeeperTimings' defaults); a test starts its keeper with shorter ones. The others
+// (the quiet limit aside, which the order carries) are the rules' own.
+struct KeeperWaits {
+  std::chrono::milliseconds restartGrace = KeeperTimings{}.restartGrace;
+  std::chrono::milliseconds firstBackOff = KeeperTimings{}.firstBackOff;
+  std::chrono::milliseconds largestBackOff = KeeperTimings{}.largestBackOff;
+  std::chrono::milliseconds pingEvery = KeeperTimings{}.pingEvery;
+  std::chrono::milliseconds hangLimit = KeeperTimings{}.hangLimit;
+  std::chrono::milliseconds rendererEndLimit = KeeperTimings{}.rendererEndLimit;
+  bool operator==(const KeeperWaits&) const = default;
+};
+
+// A keeper's launch: what to keep, with which waits, and the browser its starter has started
+// for it.
 struct KeeperLaunch {
-  std::string dataFolder;  // ends in its separator: the lock, status, log and profile are there
-  int quietMinutes = kDefaultKeepRunningQuietMinutes;  // a page silent for longer is reloaded; 0: never
+  // The data folder, the caption page, the quiet minutes and "KeepDrawing", as the launch plan
+  // gives them.
+  KeeperOrder order;
+  KeeperWaits waits;
   // The platform's text for the started browser: its process and the keeper's ends of its
   // pipe (see TakeOverPipedProgram).
   std::string browserHandOver;
@@ -26,25 +44,21 @@ struct KeeperLaunch {
   std::vector<std::string> browserArguments;  // as the browser was started with them
 };
 
+// The keeper's timings for the launch: the rules' own, with the launch's waits, quiet limit and
+// covered window.
+KeeperTimings KeeperTimingsOf(const KeeperLaunch& launch);
+
 // Where the hand-over stands in KeeperCommandLine: a POSIX starter writes it in place once the
 // browser has started.
 inline constexpr std::size_t kKeeperHandOverArgument = 3;
 
 // RVX's arguments for the launch: kKeeperSwitch, the data folder, the quiet minutes, the
-// hand-over, the browser and its arguments.
+// hand-over, the caption page, "1" or "0" for keep drawing, the waits in milliseconds
+// ("3000,1000,60000,10000,20000,5000"), the browser and its arguments.
 std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch);
 // The launch from the arguments that follow kKeeperSwitch; nothing when they are too few or
-// the minutes are no number.
+// a number is no number.
 std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string>& arguments);
-
-// Whether the browser's arguments keep a covered window drawing (kKeepDrawingSwitches, the setting
-// "KeepDrawing"): the keeper then takes a hidden caption page for a minimised window.
-bool KeepsDrawingWhenCovered(const std::vector<std::string>& browserArguments);
-
-// The caption page's address in the browser's arguments as RVX builds them: "--app=" and the
-// address, or the first argument, or the one after a "--" that ends the switches; empty when
-// there is none.
-std::string CaptionPageInArguments(const std::vector<std::string>& arguments);
 
 // A start with the keeper on, finding another keeper's browser running on the profile, hands
 // its caption window to that browser: it notes so in the data folder first, so that the running

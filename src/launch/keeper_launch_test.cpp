@@ -8,6 +8,7 @@
 #include "core/browser_launch.h"
 #include "keeper/report/status_file.h"
 #include "testing/file_bytes.h"
+#include "testing/keeper_waits_text.h"
 #include "testing/temporary_folder.h"
 
 #ifndef _WIN32
@@ -17,51 +18,71 @@
 namespace rvx {
 namespace {
 
-TEST(KeeperLaunch, FindsTheCaptionPageInEveryFormRVXStartsTheBrowserWith) {
-  const std::vector<std::string> switches{"--user-data-dir=/d/Profile", "--window-size=1,2"};
-  for (const char* url : {"https://captions.test/p?a=1", "-odd.test/page"})
-    for (bool app : {false, true})
-      for (PathStyle style : {PathStyle::Posix, PathStyle::Windows})
-        EXPECT_EQ(CaptionPageInArguments(ChromeArguments(url, app, switches, style)), url)
-            << url << " app " << app;
-  EXPECT_EQ(CaptionPageInArguments({"--flag"}), "");
-  EXPECT_EQ(CaptionPageInArguments({}), "");
-}
-
-// The keeper learns "KeepDrawing" from the browser's arguments it is started with, as both
-// variants build them.
-TEST(KeeperLaunch, TheBrowsersArgumentsSayWhetherACoveredWindowKeepsDrawing) {
-  for (LaunchVariant variant : {LaunchVariant::Window, LaunchVariant::Unattended})
-    for (CoveredWindow covered : {CoveredWindow::KeepsDrawing, CoveredWindow::Throttled}) {
-      const KeeperLaunch launch{
-          "/d/", 10, "4242", "/opt/chrome",
-          ChromeArguments("https://captions.test/", true,
-                          BuildChromeArgs(variant, "/d/", "1", "2", "3", "4", {}, KeeperPipe::With, covered))};
-      const std::vector<std::string> line = KeeperCommandLine(launch);
-      const auto back = ParseKeeperCommandLine({line.begin() + 1, line.end()});
-      ASSERT_TRUE(back);
-      EXPECT_EQ(KeepsDrawingWhenCovered(back->browserArguments), covered == CoveredWindow::KeepsDrawing);
-    }
-  EXPECT_FALSE(KeepsDrawingWhenCovered({"https://captions.test/", "--disable-renderer-backgrounding"}));
-}
-
+// The keeper is told its page, the covered window and its waits in the launch itself, never
+// from the browser's arguments: an address that reads as a switch, or arguments that hold
+// another address, come back as the launch said.
 TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
-  const KeeperLaunch launch{"/data dir/", 15, "4242", "/opt/chrome",
-                            {"--app=https://captions.test/?a=1", "--x", "", "--", "-odd"}};
-  const std::vector<std::string> line = KeeperCommandLine(launch);
-  EXPECT_EQ(line[0], kKeeperSwitch);
-  EXPECT_EQ(line[kKeeperHandOverArgument], "4242");
-  const auto back = ParseKeeperCommandLine({line.begin() + 1, line.end()});
-  ASSERT_TRUE(back);
-  EXPECT_EQ(back->dataFolder, launch.dataFolder);
-  EXPECT_EQ(back->quietMinutes, launch.quietMinutes);
-  EXPECT_EQ(back->browserHandOver, launch.browserHandOver);
-  EXPECT_EQ(back->browser, launch.browser);
-  EXPECT_EQ(back->browserArguments, launch.browserArguments);
+  KeeperWaits shortWaits;
+  shortWaits.restartGrace = std::chrono::milliseconds(300);
+  shortWaits.rendererEndLimit = std::chrono::milliseconds(0);
+  for (const KeeperLaunch& launch :
+       {KeeperLaunch{{"/data dir/", "https://captions.test/?a=1", 15, true}, {}, "4242", "/opt/chrome",
+                     {"--app=https://other.test/", "--x", "", "--", "-odd"}},
+        KeeperLaunch{{"C:\\RVX\\", "-odd.test/page", 0, false}, shortWaits, "", "chrome.exe", {}}}) {
+    const std::vector<std::string> line = KeeperCommandLine(launch);
+    EXPECT_EQ(line[0], kKeeperSwitch);
+    EXPECT_EQ(line[1], launch.order.dataFolder);  // where the tests and the bench find a keeper
+    EXPECT_EQ(line[kKeeperHandOverArgument], launch.browserHandOver);
+    const auto back = ParseKeeperCommandLine({line.begin() + 1, line.end()});
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->order.dataFolder, launch.order.dataFolder);
+    EXPECT_EQ(back->order.captionPage, launch.order.captionPage);
+    EXPECT_EQ(back->order.quietMinutes, launch.order.quietMinutes);
+    EXPECT_EQ(back->order.keepDrawing, launch.order.keepDrawing);
+    EXPECT_EQ(back->waits, launch.waits);
+    EXPECT_EQ(back->browserHandOver, launch.browserHandOver);
+    EXPECT_EQ(back->browser, launch.browser);
+    EXPECT_EQ(back->browserArguments, launch.browserArguments);
+    const KeeperTimings timings = KeeperTimingsOf(*back);
+    EXPECT_EQ(timings.restartGrace, launch.waits.restartGrace);
+    EXPECT_EQ(timings.rendererEndLimit, launch.waits.rendererEndLimit);
+    EXPECT_EQ(timings.quietLimit, std::chrono::minutes(launch.order.quietMinutes));
+    EXPECT_EQ(timings.coveredWindowDraws, launch.order.keepDrawing);
+  }
 
-  for (const std::vector<std::string>& broken :
-       {std::vector<std::string>{"/d/", "10", "4242"}, {"/d/", "ten", "4242", "/b"}, {"/d/", "10x", "1", "/b"}})
-    EXPECT_FALSE(ParseKeeperCommandLine(broken)) << broken[1];
+  // A start by a person carries the rules' own waits.
+  const KeeperTimings rules;
+  const KeeperTimings started = KeeperTimingsOf(KeeperLaunch{});
+  EXPECT_EQ(started.restartGrace, rules.restartGrace);
+  EXPECT_EQ(started.firstBackOff, rules.firstBackOff);
+  EXPECT_EQ(started.largestBackOff, rules.largestBackOff);
+  EXPECT_EQ(started.pingEvery, rules.pingEvery);
+  EXPECT_EQ(started.hangLimit, rules.hangLimit);
+  EXPECT_EQ(started.rendererEndLimit, rules.rendererEndLimit);
+
+  const std::vector<std::string> good{"/d/", "10", "4242", "https://c.test/", "1", "1,2,3,4,5,6", "/b"};
+  ASSERT_TRUE(ParseKeeperCommandLine(good));
+  for (const auto& [field, value] : std::vector<std::pair<std::size_t, std::string>>{
+           {1, "ten"}, {1, "10x"}, {4, "yes"}, {5, "1,2,3,4,5"}, {5, "1,2,3,4,5,6,7"}, {5, "1,2,-3,4,5,6"},
+           {5, "1,2,,4,5,6"}}) {
+    std::vector<std::string> broken = good;
+    broken[field] = value;
+    EXPECT_FALSE(ParseKeeperCommandLine(broken)) << value;
+  }
+  EXPECT_FALSE(ParseKeeperCommandLine({good.begin(), good.end() - 1}));
+}
+
+TEST(KeeperWaitsForTests, ShortenOnlyWhatTheTextNames) {
+  const KeeperWaits defaults;
+  const KeeperWaits waits = KeeperWaitsWithTestValues(
+      defaults, "grace=300,largest-back-off=400,hang=x,unknown=5,ping=-1,first-back-off=100,renderer-end=700");
+  EXPECT_EQ(waits.restartGrace, std::chrono::milliseconds(300));
+  EXPECT_EQ(waits.firstBackOff, std::chrono::milliseconds(100));
+  EXPECT_EQ(waits.largestBackOff, std::chrono::milliseconds(400));
+  EXPECT_EQ(waits.hangLimit, defaults.hangLimit);
+  EXPECT_EQ(waits.pingEvery, defaults.pingEvery);
+  EXPECT_EQ(waits.rendererEndLimit, std::chrono::milliseconds(700));
+  EXPECT_EQ(KeeperWaitsWithTestValues(defaults, "").restartGrace, defaults.restartGrace);
 }
 
 TEST(KeeperHandOff, ANotedHandOffServesOneWindowWithinAMinute) {

@@ -29,14 +29,14 @@ std::string BrowserLog(const std::string& dataFolder) { return dataFolder + std:
 
 class KeeperStarter : public ProgramStarter {
  public:
-  KeeperStarter(std::string dataFolder, int quietMinutes, bool endsAtOnce)
-      : dataFolder_(std::move(dataFolder)), quietMinutes_(quietMinutes), endsAtOnce_(endsAtOnce),
-        plain_(MakeProgramStarter(endsAtOnce, BrowserLog(dataFolder_))) {}
+  KeeperStarter(KeeperOrder order, bool endsAtOnce, const KeeperWaits& waits)
+      : order_(std::move(order)), waits_(waits), endsAtOnce_(endsAtOnce),
+        plain_(MakeProgramStarter(endsAtOnce, BrowserLog(order_.dataFolder))) {}
 
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
     // A keeper whose browser is closing lets go as soon as its pipe ends.
-    const std::string lock = dataFolder_ + std::string(kKeeperLockFile);
+    const std::string lock = order_.dataFolder + std::string(kKeeperLockFile);
     KeeperLockLook look;
     const auto held = [&] {
       look = LookAtKeeperLock(lock);
@@ -44,7 +44,7 @@ class KeeperStarter : public ProgramStarter {
     };
     if (!CameFalse(held, 40)) {
       // The running keeper's browser takes the start over: its keeper is asked to watch the window.
-      NoteHandOff(dataFolder_);
+      NoteHandOff(order_.dataFolder);
       plain_->Start(program, arguments, workingFolder);
       return;
     }
@@ -53,7 +53,7 @@ class KeeperStarter : public ProgramStarter {
       // link there) that no keeper can hold: the captions start, unkept, and RVX says why.
       plain_->Start(program, arguments, workingFolder);
       {
-        ReportWriter report(dataFolder_);
+        ReportWriter report(order_.dataFolder);
         report.Log("not kept running: " + look.problem);
         report.Ended();
       }
@@ -61,13 +61,13 @@ class KeeperStarter : public ProgramStarter {
                                " Then start the captions again.");
     }
     // A browser that RVX asked to close may still be on its way out.
-    const std::string profile = ProfileFolder(dataFolder_);
+    const std::string profile = ProfileFolder(order_.dataFolder);
     if (!CameFalse([&] { return BrowserHoldsProfile(profile); }, 60)) {
       // A browser of the profile that RVX did not start (a window of it still open) takes the
       // start over and quits the new one at once: the captions show, but no pipe reaches them.
       plain_->Start(program, arguments, workingFolder);
       {
-        ReportWriter report(dataFolder_);
+        ReportWriter report(order_.dataFolder);
         report.Log("not kept running: a browser of the profile was already running and took the start");
         report.Ended();
       }
@@ -76,30 +76,30 @@ class KeeperStarter : public ProgramStarter {
           "profile " + profile + " is still open and took the start over. Close every window of "
           "that browser, then start the captions again.");
     }
-    const KeeperLaunch launch{dataFolder_, quietMinutes_, "", program, arguments};
+    const KeeperLaunch launch{order_, waits_, "", program, arguments};
     StartBrowserAndKeeper(program, arguments, workingFolder, KeeperCommandLine(launch),
-                          kKeeperHandOverArgument, endsAtOnce_, BrowserLog(dataFolder_));
+                          kKeeperHandOverArgument, endsAtOnce_, BrowserLog(order_.dataFolder));
   }
 
   PathStyle pathStyle() const override { return plain_->pathStyle(); }
 
  private:
-  std::string dataFolder_;
-  int quietMinutes_;
+  KeeperOrder order_;
+  KeeperWaits waits_;
   bool endsAtOnce_;
   std::unique_ptr<ProgramStarter> plain_;
 };
 
 }  // namespace
 
-std::unique_ptr<ProgramStarter> MakeKeeperStarter(const std::string& dataFolder, int quietMinutes,
-                                                  bool endsAtOnce) {
-  return std::make_unique<KeeperStarter>(dataFolder, quietMinutes, endsAtOnce);
+std::unique_ptr<ProgramStarter> MakeKeeperStarter(const KeeperOrder& order, bool endsAtOnce,
+                                                  const KeeperWaits& waits) {
+  return std::make_unique<KeeperStarter>(order, endsAtOnce, waits);
 }
 
-KeeperStarterFactory KeeperStarters(bool endsAtOnce) {
-  return [endsAtOnce](const std::string& dataFolder, int quietMinutes) {
-    return MakeKeeperStarter(dataFolder, quietMinutes, endsAtOnce);
+KeeperStarterFactory KeeperStarters(bool endsAtOnce, const KeeperWaits& waits) {
+  return [endsAtOnce, waits](const KeeperOrder& order) {
+    return MakeKeeperStarter(order, endsAtOnce, waits);
   };
 }
 

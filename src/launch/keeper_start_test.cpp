@@ -29,7 +29,7 @@ TEST(KeeperStart, AStartThatFindsAKeeperRunningNotesTheHandOff) {
   ASSERT_TRUE(TakeKeeperLock(dataFolder + std::string(kKeeperLockFile)));
 
   EXPECT_FALSE(TakeHandOff(dataFolder));
-  MakeKeeperStarter(dataFolder, 10, /*endsAtOnce=*/false)
+  MakeKeeperStarter({.dataFolder = dataFolder, .quietMinutes = 10}, /*endsAtOnce=*/false)
       ->Start(RVX_BROWSER_RECORDER, {"https://captions.example/page.html"}, folder.path().string());
   EXPECT_TRUE(TakeHandOff(dataFolder));
 

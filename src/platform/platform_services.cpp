@@ -32,15 +32,15 @@ class SystemPlatformServices : public PlatformServices {
     if (!programs_) programs_ = MakeProgramStarter(false, DataFolder() + std::string(kBrowserLogFile));
     return *programs_;
   }
-  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder, int quietMinutes) override {
-    return keeperStarters_(dataFolder, quietMinutes);
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const KeeperOrder& order) override {
+    return keeperStarters_(order);
   }
   std::vector<std::string> SessionBrowserSwitches() override { return session_.browserSwitches; }
   bool IsChromiumBrowser(const std::string& browserPath) override { return ChosenBrowserIsChromium(browserPath); }
   BrowserChoice FindBrowser(const std::string& storedPath) override { return rvx::FindBrowser(storedPath); }
-  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                    const MicrophoneChoice& choice) override {
-    return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    return rvx::WriteMicrophoneChoice(dataFolder, page, choice);
   }
   std::optional<std::string> ReadSmallFile(const std::string& path) override {
     try {

@@ -9,7 +9,7 @@
 
 namespace rvx {
 
-std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                           const MicrophoneChoice& choice) {
   if (choice.microphone.empty()) return std::nullopt;
   const std::string path = PreferencesFilePath(dataFolder);
@@ -25,7 +25,7 @@ std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dat
                                   "it is larger than " + std::to_string(kPreferencesSizeLimit >> 20) + " MB"};
     // The same choice as at the last start leaves the file as it is: no flush holds up the start.
     if (const std::optional<std::string> chosen =
-            PreferencesChangedForMicrophone(old.value_or(""), choice, pageUrl))
+            PreferencesChangedForMicrophone(old.value_or(""), choice, page))
       ReplaceFileAtomically(path, *chosen);
   } catch (const PreferencesRefused& refused) {
     return MicrophoneNotWritten{path, refused.trouble(), refused.what(), refused.badByteAt(), refused.badByte()};

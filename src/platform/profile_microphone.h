@@ -10,7 +10,7 @@
 namespace rvx {
 
 // Rewrites the Preferences file of the profile in dataFolder (ending in its
-// separator) with the choice, for the caption page at pageUrl, replacing it
+// separator) with the choice, for the caption page, replacing it
 // atomically (ReplaceFileAtomically: its mode kept; created with its folders
 // when missing). An empty choice touches nothing. A profile that a running
 // browser holds, a choice that is not UTF-8, and a file that cannot be read,
@@ -18,7 +18,7 @@ namespace rvx {
 // answer then says which file and why, and the start goes on without the
 // choice. No exception but std::bad_alloc leaves it. No answer: written, or
 // nothing to write.
-std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                           const MicrophoneChoice& choice);
 
 }  // namespace rvx

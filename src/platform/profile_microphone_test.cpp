@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using ::testing::AllOf;
 using ::testing::HasSubstr;
 
-constexpr const char* kPage = "https://captions.example/main.html";
+const CaptionPage kPage = CaptionPageAt("https://captions.example/main.html");
 const MicrophoneChoice kChosen{"alsa_input.usb-mic", "USB Mic"};
 
 // A data folder with a profile in it, the way RVX lays it out.

@@ -209,9 +209,8 @@ struct FakePlatformServices : PlatformServices {
   bool IsFolder(const std::string& path) override { return std::ranges::count(folders, path) > 0; }
   CaptionWindowSystem& CaptionWindows() override { return captionWindows; }
   ProgramStarter& Programs() override { return realPrograms ? *realPrograms : programs; }
-  std::unique_ptr<ProgramStarter> KeeperPrograms(const std::string& dataFolder,
-                                                 int quietMinutes) override {
-    keeperRequests.push_back(dataFolder + " " + std::to_string(quietMinutes));
+  std::unique_ptr<ProgramStarter> KeeperPrograms(const KeeperOrder& order) override {
+    keeperRequests.push_back(order.dataFolder + " " + std::to_string(order.quietMinutes));
     struct Forward : ProgramStarter {
       explicit Forward(FakeProgramStarter& to) : to(to) {}
       void Start(const std::string& program, const std::vector<std::string>& arguments,
@@ -231,11 +230,11 @@ struct FakePlatformServices : PlatformServices {
     const auto found = foundBrowsers.find(storedPath);
     return found == foundBrowsers.end() ? BrowserChoice{storedPath, "", {}} : found->second;
   }
-  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const std::string& pageUrl,
+  std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dataFolder, const CaptionPage& page,
                                                             const MicrophoneChoice& choice) override {
-    microphoneWrites.push_back({dataFolder, pageUrl, choice, captionWindows.open.size(),
+    microphoneWrites.push_back({dataFolder, page.address, choice, captionWindows.open.size(),
                                 programs.starts.size() + keeperPrograms.starts.size()});
-    if (writeMicrophoneIntoProfile) return rvx::WriteMicrophoneChoice(dataFolder, pageUrl, choice);
+    if (writeMicrophoneIntoProfile) return rvx::WriteMicrophoneChoice(dataFolder, page, choice);
     return microphoneNotWritten;
   }
   // The keeper's status file and lock are the real ones: tests write the file and take the lock

@@ -97,13 +97,26 @@ class KeeperProgramTest : public ::testing::Test {
     std::ofstream(scratch.path() / "page.script") << script;
   }
 
+  // Runs "RVX -auto"; with keeperWaits set, RVX's entry for tests in RVX's place
+  // (testing/program_for_tests.cpp), whose keepers start with those waits. The program finds its
+  // settings and data by its name and folder, so it takes the copy's place; a keeper still
+  // running keeps the copy it was started from.
   Outcome RunAuto() {
     const std::filesystem::path errorsPath = scratch.path() / "stderr";
     const std::string program = (app / "RVX").string();
+    if (!keeperWaits.empty() && !programForTests_) {
+      std::filesystem::remove(app / "RVX");
+      std::filesystem::copy_file(RVX_PROGRAM_FOR_TESTS, app / "RVX");
+      programForTests_ = true;
+    }
+    const std::string waits = "--keeper-waits=" + keeperWaits;
     const pid_t child = fork();
     if (child == 0) {
       if (!freopen(errorsPath.c_str(), "w", stderr)) _exit(126);
-      execl(program.c_str(), program.c_str(), "-auto", nullptr);
+      if (!programForTests_)
+        execl(program.c_str(), program.c_str(), "-auto", nullptr);
+      else
+        execl(program.c_str(), program.c_str(), waits.c_str(), "-auto", nullptr);
       _exit(127);
     }
     Outcome run;
@@ -118,6 +131,12 @@ class KeeperProgramTest : public ::testing::Test {
   EnvironmentForTests environment;
   std::filesystem::path app;
   std::string dataFolder;
+  // Shorter waits for the keeper, as testing/keeper_waits_text.h reads them ("grace=300,...");
+  // empty: the rules' own, with the built program itself.
+  std::string keeperWaits;
+
+ private:
+  bool programForTests_ = false;
 };
 
 }  // namespace rvx

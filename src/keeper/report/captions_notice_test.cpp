@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "keeper/timing_seam.h"
 #include "keeper/watch/rules.h"
 
 namespace rvx {
@@ -87,19 +86,6 @@ TEST(CaptionsNotice, TheSentenceSaysWhatToDo) {
   EXPECT_NE(NoticeText({CaptionsNotice::Kind::Stopped, StopCause::WindowHidden}, UiLanguage::Japanese)
                 .find("「隠れても字幕を描き続ける」をオン"),
             std::string_view::npos);
-}
-
-TEST(KeeperTimingSeam, ShortensOnlyWhatItNames) {
-  const KeeperTimings defaults;
-  const KeeperTimings timings = KeeperTimingsWithTestValues(
-      defaults, "grace=300,largest-back-off=400,hang=x,unknown=5,ping=-1,first-back-off=100,renderer-end=700");
-  EXPECT_EQ(timings.restartGrace, std::chrono::milliseconds(300));
-  EXPECT_EQ(timings.firstBackOff, std::chrono::milliseconds(100));
-  EXPECT_EQ(timings.largestBackOff, std::chrono::milliseconds(400));
-  EXPECT_EQ(timings.hangLimit, defaults.hangLimit);
-  EXPECT_EQ(timings.pingEvery, defaults.pingEvery);
-  EXPECT_EQ(timings.rendererEndLimit, std::chrono::milliseconds(700));
-  EXPECT_EQ(KeeperTimingsWithTestValues(defaults, "").restartGrace, defaults.restartGrace);
 }
 
 }  // namespace
