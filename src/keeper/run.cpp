@@ -44,7 +44,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
                                   const KeeperSession::Notify& notify,
                                   const KeeperSession::HandedOver& handedOver,
                                   const std::function<void(std::string_view)>& log,
-                                  const KeeperPipeLimits& limits) {
+                                  const KeeperPipeLimits& limits, const RecognisedTextSink& text) {
   std::optional<KeeperSessionEnd> failed;
   {
     DevToolsInbox inbox([&] { return browser.Read(); });
@@ -64,7 +64,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
             case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
           }
         },
-        notify, handedOver);
+        notify, handedOver, text);
     session.Begin();
     const KeeperClock::time_point answerBy = KeeperClock::now() + limits.firstAnswer;
     bool answered = false;
@@ -74,6 +74,11 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
       const DevToolsInbox::Delivery delivery = inbox.Wait(deadline);
       if (delivery.dropped > 0 && log)
         log("page reports dropped in a flood: " + std::to_string(delivery.dropped));
+      for (const auto& [sessionId, count] : delivery.textReportsDropped) {
+        if (log)
+          log("recognised text dropped in a flood: " + std::to_string(count) + " text report" +
+              (count == 1 ? "" : "s") + " of the page, missing from its transcript");
+      }
       answered = answered || !delivery.messages.empty();
       for (const std::string& message : delivery.messages) {
         session.OnMessage(message, KeeperClock::now());
@@ -83,6 +88,10 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
       for (const std::string& sessionId : delivery.reportsLost) {
         if (failed) break;
         session.OnReportsLost(sessionId, KeeperClock::now());
+      }
+      for (const auto& [sessionId, count] : delivery.textReportsDropped) {
+        if (failed) break;
+        session.OnTextReportsLost(sessionId, count, KeeperClock::now());
       }
       if (!failed) session.OnTime(KeeperClock::now());
       if (delivery.ended) break;

@@ -1,8 +1,11 @@
 #include "keeper/devtools/inbox.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
+#include "keeper/transcript/text_report.h"
 #include "keeper/watch/page_observer.h"
 
 namespace rvx {
@@ -17,7 +20,7 @@ class MessageKind : public nlohmann::json_sax<nlohmann::json> {
   std::string method;
   std::string sessionId;
   std::string bindingName;
-  std::string payload;  // only one short enough to be the observer's
+  std::string payload;  // only one short enough to be one of the observer's reports
 
   bool null() override { return Value(); }
   bool boolean(bool) override { return Value(); }
@@ -28,7 +31,8 @@ class MessageKind : public nlohmann::json_sax<nlohmann::json> {
     if (depth_ == 1 && key_ == "method") method = text;
     if (depth_ == 1 && key_ == "sessionId") sessionId = text;
     if (inParams_ && depth_ == 2 && paramKey_ == "name") bindingName = text;
-    if (inParams_ && depth_ == 2 && paramKey_ == "payload" && text.size() <= kObserverReportLimit)
+    if (inParams_ && depth_ == 2 && paramKey_ == "payload" &&
+        text.size() <= kTextReportPayloadLimit)
       payload = text;
     return Value();
   }
@@ -82,10 +86,14 @@ bool IsReportOtherThanResult(const std::string& payload) {
 
 DevToolsMessageWorth WorthOf(const MessageKind& kind) {
   if (kind.hasId) return DevToolsMessageWorth::Needed;
-  if (kind.method == "Runtime.bindingCalled")
-    return kind.bindingName == kObserverBinding && IsReportOtherThanResult(kind.payload)
-               ? DevToolsMessageWorth::Report
-               : DevToolsMessageWorth::Chatter;
+  if (kind.method == "Runtime.bindingCalled") {
+    if (kind.bindingName != kObserverBinding) return DevToolsMessageWorth::Chatter;
+    if (kind.payload.size() <= kObserverReportLimit && IsReportOtherThanResult(kind.payload))
+      return DevToolsMessageWorth::Report;
+    // Worth keeping only when the watch will read it as text.
+    return transcript::ParseTextReport(kind.payload) ? DevToolsMessageWorth::Text
+                                                     : DevToolsMessageWorth::Chatter;
+  }
   if (kind.method == "Runtime.consoleAPICalled" || kind.method == "Runtime.exceptionThrown" ||
       kind.method == "Log.entryAdded")
     return DevToolsMessageWorth::Chatter;
@@ -100,9 +108,8 @@ DevToolsMessageWorth WorthOf(std::string_view message) {
   return WorthOf(kind);
 }
 
-DevToolsInbox::DevToolsInbox(std::function<std::string()> read, std::size_t chatterLimit,
-                             std::size_t reportLimit)
-    : reader_([this, read = std::move(read), chatterLimit, reportLimit] {
+DevToolsInbox::DevToolsInbox(std::function<std::string()> read, DevToolsInboxLimits limits)
+    : reader_([this, read = std::move(read), limits] {
         DevToolsFramer framer;
         for (;;) {
           const std::string bytes = read();
@@ -115,7 +122,7 @@ DevToolsInbox::DevToolsInbox(std::function<std::string()> read, std::size_t chat
           framer.Feed(bytes);
           while (auto message = framer.Next()) {
             // Only a full inbox looks into what comes.
-            if (waitingBytes_ + message->size() > chatterLimit) {
+            if (waitingBytes_ + message->size() > limits.chatter) {
               MessageKind kind;
               const DevToolsMessageWorth worth = nlohmann::json::sax_parse(*message, &kind)
                                                      ? WorthOf(kind)
@@ -124,10 +131,14 @@ DevToolsInbox::DevToolsInbox(std::function<std::string()> read, std::size_t chat
                 ++waiting_.dropped;
                 continue;
               }
+              if (worth == DevToolsMessageWorth::Text && waitingBytes_ + message->size() > limits.text) {
+                ++waiting_.textReportsDropped[kind.sessionId];
+                continue;
+              }
               // Once one report is lost, the later ones are too: those that get through all
               // came before the loss, and the keeper can take it as the latest word.
               if (worth == DevToolsMessageWorth::Report &&
-                  (reportsLost_ || waitingBytes_ + message->size() > reportLimit)) {
+                  (reportsLost_ || waitingBytes_ + message->size() > limits.report)) {
                 reportsLost_ = true;
                 ++waiting_.dropped;
                 waiting_.reportsLost.insert(kind.sessionId);
@@ -155,6 +166,7 @@ DevToolsInbox::Delivery DevToolsInbox::Wait(std::optional<Clock::time_point> dea
   delivery.ended = waiting_.ended;
   delivery.dropped = waiting_.dropped;
   delivery.reportsLost.swap(waiting_.reportsLost);
+  delivery.textReportsDropped.swap(waiting_.textReportsDropped);
   waiting_.dropped = 0;
   waitingBytes_ = 0;
   reportsLost_ = false;

@@ -83,11 +83,11 @@ struct Taken {
   std::set<std::string> reportsLost;
 };
 
-Taken TakeAll(const std::string& bytes, std::size_t chatterLimit, std::size_t reportLimit) {
+Taken TakeAll(const std::string& bytes, DevToolsInboxLimits limits) {
   bool read = false;
   // All the bytes come in one read, so the inbox holds them all before anything is taken.
   DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; },
-                      chatterLimit, reportLimit);
+                      limits);
   Taken taken;
   for (;;) {
     DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
@@ -125,7 +125,7 @@ TEST(DevToolsInbox, DropsOnlyPageChatterPastItsBound) {
     for (int i = 0; i < c.floodBefore; ++i) bytes += FrameDevToolsMessage(chatter);
     for (const std::string* message : {&reply, &crashed, &dialog}) bytes += FrameDevToolsMessage(*message);
     for (int i = 0; i < c.floodAfter; ++i) bytes += FrameDevToolsMessage(chatter);
-    const Taken taken = TakeAll(bytes, limit, 2 * limit);
+    const Taken taken = TakeAll(bytes, {.chatter = limit, .report = 2 * limit});
     EXPECT_THAT(taken.messages, testing::IsSupersetOf({reply, crashed, dialog}));
     EXPECT_THAT(taken.reportsLost, testing::IsEmpty());
     EXPECT_EQ(taken.messages.size(), c.kept + 3);
@@ -149,7 +149,7 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   };
 
   // A flood of results, then the end: the end gets through.
-  Taken taken = TakeAll(flood(result, 1000) + FrameDevToolsMessage(end), chatterLimit, reportLimit);
+  Taken taken = TakeAll(flood(result, 1000) + FrameDevToolsMessage(end), {.chatter = chatterLimit, .report = reportLimit});
   EXPECT_EQ(taken.messages.size(), 11u);
   EXPECT_EQ(taken.messages.back(), end);
   EXPECT_EQ(taken.dropped, 990u);
@@ -160,7 +160,7 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   const std::string reply = R"({"id":41,"result":{}})";
   taken = TakeAll(flood(start, 1000) + FrameDevToolsMessage(reply) + FrameDevToolsMessage(result) +
                       FrameDevToolsMessage(end),
-                  chatterLimit, reportLimit);
+                  {.chatter = chatterLimit, .report = reportLimit});
   const std::size_t reportsKept = reportLimit / start.size();
   ASSERT_EQ(taken.messages.size(), reportsKept + 1);
   EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), start),
@@ -178,7 +178,7 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   const int floodSize = static_cast<int>((reportLimit - shortEnd.size()) / otherStart.size());
   taken = TakeAll(flood(otherStart, floodSize) + FrameDevToolsMessage(longError) +
                       FrameDevToolsMessage(shortEnd),
-                  chatterLimit, reportLimit);
+                  {.chatter = chatterLimit, .report = reportLimit});
   EXPECT_EQ(taken.messages.size(), static_cast<std::size_t>(floodSize));
   EXPECT_EQ(taken.dropped, 2u);
   EXPECT_THAT(taken.reportsLost, testing::ElementsAre("s", "s1"));
@@ -212,7 +212,7 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
         ++reads;
         return bytes;
       },
-      limit, limit);
+      {.chatter = limit, .text = limit, .report = limit});
   std::vector<std::string> messages;
   std::size_t dropped = 0;
   std::set<std::string> lost;
