@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
+#include "keeper/watch/page_observer.h"
 
 namespace rvx {
 namespace {
@@ -37,8 +39,24 @@ TEST(DevToolsInbox, TellsWhatAMessageIsWorthKeepingInAFlood) {
       {Report(R"({"event":"visibility","state":"hidden"})"), Worth::Report},
       {R"({"params":{"payload":"{\"event\":\"end\"}","name":"rvxKeeperReport"},"method":"Runtime.bindingCalled"})",
        Worth::Report},
-      // A result: one a second, and only their flow matters.
+      // A result without text: one a second, and only their flow matters.
       {Report(R"({"event":"result"})"), Worth::Chatter},
+      // The text of a result event, however long, up to the most the observer sends; one the
+      // watch would not read as text is chatter.
+      {Report(R"({"event":"result","resultIndex":3,"results":[{"transcript":"hi","isFinal":true}]})"),
+       Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[]})"), Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":")" + std::string(5000, 'x') +
+              R"(","isFinal":false}]})"),
+       Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":")" +
+              std::string(kTextReportPayloadLimit, 'x') + R"(","isFinal":false}]})"),
+       Worth::Chatter},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":7,"isFinal":true}]})"),
+       Worth::Chatter},
+      {Report(R"({"event":"result","results":[]})"), Worth::Chatter},
+      {R"({"method":"Runtime.bindingCalled","params":{"name":"other","payload":"{\"event\":\"result\",\"resultIndex\":0,\"results\":[]}"}})",
+       Worth::Chatter},
       // What is not the observer's report.
       {R"({"method":"Runtime.bindingCalled","params":{"name":"other","payload":"{\"event\":\"end\"}"}})",
        Worth::Chatter},
@@ -81,6 +99,7 @@ struct Taken {
   std::vector<std::string> messages;
   std::size_t dropped = 0;
   std::set<std::string> reportsLost;
+  std::map<std::string, std::size_t> textReportsDropped;
 };
 
 Taken TakeAll(const std::string& bytes, DevToolsInboxLimits limits) {
@@ -94,6 +113,7 @@ Taken TakeAll(const std::string& bytes, DevToolsInboxLimits limits) {
     taken.messages.insert(taken.messages.end(), delivery.messages.begin(), delivery.messages.end());
     taken.dropped += delivery.dropped;
     taken.reportsLost.insert(delivery.reportsLost.begin(), delivery.reportsLost.end());
+    for (const auto& [session, count] : delivery.textReportsDropped) taken.textReportsDropped[session] += count;
     if (delivery.ended) return taken;
   }
 }
@@ -182,6 +202,40 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   EXPECT_EQ(taken.messages.size(), static_cast<std::size_t>(floodSize));
   EXPECT_EQ(taken.dropped, 2u);
   EXPECT_THAT(taken.reportsLost, testing::ElementsAre("s", "s1"));
+}
+
+// Text reports get through past the chatter's bound; past their own they are dropped and
+// counted by the session they came from, and neither a report of what a recognizer did nor the
+// browser's word is lost for them.
+TEST(DevToolsInbox, KeepsTextPastTheChatterAndCountsItsLossBySession) {
+  const std::string text =
+      Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":"hello","isFinal":true}]})");
+  const std::string otherText =
+      Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":"hello","isFinal":true}]})", "s2");
+  const std::string chatter = Report(R"({"event":"result"})");
+  const std::string end = Report(R"({"event":"end"})");
+  const std::string reply = R"({"id":41,"result":{}})";
+  const DevToolsInboxLimits limits{.chatter = 10 * text.size(), .text = 20 * text.size(), .report = 30 * text.size()};
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += FrameDevToolsMessage(chatter);
+  for (int i = 0; i < 20; ++i) bytes += FrameDevToolsMessage(text);
+  for (int i = 0; i < 7; ++i) bytes += FrameDevToolsMessage(otherText);
+  bytes += FrameDevToolsMessage(end) + FrameDevToolsMessage(reply);
+  const Taken taken = TakeAll(bytes, limits);
+  const std::size_t chatterKept = limits.chatter / chatter.size();
+  const std::size_t textKept = (limits.text - chatterKept * chatter.size()) / text.size();
+  ASSERT_LT(textKept, 20u);
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), chatter),
+            static_cast<std::ptrdiff_t>(chatterKept));
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), text),
+            static_cast<std::ptrdiff_t>(textKept));
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), otherText), 0);
+  EXPECT_THAT(std::vector<std::string>(taken.messages.end() - 2, taken.messages.end()),
+              testing::ElementsAre(end, reply));
+  EXPECT_EQ(taken.dropped, 100 - chatterKept);
+  EXPECT_THAT(taken.reportsLost, testing::IsEmpty());
+  EXPECT_THAT(taken.textReportsDropped,
+              testing::ElementsAre(testing::Pair("s1", 20 - textKept), testing::Pair("s2", 7u)));
 }
 
 // The bound is on what waits at once, not on all that comes: reads that together bring many
