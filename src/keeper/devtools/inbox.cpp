@@ -1,7 +1,5 @@
 #include "keeper/devtools/inbox.h"
 
-#include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
@@ -20,7 +18,7 @@ class MessageKind : public nlohmann::json_sax<nlohmann::json> {
   std::string method;
   std::string sessionId;
   std::string bindingName;
-  std::string payload;  // only one short enough to be one of the observer's reports
+  std::string payload;  // only one short enough to be one of the observer's (a text report's)
 
   bool null() override { return Value(); }
   bool boolean(bool) override { return Value(); }
