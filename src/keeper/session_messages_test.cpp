@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -113,7 +114,16 @@ class Browser {
   // reports were lost.
   void Pipe(const std::string& bytes, DevToolsInboxLimits limits) {
     bool read = false;
-    DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; }, limits);
+    std::promise<void> all;
+    DevToolsInbox inbox(
+        [&]() -> std::string {
+          if (!std::exchange(read, true)) return bytes;
+          all.set_value();
+          return "";
+        },
+        limits);
+    // Nothing is taken before the inbox holds all the bytes brought.
+    all.get_future().wait();
     for (bool ended = false; !ended;) {
       const DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
       for (const std::string& message : delivery.messages) session_.OnMessage(message, now_);

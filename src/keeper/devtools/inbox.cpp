@@ -1,5 +1,7 @@
 #include "keeper/devtools/inbox.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
@@ -107,67 +109,60 @@ DevToolsMessageWorth WorthOf(std::string_view message) {
 }
 
 DevToolsInbox::DevToolsInbox(std::function<std::string()> read, DevToolsInboxLimits limits)
-    : reader_([this, read = std::move(read), limits] {
+    : limits_(limits),
+      // Only a full inbox looks into what comes.
+      queue_({.bound = limits.chatter,
+              .policy = DropPolicy::Chosen,
+              .weight = [](const std::string& message) { return message.size(); },
+              .choose = [this](const std::string& message,
+                               std::size_t waiting) { return Choose(message, waiting); },
+              .taken = [this] { lastTake_ = std::exchange(losses_, {}); }}),
+      reader_([this, read = std::move(read)] {
         DevToolsFramer framer;
         for (;;) {
           const std::string bytes = read();
-          std::lock_guard lock(mutex_);
           if (bytes.empty()) {
-            waiting_.ended = true;
-            arrived_.notify_one();
+            queue_.Close();
             return;
           }
           framer.Feed(bytes);
-          while (auto message = framer.Next()) {
-            // Only a full inbox looks into what comes.
-            if (waitingBytes_ + message->size() > limits.chatter) {
-              MessageKind kind;
-              const DevToolsMessageWorth worth = nlohmann::json::sax_parse(*message, &kind)
-                                                     ? WorthOf(kind)
-                                                     : DevToolsMessageWorth::Chatter;
-              if (worth == DevToolsMessageWorth::Chatter) {
-                ++waiting_.dropped;
-                continue;
-              }
-              if (worth == DevToolsMessageWorth::Text && waitingBytes_ + message->size() > limits.text) {
-                ++waiting_.textReportsDropped[kind.sessionId];
-                continue;
-              }
-              // Once one report is lost, the later ones are too: those that get through all
-              // came before the loss, and the keeper can take it as the latest word.
-              if (worth == DevToolsMessageWorth::Report &&
-                  (reportsLost_ || waitingBytes_ + message->size() > limits.report)) {
-                reportsLost_ = true;
-                ++waiting_.dropped;
-                waiting_.reportsLost.insert(kind.sessionId);
-                continue;
-              }
-            }
-            waitingBytes_ += message->size();
-            waiting_.messages.push_back(std::move(*message));
-          }
-          arrived_.notify_one();
+          while (auto message = framer.Next()) queue_.Push(std::move(*message));
         }
       }) {}
 
 DevToolsInbox::~DevToolsInbox() { reader_.join(); }
 
+DropVerdict DevToolsInbox::Choose(const std::string& message, std::size_t waiting) {
+  MessageKind kind;
+  const DevToolsMessageWorth worth =
+      nlohmann::json::sax_parse(message, &kind) ? WorthOf(kind) : DevToolsMessageWorth::Chatter;
+  switch (worth) {
+    case DevToolsMessageWorth::Needed: return DropVerdict::KeepPastBound;
+    case DevToolsMessageWorth::Chatter: return DropVerdict::DropOffered;
+    case DevToolsMessageWorth::Text:
+      if (waiting + message.size() <= limits_.text) return DropVerdict::KeepPastBound;
+      ++losses_.textReportsDropped[kind.sessionId];
+      ++losses_.textDropped;
+      return DropVerdict::DropOffered;
+    case DevToolsMessageWorth::Report:
+      // Once one report is lost, the later ones are too: those that get through all came before
+      // the loss, and the keeper can take it as the latest word.
+      if (!losses_.reportLost && waiting + message.size() <= limits_.report) return DropVerdict::KeepPastBound;
+      losses_.reportLost = true;
+      losses_.reportsLost.insert(kind.sessionId);
+      return DropVerdict::DropOffered;
+  }
+  return DropVerdict::DropOffered;
+}
+
 DevToolsInbox::Delivery DevToolsInbox::Wait(std::optional<Clock::time_point> deadline) {
-  std::unique_lock lock(mutex_);
-  const auto ready = [&] { return waiting_.ended || !waiting_.messages.empty(); };
-  if (deadline)
-    arrived_.wait_until(lock, *deadline, ready);
-  else
-    arrived_.wait(lock, ready);
+  BoundedQueue<std::string>::Taken taken = queue_.Take(deadline);
   Delivery delivery;
-  delivery.messages.swap(waiting_.messages);
-  delivery.ended = waiting_.ended;
-  delivery.dropped = waiting_.dropped;
-  delivery.reportsLost.swap(waiting_.reportsLost);
-  delivery.textReportsDropped.swap(waiting_.textReportsDropped);
-  waiting_.dropped = 0;
-  waitingBytes_ = 0;
-  reportsLost_ = false;
+  delivery.messages = std::move(taken.items);
+  delivery.ended = taken.closed;
+  delivery.dropped = taken.dropped - lastTake_.textDropped;
+  delivery.reportsLost = std::move(lastTake_.reportsLost);
+  delivery.textReportsDropped = std::move(lastTake_.textReportsDropped);
   return delivery;
 }
 

@@ -12,17 +12,17 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "keeper/bounded_worker.h"
 
 namespace rvx {
 
@@ -89,11 +89,20 @@ class DevToolsInbox {
   Delivery Wait(std::optional<Clock::time_point> deadline);
 
  private:
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  Delivery waiting_;
-  std::size_t waitingBytes_ = 0;
-  bool reportsLost_ = false;  // since the last wait: every later report is dropped too
+  // What the drop rule keeps between takes: what it dropped, and whether a report was lost.
+  struct Losses {
+    std::set<std::string> reportsLost;
+    std::map<std::string, std::size_t> textReportsDropped;
+    std::size_t textDropped = 0;  // in all: the queue counts them among its drops
+    bool reportLost = false;      // every later report is dropped too
+  };
+  // Past the chatter's bound: which message goes, by its worth.
+  DropVerdict Choose(const std::string& message, std::size_t waiting);
+
+  const DevToolsInboxLimits limits_;
+  Losses losses_;     // the rule's, under the queue's lock
+  Losses lastTake_;   // the losses of the last take, for the one who waits
+  BoundedQueue<std::string> queue_;
   std::thread reader_;
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <map>
 #include <condition_variable>
 #include <mutex>
@@ -103,10 +104,18 @@ struct Taken {
 };
 
 Taken TakeAll(const std::string& bytes, DevToolsInboxLimits limits) {
+  // All the bytes come in one read, and nothing is taken before the inbox holds them all (the
+  // pipe's end, the next read, comes after the last of them).
   bool read = false;
-  // All the bytes come in one read, so the inbox holds them all before anything is taken.
-  DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; },
-                      limits);
+  std::promise<void> ended;
+  DevToolsInbox inbox(
+      [&]() -> std::string {
+        if (!std::exchange(read, true)) return bytes;
+        ended.set_value();
+        return "";
+      },
+      limits);
+  ended.get_future().wait();
   Taken taken;
   for (;;) {
     DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
@@ -248,14 +257,15 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
   constexpr std::size_t kPerRead = 8;  // 80 % of the bound in each read
   std::mutex mutex;
   std::condition_variable taken;
-  int waits = 0;  // deliveries taken
+  std::size_t accounted = 0;  // messages taken or dropped
   int reads = 0;
   std::vector<std::string> sent;
   DevToolsInbox inbox(
       [&]() -> std::string {
         std::unique_lock lock(mutex);
-        // The next read comes only once what the last one brought has been taken.
-        taken.wait(lock, [&] { return waits == reads; });
+        // The next read comes only once what the last one brought has been taken (a wait may take
+        // a read's messages in parts), or dropped.
+        taken.wait(lock, [&] { return accounted == sent.size(); });
         if (reads == kReads) return "";
         std::string bytes;
         for (std::size_t i = 0; i < kPerRead; ++i) {
@@ -271,8 +281,7 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
   std::size_t dropped = 0;
   std::set<std::string> lost;
   for (;;) {
-    // A read wholly dropped wakes no one: the wait looks again now and then, and a delivery
-    // that brings nothing, not even a drop, takes no read.
+    // A read wholly dropped wakes no one: the wait looks again now and then.
     DevToolsInbox::Delivery delivery =
         inbox.Wait(DevToolsInbox::Clock::now() + std::chrono::milliseconds(50));
     if (delivery.messages.empty() && delivery.dropped == 0 && !delivery.ended) continue;
@@ -281,7 +290,7 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
     messages.insert(messages.end(), delivery.messages.begin(), delivery.messages.end());
     {
       std::lock_guard lock(mutex);
-      ++waits;
+      accounted += delivery.messages.size() + delivery.dropped;
     }
     taken.notify_one();
     if (delivery.ended) break;
