@@ -18,12 +18,16 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "keeper/run.h"
+#include "keeper/watch/page_observer.h"
+#include "platform/program_start.h"
 #include "testing/caption_page_server.h"
 #include "testing/keeper_program_fixture.h"
 #include "testing/covered_caption_window.h"
@@ -540,6 +544,68 @@ TEST_P(KeeperChromiumNotLoaded, IsToldWithItsReasonAndLoadedAgain) {
   EXPECT_TRUE(Within(10000ms, [&] {
     return ReadText(app / "RVX-captions.status").find("state=running\n") != std::string::npos;
   })) << ReadText(app / "RVX-captions.status");
+}
+
+// The observer in the real page reports a result event's text as a recognizer gives it
+// (results from resultIndex on, each result's first alternative and isFinal), here from a
+// recognizer the page drives itself, since the speech service is not reachable: the keeper's
+// session, in this process, hands the text to its sink as the page said it.
+TEST_F(KeeperChromiumTest, TheRealPagesObserverReportsTheRecognisedText) {
+  // Once the observer is in the page (its hook is there), a new recognizer is started through the
+  // hooked start() and given scripted results, in the shape of a recognizer's. The page is served
+  // without a charset: its Japanese is written as escapes.
+  server->SetPage(std::string(R"JS(
+const scripted = () => {
+  if (!globalThis[Symbol.for(')JS") + std::string(kObserverHookKey) + R"JS(')]) return setTimeout(scripted, 50);
+  const recognizer = new webkitSpeechRecognition();
+  recognizer.start();
+  const results = [];
+  const say = (index, transcript, isFinal) => {
+    const result = [{transcript, confidence: 0.9}];
+    result.isFinal = isFinal;
+    results[index] = result;
+    const event = new Event('result');
+    event.resultIndex = index;
+    event.results = results;
+    recognizer.dispatchEvent(event);
+  };
+  say(0, 'hello', false);
+  say(0, 'hello world', true);
+  say(1, '\u3053\u3093\u306b\u3061\u306f', false);
+  say(1, '\u3053\u3093\u306b\u3061\u306f "RVX" <b>\n', true);
+};
+scripted();
+)JS");
+  std::mutex mutex;
+  std::vector<std::string> text;
+  RecognisedTextSink sink;
+  sink.text = [&](const std::string&, const transcript::TextReport& report, KeeperClock::time_point) {
+    std::string line;
+    for (const transcript::ReportedResult& result : report.results)
+      line += std::to_string(result.index) + (result.isFinal ? "=" : "~") + result.transcript + ";";
+    std::lock_guard lock(mutex);
+    text.push_back(line);
+  };
+  const std::string profile = (app / "Profile").string();
+  std::unique_ptr<PipedProgram> chromium = StartPipedProgram(
+      browser, {"--remote-debugging-pipe", "--user-data-dir=" + profile, "--app=https://captions.test/text.html"}, "");
+  // No reload gets in the way: the page's own recognizer ends at once without a speech service.
+  KeeperTimings timings;
+  timings.restartGrace = std::chrono::minutes(5);
+  std::thread session([&] {
+    RunKeeperSession(*chromium, timings, origin_ + "/text.html", [](const WatchNote&) {}, [] { return true; },
+                     {}, {}, sink);
+  });
+  const std::vector<std::string> expected = {"0~hello;", "0=hello world;", "1~こんにちは;",
+                                             "1=こんにちは \"RVX\" <b>\n;"};
+  const bool came = Within(30000ms, [&] {
+    std::lock_guard lock(mutex);
+    return text.size() >= expected.size();
+  });
+  rvx::testing::EndProfileProcesses(profile);
+  session.join();
+  ASSERT_TRUE(came) << ReadText(scratch.path() / "chromium.log");
+  EXPECT_EQ(text, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,7 +44,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
                                   const KeeperSession::Notify& notify,
                                   const KeeperSession::HandedOver& handedOver,
                                   const std::function<void(std::string_view)>& log,
-                                  const KeeperPipeLimits& limits) {
+                                  const KeeperPipeLimits& limits, const RecognisedTextSink& text) {
   std::optional<KeeperSessionEnd> failed;
   // Outlives the pipe: the browser's end is told of once its exit status is known.
   KeeperSession session(
@@ -57,7 +57,7 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
           case PipeWrite::Stalled: failed = KeeperSessionEnd::BrowserStoppedReading; return;
         }
       },
-      notify, handedOver);
+      notify, handedOver, text);
   {
     DevToolsInbox inbox([&] { return browser.Read(); });
     // However the session ends, the reading thread is stopped before the inbox waits for it,
@@ -75,6 +75,11 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
       const DevToolsInbox::Delivery delivery = inbox.Wait(deadline);
       if (delivery.dropped > 0 && log)
         log("page reports dropped in a flood: " + std::to_string(delivery.dropped));
+      for (const auto& [sessionId, count] : delivery.textReportsDropped) {
+        if (log)
+          log("recognised text dropped in a flood: " + std::to_string(count) + " text report" +
+              (count == 1 ? "" : "s") + " of the page, missing from its transcript");
+      }
       answered = answered || !delivery.messages.empty();
       for (const std::string& message : delivery.messages) {
         session.OnMessage(message, KeeperClock::now());
@@ -84,6 +89,10 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
       for (const std::string& sessionId : delivery.reportsLost) {
         if (failed) break;
         session.OnReportsLost(sessionId, KeeperClock::now());
+      }
+      for (const auto& [sessionId, count] : delivery.textReportsDropped) {
+        if (failed) break;
+        session.OnTextReportsLost(sessionId, count, KeeperClock::now());
       }
       if (!failed) session.OnTime(KeeperClock::now());
       if (delivery.ended) break;

@@ -37,8 +37,9 @@ std::string_view KeeperSessionEndText(KeeperSessionEnd end);
 
 // Speaks the session over the browser's pipe until the pipe ends or fails, watching the pages
 // at captionPage (a later one when handedOver says so), calling notify for each note and log for
-// each line of the keeper's own (page reports dropped in a flood), and says why it ended. A
-// browser that ended is told of to the watch (a crash gives a notice) before it returns.
+// each line of the keeper's own (page reports dropped in a flood), handing the pages' recognised
+// text to `text`, and says why it ended. A browser that ended is told of to the watch (a crash
+// gives a notice) before it returns.
 // Returns within the limits of a browser that stops talking, reading or ending, and never ends
 // the browser.
 KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& timings,
@@ -46,7 +47,8 @@ KeeperSessionEnd RunKeeperSession(PipedProgram& browser, const KeeperTimings& ti
                                   const KeeperSession::Notify& notify,
                                   const KeeperSession::HandedOver& handedOver,
                                   const std::function<void(std::string_view)>& log = {},
-                                  const KeeperPipeLimits& limits = {});
+                                  const KeeperPipeLimits& limits = {},
+                                  const RecognisedTextSink& text = {});
 
 // RVX's keeper mode, with the arguments that follow kKeeperSwitch (ParseKeeperCommandLine):
 // takes over the browser its starter started, takes the data folder's keeper lock (waiting a

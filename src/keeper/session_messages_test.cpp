@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <future>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +13,7 @@
 #include "keeper/devtools/inbox.h"
 #include "keeper/devtools/pipe.h"
 #include "keeper/session.h"
+#include "keeper/watch/page_observer.h"
 #include "keeper/report/status.h"
 #include "testing/watch_note_name.h"
 
@@ -35,7 +38,27 @@ class Browser {
             [this] {
               ++handOversAsked_;
               return handedOver_;
-            }) {
+            },
+            RecognisedTextSink{
+                .text =
+                    [this](const std::string& target, const transcript::TextReport& report,
+                           KeeperClock::time_point) {
+                      std::string line = target;
+                      for (const transcript::ReportedResult& result : report.results)
+                        line += " " + std::to_string(result.index) + (result.isFinal ? "=" : "~") +
+                                result.transcript;
+                      text_.push_back(line);
+                    },
+                .lost = [this](const std::string& target, std::size_t count,
+                               KeeperClock::time_point) {
+                  text_.push_back(target + " lost " + std::to_string(count));
+                },
+                .ended = [this](const std::string& target, RecognisedTextSink::End end,
+                                KeeperClock::time_point) {
+                  static constexpr const char* kNames[] = {"recognizer-ended", "reloaded", "crashed",
+                                                           "left", "closed"};
+                  text_.push_back(target + " ended " + kNames[static_cast<int>(end)]);
+                }}) {
     session_.Begin();
   }
 
@@ -89,14 +112,24 @@ class Browser {
   // The bytes come over the pipe at once, into an inbox with these bounds, and all it delivers
   // goes to the session as the keeper hands it over: the messages, then the sessions whose
   // reports were lost.
-  void Pipe(const std::string& bytes, std::size_t chatterLimit, std::size_t reportLimit) {
+  void Pipe(const std::string& bytes, DevToolsInboxLimits limits) {
     bool read = false;
-    DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; },
-                        chatterLimit, reportLimit);
+    std::promise<void> all;
+    DevToolsInbox inbox(
+        [&]() -> std::string {
+          if (!std::exchange(read, true)) return bytes;
+          all.set_value();
+          return "";
+        },
+        limits);
+    // Nothing is taken before the inbox holds all the bytes brought.
+    all.get_future().wait();
     for (bool ended = false; !ended;) {
       const DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
       for (const std::string& message : delivery.messages) session_.OnMessage(message, now_);
       for (const std::string& sessionId : delivery.reportsLost) session_.OnReportsLost(sessionId, now_);
+      for (const auto& [sessionId, count] : delivery.textReportsDropped)
+        session_.OnTextReportsLost(sessionId, count, now_);
       ended = delivery.ended;
     }
   }
@@ -214,6 +247,10 @@ class Browser {
   }
 
   const std::vector<std::string>& notes() const { return notes_; }
+  // What the text sink was handed, a line each: "<target> 4=final 5~interim", "<target> lost 3",
+  // "<target> ended reloaded".
+  const std::vector<std::string>& text() const { return text_; }
+  std::size_t textReportsLost() const { return session_.textReportsLost(); }
   // The status file's state as the notes made it so far.
   KeeperStatus::State state() const { return status_.state; }
   // Whether a start asked for the next caption window to be kept, and how often it was asked.
@@ -228,6 +265,7 @@ class Browser {
   std::size_t seen_ = 0;
   std::size_t windowSeen_ = 0;
   std::vector<std::string> notes_;
+  std::vector<std::string> text_;
   KeeperStatus status_;
 };
 
@@ -485,13 +523,144 @@ TEST(KeeperSessionMessages, AnEndInAFloodCostsTheGraceAtMost) {
     browser.HasPages({{"caption", kCaptionPage}, {"other", kCaptionPage}});
     browser.Report("caption", R"j({"event":"start()"})j");
     browser.Report("other", R"j({"event":"start()"})j");
-    browser.Pipe(c.flood, chatterLimit, reportLimit);
-    if (!c.after.empty()) browser.Pipe(c.after, chatterLimit, reportLimit);
+    browser.Pipe(c.flood, {.chatter = chatterLimit, .report = reportLimit});
+    if (!c.after.empty()) browser.Pipe(c.after, {.chatter = chatterLimit, .report = reportLimit});
     browser.Advance(milliseconds(3000 - 1));
     EXPECT_THAT(browser.Reloaded(), ::testing::IsEmpty());
     browser.Advance(milliseconds(1));
     EXPECT_EQ(browser.Reloaded(), c.reloaded);
   }
+}
+
+// The observer's report of a result event's text: the results from resultIndex on.
+std::string TextReport(int resultIndex, const std::vector<std::pair<std::string, bool>>& results) {
+  json reported = json::array();
+  for (const auto& [transcript, isFinal] : results)
+    reported.push_back({{"transcript", transcript}, {"isFinal", isFinal}});
+  return json{{"event", "result"}, {"resultIndex", resultIndex}, {"results", reported}}.dump();
+}
+
+// Each caption page's text reports go to the text sink as they came, with the page they came
+// from; to the rules each is a result (a result in the grace after an error a reload cannot mend
+// keeps the notice off), however long it is.
+TEST(KeeperSessionMessages, TheRecognisedTextGoesToTheSinkAndIsAResultToTheRules) {
+  const struct {
+    const char* name;
+    std::string payload;
+    bool result;  // the rules see a result
+    std::vector<std::string> text;
+  } cases[] = {
+      {"a text report", TextReport(2, {{"hello world", true}, {"and", false}}), true,
+       {"caption 2=hello world 3~and"}},
+      {"a text report longer than any other report", TextReport(0, {{std::string(300, 'a'), false}}), true,
+       {"caption 0~" + std::string(300, 'a')}},
+      {"a result without text", R"({"event":"result"})", true, {}},
+      {"a report longer than the observer sends",
+       TextReport(0, {{std::string(kTextReportPayloadLimit, 'a'), false}}), false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Browser browser;
+    browser.HasPages({{"caption", kCaptionPage}});
+    browser.Report("caption", R"j({"event":"start()"})j");
+    browser.Report("caption", R"({"event":"error","error":"not-allowed"})");
+    browser.Report("caption", c.payload);
+    browser.Advance(milliseconds(5000));
+    EXPECT_EQ(browser.text(), c.text);
+    std::vector<std::string> notes = {"attached caption", "event start()", "event error not-allowed",
+                                      "problem not-allowed"};
+    notes.push_back(c.result ? "event result" : "notice stopped microphone-refused");
+    EXPECT_EQ(browser.notes(), notes);
+  }
+}
+
+// The sink learns when what a page's recognizer said can no longer change: the recognizer ended,
+// or the page went (a new document, a crash, another address, the window closed). A page that
+// shows another address hands on no text; each page's text stays its own.
+TEST(KeeperSessionMessages, TheSinkIsToldWhenAPagesResultsAreDone) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}, {"second", kCaptionPage}});
+  browser.Report("caption", TextReport(0, {{"one", false}}));
+  browser.Report("second", TextReport(0, {{"two", true}}));
+  browser.Report("caption", R"({"event":"end"})");
+  browser.Report("caption", TextReport(0, {{"three", false}}));
+  browser.Event("Runtime.executionContextsCleared", json::object(), "session-caption");
+  browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
+  browser.Navigated("caption", "https://elsewhere.test/");
+  browser.Report("caption", TextReport(0, {{"not the caption page's", true}}));
+  browser.Event("Target.targetDestroyed", {{"targetId", "second"}});
+  EXPECT_THAT(browser.text(),
+              ElementsAre("caption 0~one", "second 0=two", "caption ended recognizer-ended", "caption 0~three",
+                          "caption ended reloaded", "caption ended crashed", "caption ended left",
+                          "second ended closed"));
+}
+
+// Text past the bound of one report is cut there, and the log says so.
+TEST(KeeperSessionMessages, TextPastTheBoundIsCutAndTold) {
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.Report("caption", TextReport(0, {{std::string(transcript::kTextReportBound + 1, 'a'), true}}));
+  browser.Report("caption", TextReport(1, {{std::string(transcript::kTextReportBound, 'b'), true}}));
+  EXPECT_THAT(browser.text(), ElementsAre("caption 0=" + std::string(transcript::kTextReportBound, 'a'),
+                                          "caption 1=" + std::string(transcript::kTextReportBound, 'b')));
+  EXPECT_THAT(browser.notes(), ElementsAre("attached caption", "text-cut caption", "event result", "event result"));
+}
+
+// Recognised text is never dropped as page chatter: a flood of console lines and results without
+// text loses those, and every text report comes through; past its own bound text is lost and
+// counted by page, and the reports that keep the captions running still get through.
+TEST(KeeperSessionMessages, RecognisedTextOutlastsAFloodOfChatterAndItsLossIsCounted) {
+  const auto report = [](const std::string& target, const std::string& payload) {
+    return FrameDevToolsMessage(json{{"method", "Runtime.bindingCalled"},
+                                     {"params", {{"name", "rvxKeeperReport"}, {"payload", payload}}},
+                                     {"sessionId", "session-" + target}}
+                                    .dump());
+  };
+  // Text reports of one size: "w000", "w001", ...
+  const auto words = [&](const std::string& target, int from, int count) {
+    std::string bytes;
+    for (int i = from; i < from + count; ++i) {
+      char word[8];
+      std::snprintf(word, sizeof word, "w%03d", i);
+      bytes += report(target, TextReport(i, {{word, true}}));
+    }
+    return bytes;
+  };
+  const std::string console = FrameDevToolsMessage(
+      json{{"method", "Runtime.consoleAPICalled"}, {"params", {{"type", "log"}}}, {"sessionId", "session-caption"}}
+          .dump());
+  const std::string result = report("caption", R"({"event":"result"})");
+  std::string chatter;
+  for (int i = 0; i < 500; ++i) chatter += console + result;
+  const std::size_t size = words("caption", 100, 1).size();
+  const DevToolsInboxLimits limits{.chatter = 10 * size, .text = 30 * size, .report = 40 * size};
+
+  Browser browser;
+  browser.HasPages({{"caption", kCaptionPage}, {"second", kCaptionPage}});
+  browser.Report("caption", R"j({"event":"start()"})j");
+  // Fifteen reports of text in a flood of chatter: all come through.
+  browser.Pipe(chatter + words("caption", 0, 15) + chatter, limits);
+  ASSERT_EQ(browser.text().size(), 15u);
+  EXPECT_EQ(browser.text().front(), "caption 0=w000");
+  EXPECT_EQ(browser.text().back(), "caption 14=w014");
+  EXPECT_EQ(browser.textReportsLost(), 0u);
+
+  // A flood of text past its bound, then the end: thirty come through, the rest are counted by
+  // page, and the end is carried out (no loss of reports is taken for it).
+  const std::string end = report("caption", R"({"event":"end"})");
+  browser.Pipe(words("caption", 100, 15) + words("second", 200, 20) + words("caption", 300, 5) + end, limits);
+  EXPECT_EQ(browser.textReportsLost(), 10u);
+  const std::vector<std::string> after(browser.text().begin() + 15, browser.text().end());
+  ASSERT_EQ(after.size(), 33u);
+  EXPECT_EQ(after[0], "caption 100=w100");
+  EXPECT_EQ(after[14], "caption 114=w114");
+  EXPECT_EQ(after[15], "second 200=w200");
+  EXPECT_EQ(after[29], "second 214=w214");
+  EXPECT_THAT(std::vector<std::string>(after.begin() + 30, after.end()),
+              ElementsAre("caption ended recognizer-ended", "caption lost 5", "second lost 5"));
+  EXPECT_EQ(browser.notes().back(), "event end");
+  browser.Advance(milliseconds(3000));
+  EXPECT_THAT(browser.Reloaded(), ElementsAre("session-caption"));
 }
 
 TEST(KeeperSessionMessages, AnswersEveryDialogOfTheCaptionPage) {

@@ -21,6 +21,7 @@ inline std::string WatchNoteName(const WatchNote& note) {
     case WatchNote::Kind::Dialog: return "dialog " + note.dialog;
     case WatchNote::Kind::NotWatched: return "not-watched " + note.target;
     case WatchNote::Kind::Problem: return "problem " + note.error;
+    case WatchNote::Kind::TextCut: return "text-cut " + note.target;
     case WatchNote::Kind::Notice:
       return std::string("notice ") +
              (note.notice.kind == CaptionsNotice::Kind::Stopped ? "stopped " : "running-again ") +

@@ -1,8 +1,11 @@
 #include "keeper/devtools/inbox.h"
 
+#include <utility>
+
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
+#include "keeper/transcript/text_report.h"
 #include "keeper/watch/page_observer.h"
 
 namespace rvx {
@@ -17,7 +20,7 @@ class MessageKind : public nlohmann::json_sax<nlohmann::json> {
   std::string method;
   std::string sessionId;
   std::string bindingName;
-  std::string payload;  // only one short enough to be the observer's
+  std::string payload;  // only one short enough to be one of the observer's (a text report's)
 
   bool null() override { return Value(); }
   bool boolean(bool) override { return Value(); }
@@ -28,7 +31,8 @@ class MessageKind : public nlohmann::json_sax<nlohmann::json> {
     if (depth_ == 1 && key_ == "method") method = text;
     if (depth_ == 1 && key_ == "sessionId") sessionId = text;
     if (inParams_ && depth_ == 2 && paramKey_ == "name") bindingName = text;
-    if (inParams_ && depth_ == 2 && paramKey_ == "payload" && text.size() <= kObserverReportLimit)
+    if (inParams_ && depth_ == 2 && paramKey_ == "payload" &&
+        text.size() <= kTextReportPayloadLimit)
       payload = text;
     return Value();
   }
@@ -82,10 +86,14 @@ bool IsReportOtherThanResult(const std::string& payload) {
 
 DevToolsMessageWorth WorthOf(const MessageKind& kind) {
   if (kind.hasId) return DevToolsMessageWorth::Needed;
-  if (kind.method == "Runtime.bindingCalled")
-    return kind.bindingName == kObserverBinding && IsReportOtherThanResult(kind.payload)
-               ? DevToolsMessageWorth::Report
-               : DevToolsMessageWorth::Chatter;
+  if (kind.method == "Runtime.bindingCalled") {
+    if (kind.bindingName != kObserverBinding) return DevToolsMessageWorth::Chatter;
+    if (kind.payload.size() <= kObserverReportLimit && IsReportOtherThanResult(kind.payload))
+      return DevToolsMessageWorth::Report;
+    // Worth keeping only when the watch will read it as text.
+    return transcript::ParseTextReport(kind.payload) ? DevToolsMessageWorth::Text
+                                                     : DevToolsMessageWorth::Chatter;
+  }
   if (kind.method == "Runtime.consoleAPICalled" || kind.method == "Runtime.exceptionThrown" ||
       kind.method == "Log.entryAdded")
     return DevToolsMessageWorth::Chatter;
@@ -100,64 +108,61 @@ DevToolsMessageWorth WorthOf(std::string_view message) {
   return WorthOf(kind);
 }
 
-DevToolsInbox::DevToolsInbox(std::function<std::string()> read, std::size_t chatterLimit,
-                             std::size_t reportLimit)
-    : reader_([this, read = std::move(read), chatterLimit, reportLimit] {
+DevToolsInbox::DevToolsInbox(std::function<std::string()> read, DevToolsInboxLimits limits)
+    : limits_(limits),
+      // Only a full inbox looks into what comes.
+      queue_({.bound = limits.chatter,
+              .policy = DropPolicy::Chosen,
+              .weight = [](const std::string& message) { return message.size(); },
+              .choose = [this](const std::string& message,
+                               std::size_t waiting) { return Choose(message, waiting); },
+              .taken = [this] { lastTake_ = std::exchange(losses_, {}); }}),
+      reader_([this, read = std::move(read)] {
         DevToolsFramer framer;
         for (;;) {
           const std::string bytes = read();
-          std::lock_guard lock(mutex_);
           if (bytes.empty()) {
-            waiting_.ended = true;
-            arrived_.notify_one();
+            queue_.Close();
             return;
           }
           framer.Feed(bytes);
-          while (auto message = framer.Next()) {
-            // Only a full inbox looks into what comes.
-            if (waitingBytes_ + message->size() > chatterLimit) {
-              MessageKind kind;
-              const DevToolsMessageWorth worth = nlohmann::json::sax_parse(*message, &kind)
-                                                     ? WorthOf(kind)
-                                                     : DevToolsMessageWorth::Chatter;
-              if (worth == DevToolsMessageWorth::Chatter) {
-                ++waiting_.dropped;
-                continue;
-              }
-              // Once one report is lost, the later ones are too: those that get through all
-              // came before the loss, and the keeper can take it as the latest word.
-              if (worth == DevToolsMessageWorth::Report &&
-                  (reportsLost_ || waitingBytes_ + message->size() > reportLimit)) {
-                reportsLost_ = true;
-                ++waiting_.dropped;
-                waiting_.reportsLost.insert(kind.sessionId);
-                continue;
-              }
-            }
-            waitingBytes_ += message->size();
-            waiting_.messages.push_back(std::move(*message));
-          }
-          arrived_.notify_one();
+          while (auto message = framer.Next()) queue_.Push(std::move(*message));
         }
       }) {}
 
 DevToolsInbox::~DevToolsInbox() { reader_.join(); }
 
+DropVerdict DevToolsInbox::Choose(const std::string& message, std::size_t waiting) {
+  MessageKind kind;
+  const DevToolsMessageWorth worth =
+      nlohmann::json::sax_parse(message, &kind) ? WorthOf(kind) : DevToolsMessageWorth::Chatter;
+  switch (worth) {
+    case DevToolsMessageWorth::Needed: return DropVerdict::KeepPastBound;
+    case DevToolsMessageWorth::Chatter: return DropVerdict::DropOffered;
+    case DevToolsMessageWorth::Text:
+      if (waiting + message.size() <= limits_.text) return DropVerdict::KeepPastBound;
+      ++losses_.textReportsDropped[kind.sessionId];
+      ++losses_.textDropped;
+      return DropVerdict::DropOffered;
+    case DevToolsMessageWorth::Report:
+      // Once one report is lost, the later ones are too: those that get through all came before
+      // the loss, and the keeper can take it as the latest word.
+      if (!losses_.reportLost && waiting + message.size() <= limits_.report) return DropVerdict::KeepPastBound;
+      losses_.reportLost = true;
+      losses_.reportsLost.insert(kind.sessionId);
+      return DropVerdict::DropOffered;
+  }
+  return DropVerdict::DropOffered;
+}
+
 DevToolsInbox::Delivery DevToolsInbox::Wait(std::optional<Clock::time_point> deadline) {
-  std::unique_lock lock(mutex_);
-  const auto ready = [&] { return waiting_.ended || !waiting_.messages.empty(); };
-  if (deadline)
-    arrived_.wait_until(lock, *deadline, ready);
-  else
-    arrived_.wait(lock, ready);
+  BoundedQueue<std::string>::Taken taken = queue_.Take(deadline);
   Delivery delivery;
-  delivery.messages.swap(waiting_.messages);
-  delivery.ended = waiting_.ended;
-  delivery.dropped = waiting_.dropped;
-  delivery.reportsLost.swap(waiting_.reportsLost);
-  waiting_.dropped = 0;
-  waitingBytes_ = 0;
-  reportsLost_ = false;
+  delivery.messages = std::move(taken.items);
+  delivery.ended = taken.closed;
+  delivery.dropped = taken.dropped - lastTake_.textDropped;
+  delivery.reportsLost = std::move(lastTake_.reportsLost);
+  delivery.textReportsDropped = std::move(lastTake_.textReportsDropped);
   return delivery;
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
+#include <map>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -12,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "keeper/devtools/pipe.h"
+#include "keeper/watch/page_observer.h"
 
 namespace rvx {
 namespace {
@@ -37,8 +40,24 @@ TEST(DevToolsInbox, TellsWhatAMessageIsWorthKeepingInAFlood) {
       {Report(R"({"event":"visibility","state":"hidden"})"), Worth::Report},
       {R"({"params":{"payload":"{\"event\":\"end\"}","name":"rvxKeeperReport"},"method":"Runtime.bindingCalled"})",
        Worth::Report},
-      // A result: one a second, and only their flow matters.
+      // A result without text: one a second, and only their flow matters.
       {Report(R"({"event":"result"})"), Worth::Chatter},
+      // The text of a result event, however long, up to the most the observer sends; one the
+      // watch would not read as text is chatter.
+      {Report(R"({"event":"result","resultIndex":3,"results":[{"transcript":"hi","isFinal":true}]})"),
+       Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[]})"), Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":")" + std::string(5000, 'x') +
+              R"(","isFinal":false}]})"),
+       Worth::Text},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":")" +
+              std::string(kTextReportPayloadLimit, 'x') + R"(","isFinal":false}]})"),
+       Worth::Chatter},
+      {Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":7,"isFinal":true}]})"),
+       Worth::Chatter},
+      {Report(R"({"event":"result","results":[]})"), Worth::Chatter},
+      {R"({"method":"Runtime.bindingCalled","params":{"name":"other","payload":"{\"event\":\"result\",\"resultIndex\":0,\"results\":[]}"}})",
+       Worth::Chatter},
       // What is not the observer's report.
       {R"({"method":"Runtime.bindingCalled","params":{"name":"other","payload":"{\"event\":\"end\"}"}})",
        Worth::Chatter},
@@ -81,19 +100,29 @@ struct Taken {
   std::vector<std::string> messages;
   std::size_t dropped = 0;
   std::set<std::string> reportsLost;
+  std::map<std::string, std::size_t> textReportsDropped;
 };
 
-Taken TakeAll(const std::string& bytes, std::size_t chatterLimit, std::size_t reportLimit) {
+Taken TakeAll(const std::string& bytes, DevToolsInboxLimits limits) {
+  // All the bytes come in one read, and nothing is taken before the inbox holds them all (the
+  // pipe's end, the next read, comes after the last of them).
   bool read = false;
-  // All the bytes come in one read, so the inbox holds them all before anything is taken.
-  DevToolsInbox inbox([&]() -> std::string { return std::exchange(read, true) ? "" : bytes; },
-                      chatterLimit, reportLimit);
+  std::promise<void> ended;
+  DevToolsInbox inbox(
+      [&]() -> std::string {
+        if (!std::exchange(read, true)) return bytes;
+        ended.set_value();
+        return "";
+      },
+      limits);
+  ended.get_future().wait();
   Taken taken;
   for (;;) {
     DevToolsInbox::Delivery delivery = inbox.Wait(std::nullopt);
     taken.messages.insert(taken.messages.end(), delivery.messages.begin(), delivery.messages.end());
     taken.dropped += delivery.dropped;
     taken.reportsLost.insert(delivery.reportsLost.begin(), delivery.reportsLost.end());
+    for (const auto& [session, count] : delivery.textReportsDropped) taken.textReportsDropped[session] += count;
     if (delivery.ended) return taken;
   }
 }
@@ -125,7 +154,7 @@ TEST(DevToolsInbox, DropsOnlyPageChatterPastItsBound) {
     for (int i = 0; i < c.floodBefore; ++i) bytes += FrameDevToolsMessage(chatter);
     for (const std::string* message : {&reply, &crashed, &dialog}) bytes += FrameDevToolsMessage(*message);
     for (int i = 0; i < c.floodAfter; ++i) bytes += FrameDevToolsMessage(chatter);
-    const Taken taken = TakeAll(bytes, limit, 2 * limit);
+    const Taken taken = TakeAll(bytes, {.chatter = limit, .report = 2 * limit});
     EXPECT_THAT(taken.messages, testing::IsSupersetOf({reply, crashed, dialog}));
     EXPECT_THAT(taken.reportsLost, testing::IsEmpty());
     EXPECT_EQ(taken.messages.size(), c.kept + 3);
@@ -149,7 +178,7 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   };
 
   // A flood of results, then the end: the end gets through.
-  Taken taken = TakeAll(flood(result, 1000) + FrameDevToolsMessage(end), chatterLimit, reportLimit);
+  Taken taken = TakeAll(flood(result, 1000) + FrameDevToolsMessage(end), {.chatter = chatterLimit, .report = reportLimit});
   EXPECT_EQ(taken.messages.size(), 11u);
   EXPECT_EQ(taken.messages.back(), end);
   EXPECT_EQ(taken.dropped, 990u);
@@ -160,7 +189,7 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   const std::string reply = R"({"id":41,"result":{}})";
   taken = TakeAll(flood(start, 1000) + FrameDevToolsMessage(reply) + FrameDevToolsMessage(result) +
                       FrameDevToolsMessage(end),
-                  chatterLimit, reportLimit);
+                  {.chatter = chatterLimit, .report = reportLimit});
   const std::size_t reportsKept = reportLimit / start.size();
   ASSERT_EQ(taken.messages.size(), reportsKept + 1);
   EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), start),
@@ -178,10 +207,44 @@ TEST(DevToolsInbox, KeepsReportsPastTheChatterAndTellsTheirLoss) {
   const int floodSize = static_cast<int>((reportLimit - shortEnd.size()) / otherStart.size());
   taken = TakeAll(flood(otherStart, floodSize) + FrameDevToolsMessage(longError) +
                       FrameDevToolsMessage(shortEnd),
-                  chatterLimit, reportLimit);
+                  {.chatter = chatterLimit, .report = reportLimit});
   EXPECT_EQ(taken.messages.size(), static_cast<std::size_t>(floodSize));
   EXPECT_EQ(taken.dropped, 2u);
   EXPECT_THAT(taken.reportsLost, testing::ElementsAre("s", "s1"));
+}
+
+// Text reports get through past the chatter's bound; past their own they are dropped and
+// counted by the session they came from, and neither a report of what a recognizer did nor the
+// browser's word is lost for them.
+TEST(DevToolsInbox, KeepsTextPastTheChatterAndCountsItsLossBySession) {
+  const std::string text =
+      Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":"hello","isFinal":true}]})");
+  const std::string otherText =
+      Report(R"({"event":"result","resultIndex":0,"results":[{"transcript":"hello","isFinal":true}]})", "s2");
+  const std::string chatter = Report(R"({"event":"result"})");
+  const std::string end = Report(R"({"event":"end"})");
+  const std::string reply = R"({"id":41,"result":{}})";
+  const DevToolsInboxLimits limits{.chatter = 10 * text.size(), .text = 20 * text.size(), .report = 30 * text.size()};
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += FrameDevToolsMessage(chatter);
+  for (int i = 0; i < 20; ++i) bytes += FrameDevToolsMessage(text);
+  for (int i = 0; i < 7; ++i) bytes += FrameDevToolsMessage(otherText);
+  bytes += FrameDevToolsMessage(end) + FrameDevToolsMessage(reply);
+  const Taken taken = TakeAll(bytes, limits);
+  const std::size_t chatterKept = limits.chatter / chatter.size();
+  const std::size_t textKept = (limits.text - chatterKept * chatter.size()) / text.size();
+  ASSERT_LT(textKept, 20u);
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), chatter),
+            static_cast<std::ptrdiff_t>(chatterKept));
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), text),
+            static_cast<std::ptrdiff_t>(textKept));
+  EXPECT_EQ(std::count(taken.messages.begin(), taken.messages.end(), otherText), 0);
+  EXPECT_THAT(std::vector<std::string>(taken.messages.end() - 2, taken.messages.end()),
+              testing::ElementsAre(end, reply));
+  EXPECT_EQ(taken.dropped, 100 - chatterKept);
+  EXPECT_THAT(taken.reportsLost, testing::IsEmpty());
+  EXPECT_THAT(taken.textReportsDropped,
+              testing::ElementsAre(testing::Pair("s1", 20 - textKept), testing::Pair("s2", 7u)));
 }
 
 // The bound is on what waits at once, not on all that comes: reads that together bring many
@@ -194,14 +257,15 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
   constexpr std::size_t kPerRead = 8;  // 80 % of the bound in each read
   std::mutex mutex;
   std::condition_variable taken;
-  int waits = 0;  // deliveries taken
+  std::size_t accounted = 0;  // messages taken or dropped
   int reads = 0;
   std::vector<std::string> sent;
   DevToolsInbox inbox(
       [&]() -> std::string {
         std::unique_lock lock(mutex);
-        // The next read comes only once what the last one brought has been taken.
-        taken.wait(lock, [&] { return waits == reads; });
+        // The next read comes only once what the last one brought has been taken (a wait may take
+        // a read's messages in parts), or dropped.
+        taken.wait(lock, [&] { return accounted == sent.size(); });
         if (reads == kReads) return "";
         std::string bytes;
         for (std::size_t i = 0; i < kPerRead; ++i) {
@@ -212,13 +276,12 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
         ++reads;
         return bytes;
       },
-      limit, limit);
+      {.chatter = limit, .text = limit, .report = limit});
   std::vector<std::string> messages;
   std::size_t dropped = 0;
   std::set<std::string> lost;
   for (;;) {
-    // A read wholly dropped wakes no one: the wait looks again now and then, and a delivery
-    // that brings nothing, not even a drop, takes no read.
+    // A read wholly dropped wakes no one: the wait looks again now and then.
     DevToolsInbox::Delivery delivery =
         inbox.Wait(DevToolsInbox::Clock::now() + std::chrono::milliseconds(50));
     if (delivery.messages.empty() && delivery.dropped == 0 && !delivery.ended) continue;
@@ -227,7 +290,7 @@ TEST(DevToolsInbox, BoundsWhatWaitsNotWhatComesOverManyReads) {
     messages.insert(messages.end(), delivery.messages.begin(), delivery.messages.end());
     {
       std::lock_guard lock(mutex);
-      ++waits;
+      accounted += delivery.messages.size() + delivery.dropped;
     }
     taken.notify_one();
     if (delivery.ended) break;

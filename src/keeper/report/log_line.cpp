@@ -1,5 +1,7 @@
 #include "keeper/report/log_line.h"
 
+#include "keeper/transcript/text_report.h"
+
 namespace rvx {
 
 std::string PageEventText(const PageEvent& event) {
@@ -46,6 +48,10 @@ std::optional<std::string> KeeperLogLine(const WatchNote& note) {
              ": a start with \"Restart recognition when it stops\" off opened it in this browser";
     case WatchNote::Kind::Problem:
       return "stopped: " + note.error + " (a reload cannot mend it: no reload)";
+    case WatchNote::Kind::TextCut:
+      return "page " + note.target + " reported more recognised text at once than the " +
+             std::to_string(transcript::kTextReportBound) +
+             " bytes kept of one report: the text past them is cut";
     case WatchNote::Kind::Notice:
       return std::string("notice: ") + std::string(NoticeTitle(note.notice.kind, UiLanguage::English)) +
              " (" + std::string(StopCauseName(note.notice.cause)) + "): " +

@@ -22,6 +22,9 @@ TEST(KeeperLogLine, SaysWhatHappenedAndLeavesResultsOut) {
       {{.kind = WatchNote::Kind::Dialog, .dialog = "beforeunload"}, "answered the page's beforeunload dialog"},
       {{.kind = WatchNote::Kind::Problem, .error = "audio-capture"},
        "stopped: audio-capture (a reload cannot mend it: no reload)"},
+      {{.kind = WatchNote::Kind::TextCut, .target = "T1"},
+       "page T1 reported more recognised text at once than the 4096 bytes kept of one report: the "
+       "text past them is cut"},
   };
   for (const Case& c : cases) EXPECT_EQ(KeeperLogLine(c.note), c.line) << c.line.value_or("(none)");
 }

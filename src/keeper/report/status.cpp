@@ -46,6 +46,7 @@ void ApplyKeeperNote(KeeperStatus& status, const WatchNote& note, std::string_vi
       return;
     case WatchNote::Kind::Dialog:
     case WatchNote::Kind::NotWatched:
+    case WatchNote::Kind::TextCut:
       return;
     case WatchNote::Kind::Problem:
       status.state = KeeperStatus::State::Stopped;

@@ -24,6 +24,7 @@ struct WatchNote {
     NotWatched,      // a caption window came that no start asked to keep: `target`
     Problem,         // an error a reload cannot mend: `error`
     Notice,          // the captions stopped for good, or run again: `notice`
+    TextCut,         // a text report of the page held more text than is kept: cut: `target`
   };
   Kind kind;
   std::string target{};    // the page's target id

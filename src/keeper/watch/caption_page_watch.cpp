@@ -49,25 +49,27 @@ static std::string NetErrorReason(std::string_view errorText) {
 }
 
 CaptionPageWatch::CaptionPageWatch(DevToolsClient& client, KeeperTimings timings,
-                                   std::string captionPage, Notify notify, HandedOver handedOver)
+                                   std::string captionPage, Notify notify, HandedOver handedOver,
+                                   RecognisedTextSink text)
     : client_(client),
       timings_(timings),
       captionPage_(std::move(captionPage)),
       notify_(std::move(notify)),
-      handedOver_(std::move(handedOver)) {
+      handedOver_(std::move(handedOver)),
+      text_(std::move(text)) {
   const auto info = [this](const json& params, KeeperClock::time_point at) { OnTargetInfo(params, at); };
   client_.Listen("", "Target.targetCreated", info);
   client_.Listen("", "Target.targetInfoChanged", info);
-  client_.Listen("", "Target.targetDestroyed", [this](const json& params, KeeperClock::time_point) {
-    StopWatching(JsonText(params, "targetId"));
+  client_.Listen("", "Target.targetDestroyed", [this](const json& params, KeeperClock::time_point at) {
+    StopWatching(JsonText(params, "targetId"), at);
     ignored_.erase(JsonText(params, "targetId"));
   });
-  client_.Listen("", "Target.detachedFromTarget", [this](const json& params, KeeperClock::time_point) {
+  client_.Listen("", "Target.detachedFromTarget", [this](const json& params, KeeperClock::time_point at) {
     const std::string sessionId = JsonText(params, "sessionId");
     if (sessionId.empty()) return;
     for (const auto& [targetId, page] : pages_)
       if (page.sessionId == sessionId) {
-        StopWatching(targetId);
+        StopWatching(targetId, at);
         return;
       }
   });
@@ -153,9 +155,11 @@ CaptionPageWatch::Page* CaptionPageWatch::AtCaptionPage(const std::string& targe
   return page && page->showing == Showing::CaptionPage ? page : nullptr;
 }
 
-void CaptionPageWatch::StopWatching(const std::string& targetId) {
+void CaptionPageWatch::StopWatching(const std::string& targetId, KeeperClock::time_point now) {
   const auto page = pages_.find(targetId);
   if (page == pages_.end()) return;
+  if (!page->second.sessionId.empty() && text_.ended)
+    text_.ended(targetId, RecognisedTextSink::End::Closed, now);
   client_.Forget(page->second.sessionId);
   pages_.erase(page);
 }
@@ -197,11 +201,26 @@ void CaptionPageWatch::ListenToPage(const std::string& targetId, const std::stri
   ListenToNavigation(targetId, sessionId);
   client_.Listen(sessionId, "Runtime.executionContextsCleared",
                  [event](const json&, KeeperClock::time_point at) { event({PageEventKind::Loaded, ""}, at); });
-  client_.Listen(sessionId, "Runtime.bindingCalled", [event](const json& params, KeeperClock::time_point at) {
-    if (JsonText(params, "name") != kObserverBinding) return;
-    if (const std::optional<PageEvent> report = ParseObserverReport(JsonText(params, "payload")))
-      event(*report, at);
-  });
+  client_.Listen(sessionId, "Runtime.bindingCalled",
+                 [this, targetId](const json& params, KeeperClock::time_point at) {
+                   if (JsonText(params, "name") == kObserverBinding)
+                     OnObserverReport(targetId, JsonText(params, "payload"), at);
+                 });
+}
+
+void CaptionPageWatch::OnObserverReport(const std::string& targetId, const std::string& payload,
+                                        KeeperClock::time_point now) {
+  Page* page = AtCaptionPage(targetId);
+  if (!page) return;
+  if (payload.size() <= kTextReportPayloadLimit) {
+    if (const std::optional<transcript::TextReport> text = transcript::ParseTextReport(payload)) {
+      if (text->cut) notify_({.kind = WatchNote::Kind::TextCut, .target = targetId});
+      if (text_.text) text_.text(targetId, *text, now);
+      OnPageEvent(*page, {PageEventKind::Result, ""}, now);
+      return;
+    }
+  }
+  if (const std::optional<PageEvent> report = ParseObserverReport(payload)) OnPageEvent(*page, *report, now);
 }
 
 void CaptionPageWatch::OnBound(const std::string& targetId) {
@@ -296,8 +315,41 @@ void CaptionPageWatch::OnBrowserEnd(BrowserEnd end) {
     notify_({.kind = WatchNote::Kind::Notice, .notice = *notice});
 }
 
+void CaptionPageWatch::OnTextReportsLost(const std::string& sessionId, std::size_t count,
+                                         KeeperClock::time_point now) {
+  textReportsLost_ += count;
+  for (const auto& [targetId, page] : pages_)
+    if (!sessionId.empty() && page.sessionId == sessionId) {
+      if (text_.lost) text_.lost(targetId, count, now);
+      return;
+    }
+}
+
+const std::string& CaptionPageWatch::TargetOf(const Page& page) const {
+  for (const auto& [targetId, watched] : pages_)
+    if (&watched == &page) return targetId;
+  static const std::string none;
+  return none;
+}
+
+void CaptionPageWatch::EndText(const Page& page, PageEventKind event, KeeperClock::time_point now) {
+  if (!text_.ended) return;
+  using End = RecognisedTextSink::End;
+  std::optional<End> end;
+  switch (event) {
+    case PageEventKind::Ended: end = End::RecognizerEnded; break;
+    case PageEventKind::Loaded: end = End::Reloaded; break;
+    case PageEventKind::Crashed: end = End::Crashed; break;
+    case PageEventKind::Left:
+    case PageEventKind::LoadFailed: end = End::Left; break;
+    default: return;
+  }
+  text_.ended(TargetOf(page), *end, now);
+}
+
 void CaptionPageWatch::OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now) {
   if (event.kind != PageEventKind::Loaded) notify_({.kind = WatchNote::Kind::Event, .event = event});
+  EndText(page, event.kind, now);
   for (const KeeperAction& action : page.rules.OnEvent(event, now)) CarryOut(page, action);
 }
 
@@ -380,7 +432,7 @@ void CaptionPageWatch::OnReplacementOpened(const std::string& stuckId, const std
     notify_({.kind = WatchNote::Kind::WindowReplaced, .target = newId});
   } else
     replacement.replacesStuckWindow = true;
-  StopWatching(stuckId);
+  StopWatching(stuckId, now);
   client_.Command("Target.closeTarget", {{"targetId", stuckId}});
 }
 

@@ -6,7 +6,8 @@
 // whether it still answers when its rules say so, tells when the window shows
 // another address or a page that did not load (whatever runs there is never
 // watched), tells of the browser's end, and carries out what the rules decide. It
-// decides nothing itself about reloads, hangs and notices.
+// decides nothing itself about reloads, hangs and notices. The recognised text of the caption pages goes to a sink of its own (for the
+// transcript); to the rules a text report is a result.
 #pragma once
 
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "keeper/devtools/client.h"
 #include "keeper/report/watch_note.h"
+#include "keeper/watch/recognised_text_sink.h"
 #include "keeper/watch/rules.h"
 
 namespace rvx {
@@ -32,7 +34,8 @@ class CaptionPageWatch {
   // captionPage: the address the browser was started on; pages at that address (whatever
   // their query) are the caption pages. The client must outlive the watch.
   CaptionPageWatch(DevToolsClient& client, KeeperTimings timings, std::string captionPage,
-                   Notify notify, HandedOver handedOver = [] { return true; });
+                   Notify notify, HandedOver handedOver = [] { return true; },
+                   RecognisedTextSink text = {});
 
   // Asks for the pages there are and for word of new ones.
   void Begin();
@@ -46,8 +49,13 @@ class CaptionPageWatch {
   void OnReportsLost(const std::string& sessionId, KeeperClock::time_point now);
   // The browser has ended: tells the notice the rules call for (NoticeOfBrowserEnd).
   void OnBrowserEnd(BrowserEnd end);
+  // This many text reports of the page attached in the session were lost in a flood, after
+  // every one of its text reports that came.
+  void OnTextReportsLost(const std::string& sessionId, std::size_t count, KeeperClock::time_point now);
 
   std::size_t watchedPages() const { return pages_.size(); }
+  // The text reports of caption pages lost in floods since the watch began.
+  std::size_t textReportsLost() const { return textReportsLost_; }
 
  private:
   // What the caption window shows. Only the caption page is watched: reports, crashes and hangs
@@ -103,11 +111,18 @@ class CaptionPageWatch {
   void HookExistingRecognizers(const std::string& targetId, const nlohmann::json& prototype);
   void OnContextCreated(const std::string& targetId, const nlohmann::json& params);
   void AnswerDialog(const std::string& targetId, const nlohmann::json& params);
-  void StopWatching(const std::string& targetId);
+  void StopWatching(const std::string& targetId, KeeperClock::time_point now);
   // The page once it is attached, or null.
   Page* Attached(const std::string& targetId);
+  // One call of the observer's binding in the caption page: a text report or another report.
+  void OnObserverReport(const std::string& targetId, const std::string& payload,
+                        KeeperClock::time_point now);
   // Tells of the page's event (a page load is not told) and carries out what the rules make of it.
   void OnPageEvent(Page& page, const PageEvent& event, KeeperClock::time_point now);
+  // Tells the text sink that the page's results are done, when the event ends them.
+  void EndText(const Page& page, PageEventKind event, KeeperClock::time_point now);
+  // The page's target id.
+  const std::string& TargetOf(const Page& page) const;
   void CarryOut(Page& page, const KeeperAction& action);
   // A window for a hung page whose renderer did not end: the caption page again in a new window
   // of the stuck one's size and place, then the stuck one closed; its rules go on in the new one.
@@ -121,6 +136,8 @@ class CaptionPageWatch {
   std::string captionPage_;
   Notify notify_;
   HandedOver handedOver_;
+  RecognisedTextSink text_;
+  std::size_t textReportsLost_ = 0;
   std::map<std::string, Page> pages_;  // by target id
   std::set<std::string> ignored_;      // caption windows no start asked to keep
   int replacementsOpening_ = 0;  // RVX's own new windows asked for and not yet known by id

@@ -4,54 +4,24 @@
 
 namespace rvx {
 
-std::string_view PageObserverScript() {
-  // The binding is taken once, so a page that later replaces it cannot fake reports through
-  // RVX's name; results are reported at most once a second, since interim results come many
-  // times a second and only their flow matters.
-  return R"JS((() => {
-  const key = Symbol.for('rvx.keeper.hook');
-  if (globalThis[key]) return;
-  const binding = globalThis.rvxKeeperReport;
-  const Recognition = globalThis.SpeechRecognition || globalThis.webkitSpeechRecognition;
-  if (typeof binding !== 'function' || typeof Recognition !== 'function') return;
-  const send = (event, error) => {
-    try { binding(JSON.stringify(error === undefined ? {event} : {event, error: String(error)})); }
-    catch (e) {}
-  };
-  let lastResult = 0;
-  const hooked = new WeakSet();
-  const hook = (recognizer) => {
-    if (hooked.has(recognizer)) return;
-    hooked.add(recognizer);
-    for (const name of ['start', 'audiostart', 'end'])
-      recognizer.addEventListener(name, () => send(name));
-    recognizer.addEventListener('result', () => {
-      const now = Date.now();
-      if (now - lastResult >= 1000) { lastResult = now; send('result'); }
-    });
-    recognizer.addEventListener('error', (event) => send('error', event.error));
-  };
-  const prototype = Recognition.prototype;
-  for (const method of ['start', 'stop', 'abort']) {
-    const original = prototype[method];
-    prototype[method] = function (...args) {
-      hook(this);
-      send(method + '()');
-      return original.apply(this, args);
-    };
-  }
-  Object.defineProperty(globalThis, key, {value: hook});
-  // A hidden window is not drawn: the keeper tells the streamer when it stays so. A document
-  // that starts hidden says so at once.
-  const visibility = () => send(document.visibilityState === 'hidden' ? 'hidden' : 'visible');
-  document.addEventListener('visibilitychange', visibility);
-  if (document.visibilityState === 'hidden') visibility();
-})())JS";
+namespace {
+
+// A JavaScript string literal of the text.
+std::string ScriptString(std::string_view text) { return nlohmann::json(std::string(text)).dump(); }
+
+}  // namespace
+
+const std::string& PageObserverScript() {
+  static const std::string script = "(" + std::string(PageObserverSource()) + "\n)(" +
+                                    ScriptString(kObserverBinding) + ", " + ScriptString(kObserverHookKey) +
+                                    ", " + std::to_string(transcript::kTextReportBound) + ", " +
+                                    std::to_string(kTextReportResultLimit) + ")";
+  return script;
 }
 
-std::string_view HookExistingRecognizersFunction() {
-  return "function () { const hook = globalThis[Symbol.for('rvx.keeper.hook')];"
-         " if (hook) for (const recognizer of this) hook(recognizer); }";
+std::string HookExistingRecognizersFunction() {
+  return "function () { const hook = globalThis[Symbol.for(" + ScriptString(kObserverHookKey) +
+         ")]; if (hook) for (const recognizer of this) hook(recognizer); }";
 }
 
 std::string_view RecognizerPrototypeExpression() {

@@ -56,5 +56,18 @@ TEST(ParseObserverReport, BoundsAreExact) {
   EXPECT_FALSE(ParseObserverReport(head + std::string(kObserverReportLimit - head.size() - 1, 'x') + "\"}"));
 }
 
+// The binding's name and the hook's key are the keeper's, handed to the script: the script's
+// own text spells neither, so the two cannot drift apart.
+TEST(PageObserverScript, TakesTheBindingAndTheHookFromTheKeeper) {
+  for (const std::string_view name : {kObserverBinding, kObserverHookKey}) {
+    EXPECT_EQ(PageObserverSource().find(name), std::string_view::npos) << name;
+    EXPECT_NE(PageObserverScript().find("\"" + std::string(name) + "\""), std::string::npos) << name;
+  }
+  EXPECT_NE(HookExistingRecognizersFunction().find("\"" + std::string(kObserverHookKey) + "\""),
+            std::string::npos);
+  // The script is the file's function, called.
+  EXPECT_TRUE(PageObserverScript().starts_with("(" + std::string(PageObserverSource())));
+}
+
 }  // namespace
 }  // namespace rvx
