@@ -44,13 +44,13 @@ class BoundedQueue {
     std::size_t bound = 0;
     DropPolicy policy = DropPolicy::Newest;
     // An item's share of the bound (its bytes, say); without it each item weighs 1.
-    std::function<std::size_t(const T&)> weight;
+    std::function<std::size_t(const T&)> weight = {};
     // For DropPolicy::Chosen: asked, with the queue's lock held, of an item offered that would
     // pass the bound, with the weight already waiting. A rule with state of its own (what it
     // dropped since the last take) keeps it here and starts it anew in taken.
-    std::function<DropVerdict(const T& offered, std::size_t waitingWeight)> choose;
+    std::function<DropVerdict(const T& offered, std::size_t waitingWeight)> choose = {};
     // Called with the queue's lock held as the waiting items are taken.
-    std::function<void()> taken;
+    std::function<void()> taken = {};
   };
 
   // What one take brought: the items that waited, oldest first, how many were dropped since
@@ -174,7 +174,8 @@ class BoundedWorker {
   // own that waits (an answer, a retry).
   using Handler = std::function<std::optional<std::chrono::milliseconds>(Round&)>;
 
-  // The handler sees every round. `drainFor`: how long the end gives what still waits.
+  // The handler sees every round. (A handler is given with its parameter's type spelled, Round&
+  // or T&, so that it says which of the two it is.) `drainFor`: how long the end gives what still waits.
   BoundedWorker(typename BoundedQueue<T>::Options options, Handler handler,
                 std::chrono::milliseconds drainFor)
       : queue_(std::move(options)), handler_(std::move(handler)), drainFor_(drainFor),
