@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kQueuedLinesLimit = 2000;
 // A status file that could not be replaced (a reader holds it on Windows) is tried again this often.
 constexpr std::chrono::milliseconds kStatusRetry{100};
+// A log that could not be written is tried again this often (or with the next line), to tell
+// what it lost.
+constexpr std::chrono::seconds kLogRetry{1};
 // How long Ended and the end of the writer wait for the disk.
 constexpr std::chrono::seconds kFinalWriteBound{3};
 
@@ -181,11 +184,15 @@ std::optional<std::chrono::milliseconds> ReportWriter::Write(BoundedWorker<Work>
     }
   }
   if (round.last) return std::nullopt;
-  // Lines still to be told of, or a status that came while this one was written: at once.
-  if (unwrittenLines_ > 0 || (statusText_ && !retrying_)) return std::chrono::milliseconds(0);
+  // A status that came while this one was written: at once.
+  if (statusText_ && !retrying_) return std::chrono::milliseconds(0);
+  std::optional<std::chrono::milliseconds> again;
   if (retrying_)
-    return std::chrono::ceil<std::chrono::milliseconds>(std::max(retryAt_ - Clock::now(), Clock::duration(0)));
-  return std::nullopt;
+    again = std::chrono::ceil<std::chrono::milliseconds>(std::max(retryAt_ - Clock::now(), Clock::duration(0)));
+  // Lines lost to the log are told once it can be written again: the next line or a retry finds
+  // out, never a round after round that would hold a processor while the log is unwritable.
+  if (unwrittenLines_ > 0) again = std::min(again.value_or(kLogRetry), std::chrono::milliseconds(kLogRetry));
+  return again;
 }
 
 bool ReportWriter::WriteLog(const std::string& lines, const std::string& now) {
