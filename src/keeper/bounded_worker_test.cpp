@@ -167,9 +167,10 @@ TEST(BoundedWorker, HandlesEachItemOnItsOwnThreadAndEndsWithWhatWaits) {
 TEST(BoundedWorker, AnEndDropsWhatTheDrainTimeLeavesAndCountsIt) {
   Gate gate;
   BoundedWorker<int> worker({.bound = 10}, [&](int& item) { gate.Pass(item); }, 0ms);
-  worker.Post(1);
+  // Taken with 1 or after it: the drain time counts for items the worker holds as for those
+  // that wait.
+  for (int item : {1, 2, 3, 4}) worker.Post(item);
   ASSERT_TRUE(gate.WaitEntered(1));
-  for (int item : {2, 3, 4}) worker.Post(item);
   // The handler of 1 is let go only once the end has begun, and its drain time (none) has passed.
   std::thread opener([&] {
     while (!worker.Ending()) std::this_thread::yield();
