@@ -44,13 +44,13 @@ class BoundedQueue {
     std::size_t bound = 0;
     DropPolicy policy = DropPolicy::Newest;
     // An item's share of the bound (its bytes, say); without it each item weighs 1.
-    std::function<std::size_t(const T&)> weight;
+    std::function<std::size_t(const T&)> weight = {};
     // For DropPolicy::Chosen: asked, with the queue's lock held, of an item offered that would
     // pass the bound, with the weight already waiting. A rule with state of its own (what it
     // dropped since the last take) keeps it here and starts it anew in taken.
-    std::function<DropVerdict(const T& offered, std::size_t waitingWeight)> choose;
+    std::function<DropVerdict(const T& offered, std::size_t waitingWeight)> choose = {};
     // Called with the queue's lock held as the waiting items are taken.
-    std::function<void()> taken;
+    std::function<void()> taken = {};
   };
 
   // What one take brought: the items that waited, oldest first, how many were dropped since
@@ -174,17 +174,19 @@ class BoundedWorker {
   // own that waits (an answer, a retry).
   using Handler = std::function<std::optional<std::chrono::milliseconds>(Round&)>;
 
-  // The handler sees every round. `drainFor`: how long the end gives what still waits.
+  // The handler sees every round. (A handler is given with its parameter's type spelled, Round&
+  // or T&, so that it says which of the two it is.) `drainFor`: how long the end gives what
+  // still waits.
   BoundedWorker(typename BoundedQueue<T>::Options options, Handler handler,
                 std::chrono::milliseconds drainFor)
       : queue_(std::move(options)), handler_(std::move(handler)), drainFor_(drainFor),
         thread_([this] { Run(); }) {}
 
-  // The handler runs on each item, oldest first; at the end, items still waiting once
-  // `drainFor` has passed are dropped, and counted.
+  // The handler runs on each item, oldest first; once the end has been asked for and `drainFor`
+  // has passed, the items not yet handled are dropped, and counted.
   BoundedWorker(typename BoundedQueue<T>::Options options, std::function<void(T&)> each,
                 std::chrono::milliseconds drainFor)
-      : BoundedWorker(std::move(options), EachItem(std::move(each), &unhandled_), drainFor) {}
+      : BoundedWorker(std::move(options), EachItem(std::move(each), &endBy_, &unhandled_), drainFor) {}
 
   // Ends the worker: what waits is handled (for the drain time) and the thread joined.
   ~BoundedWorker() { End(); }
@@ -223,10 +225,11 @@ class BoundedWorker {
     }
   }
 
-  static Handler EachItem(std::function<void(T&)> each, std::atomic<std::size_t>* unhandled) {
-    return [each = std::move(each), unhandled](Round& round) -> std::optional<std::chrono::milliseconds> {
+  static Handler EachItem(std::function<void(T&)> each, const std::atomic<Clock::time_point>* endBy,
+                          std::atomic<std::size_t>* unhandled) {
+    return [each = std::move(each), endBy, unhandled](Round& round) -> std::optional<std::chrono::milliseconds> {
       for (T& item : round.items) {
-        if (round.last && Clock::now() >= round.endBy) {
+        if (Clock::now() >= endBy->load()) {
           unhandled->fetch_add(1, std::memory_order_relaxed);
           continue;
         }

@@ -38,14 +38,14 @@ TEST(BoundedQueue, KeepsTheBoundByItsPolicyAndCountsWhatItDrops) {
     return offered >= 10 ? DropVerdict::DropOldest : DropVerdict::DropOffered;
   };
   const PolicyCase cases[] = {
-      {"newest goes", {3, DropPolicy::Newest}, {1, 2, 3, 4, 5}, {1, 2, 3}, 2},
-      {"oldest go", {3, DropPolicy::Oldest}, {1, 2, 3, 4, 5}, {3, 4, 5}, 2},
-      {"by weight, newest", {6, DropPolicy::Newest, weightIsValue}, {1, 2, 4, 3}, {1, 2, 3}, 1},
-      {"by weight, oldest make room", {6, DropPolicy::Oldest, weightIsValue}, {1, 2, 3, 4}, {4}, 3},
-      {"heavier than the bound waits alone", {6, DropPolicy::Oldest, weightIsValue}, {1, 2, 9}, {9}, 2},
-      {"chosen: spared items pass the bound", {2, DropPolicy::Chosen, {}, oddGoes}, {1, 2, 3, 4, 5, 6}, {1, 2, 4, 6}, 2},
-      {"chosen: oldest make room", {2, DropPolicy::Chosen, {}, oldestMakeRoomForBig}, {1, 2, 3, 10}, {2, 10}, 2},
-      {"within the bound nothing goes", {5, DropPolicy::Newest}, {1, 2, 3}, {1, 2, 3}, 0},
+      {"newest goes", {.bound = 3, .policy = DropPolicy::Newest}, {1, 2, 3, 4, 5}, {1, 2, 3}, 2},
+      {"oldest go", {.bound = 3, .policy = DropPolicy::Oldest}, {1, 2, 3, 4, 5}, {3, 4, 5}, 2},
+      {"by weight, newest", {.bound = 6, .policy = DropPolicy::Newest, .weight = weightIsValue}, {1, 2, 4, 3}, {1, 2, 3}, 1},
+      {"by weight, oldest make room", {.bound = 6, .policy = DropPolicy::Oldest, .weight = weightIsValue}, {1, 2, 3, 4}, {4}, 3},
+      {"heavier than the bound waits alone", {.bound = 6, .policy = DropPolicy::Oldest, .weight = weightIsValue}, {1, 2, 9}, {9}, 2},
+      {"chosen: spared items pass the bound", {.bound = 2, .policy = DropPolicy::Chosen, .choose = oddGoes}, {1, 2, 3, 4, 5, 6}, {1, 2, 4, 6}, 2},
+      {"chosen: oldest make room", {.bound = 2, .policy = DropPolicy::Chosen, .choose = oldestMakeRoomForBig}, {1, 2, 3, 10}, {2, 10}, 2},
+      {"within the bound nothing goes", {.bound = 5}, {1, 2, 3}, {1, 2, 3}, 0},
   };
   for (const PolicyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +62,7 @@ TEST(BoundedQueue, KeepsTheBoundByItsPolicyAndCountsWhatItDrops) {
 }
 
 TEST(BoundedQueue, ATakeEmptiesTheBoundAndStartsTheDropCountAnew) {
-  BoundedQueue<int> queue({2, DropPolicy::Newest});
+  BoundedQueue<int> queue({.bound = 2});
   EXPECT_TRUE(queue.Push(1));
   EXPECT_TRUE(queue.Push(2));
   EXPECT_FALSE(queue.Push(3));
@@ -79,7 +79,7 @@ TEST(BoundedQueue, AnOwnersRuleSeesTheWeightWaitingAndStartsAnewAtEachTake) {
   // As the DevTools inbox does: once one item is dropped, the later ones go too until a take.
   bool dropping = false;
   std::vector<std::size_t> weightsSeen;
-  BoundedQueue<int>::Options options{2, DropPolicy::Chosen};
+  BoundedQueue<int>::Options options{.bound = 2, .policy = DropPolicy::Chosen};
   options.choose = [&](const int&, std::size_t waitingWeight) {
     weightsSeen.push_back(waitingWeight);
     dropping = true;
@@ -95,7 +95,7 @@ TEST(BoundedQueue, AnOwnersRuleSeesTheWeightWaitingAndStartsAnewAtEachTake) {
 }
 
 TEST(BoundedQueue, ATakeWaitsForAnItemTheDeadlineOrTheClose) {
-  BoundedQueue<int> queue({4});
+  BoundedQueue<int> queue({.bound = 4});
   // The deadline, with nothing queued.
   const BoundedQueue<int>::Taken none = queue.Take(BoundedQueue<int>::Clock::now() + 10ms);
   EXPECT_TRUE(none.items.empty());
@@ -146,7 +146,7 @@ TEST(BoundedWorker, HandlesEachItemOnItsOwnThreadAndEndsWithWhatWaits) {
   Gate gate;
   std::thread::id handlerThread;
   {
-    BoundedWorker<int> worker({3, DropPolicy::Oldest},
+    BoundedWorker<int> worker({.bound = 3, .policy = DropPolicy::Oldest},
                               [&](int& item) {
                                 handlerThread = std::this_thread::get_id();
                                 gate.Pass(item);
@@ -166,10 +166,11 @@ TEST(BoundedWorker, HandlesEachItemOnItsOwnThreadAndEndsWithWhatWaits) {
 
 TEST(BoundedWorker, AnEndDropsWhatTheDrainTimeLeavesAndCountsIt) {
   Gate gate;
-  BoundedWorker<int> worker({10}, [&](int& item) { gate.Pass(item); }, 0ms);
-  worker.Post(1);
+  BoundedWorker<int> worker({.bound = 10}, [&](int& item) { gate.Pass(item); }, 0ms);
+  // Taken with 1 or after it: the drain time counts for items the worker holds as for those
+  // that wait.
+  for (int item : {1, 2, 3, 4}) worker.Post(item);
   ASSERT_TRUE(gate.WaitEntered(1));
-  for (int item : {2, 3, 4}) worker.Post(item);
   // The handler of 1 is let go only once the end has begun, and its drain time (none) has passed.
   std::thread opener([&] {
     while (!worker.Ending()) std::this_thread::yield();
@@ -191,7 +192,7 @@ TEST(BoundedWorker, AHandlerWithWorkOfItsOwnIsCalledAgainAndSeesTheLastRound) {
   bool sawLast = false;
   {
     BoundedWorker<int> worker(
-        {10},
+        {.bound = 10},
         [&](BoundedWorker<int>::Round& round) -> std::optional<std::chrono::milliseconds> {
           std::lock_guard lock(mutex);
           itemsPerRound.push_back(round.items.size());

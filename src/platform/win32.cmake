@@ -7,6 +7,9 @@ add_library(rvx_platform STATIC
   caption_windows_win32.cpp
   profile_lock_win32.cpp
   program_start_win32.cpp
+  program_spawn_win32.cpp
+  piped_program_win32.cpp
+  keeper_hand_over_win32.cpp
   keeper_lock_win32.cpp
   termination_request_win32.cpp
   web_page_win32.cpp

@@ -8,6 +8,8 @@ namespace {
 
 // How often the sender looks for new notices (and for its end) while it waits for an answer.
 constexpr std::chrono::milliseconds kLookEvery(100);
+// Notices waiting for the sender beyond this push out the oldest.
+constexpr std::size_t kNoticesWaitingLimit = 8;
 
 }  // namespace
 
@@ -15,39 +17,26 @@ NoticeSender::NoticeSender(MakeNotice makeNotice, UiLanguage language, NoticeWai
     : makeNotice_(std::move(makeNotice)),
       language_(language),
       waits_(waits),
-      thread_([this] { Run(); }) {}
+      worker_({.bound = kNoticesWaitingLimit, .policy = DropPolicy::Oldest},
+              [this](BoundedWorker<CaptionsNotice>::Round& round) { return Handle(round); }, waits.end) {}
 
-NoticeSender::~NoticeSender() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+NoticeSender::~NoticeSender() { worker_.End(); }
+
+void NoticeSender::Tell(const CaptionsNotice& notice) { worker_.Post(notice); }
+
+std::optional<std::chrono::milliseconds> NoticeSender::Handle(BoundedWorker<CaptionsNotice>::Round& round) {
+  for (const CaptionsNotice& notice : round.items) Take(notice);
+  if (round.last) {
+    Finish();
+    return std::nullopt;
   }
-  work_.notify_one();
-  thread_.join();
+  if (unanswered_.empty()) return std::nullopt;
+  // Answers awaited: a look for new notices (and for the end) between waits for them.
+  AwaitAnswers(kLookEvery);
+  return std::chrono::milliseconds(0);
 }
 
-void NoticeSender::Tell(const CaptionsNotice& notice) {
-  {
-    std::lock_guard lock(mutex_);
-    // Notices pile up only behind a stuck service; then the newest are what matter.
-    if (waiting_.size() >= 8) waiting_.pop_front();
-    waiting_.push_back(notice);
-  }
-  work_.notify_one();
-}
-
-void NoticeSender::Run() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    if (unanswered_.empty()) work_.wait(lock, [&] { return stopping_ || !waiting_.empty(); });
-    const std::deque<CaptionsNotice> told = std::exchange(waiting_, {});
-    const bool stopping = stopping_;
-    lock.unlock();
-    for (const CaptionsNotice& notice : told) Take(notice);
-    if (stopping) break;
-    if (!unanswered_.empty()) AwaitAnswers(kLookEvery);
-    lock.lock();
-  }
+void NoticeSender::Finish() {
   // A notice still held, or one whose id is needed to close it, is worth a moment of the end.
   const auto end = Clock::now() + waits_.end;
   for (auto now = Clock::now(); (held_ || SupersededUnanswered()) && now < end; now = Clock::now())

@@ -11,16 +11,14 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "core/ui_language.h"
+#include "keeper/bounded_worker.h"
 #include "keeper/report/captions_notice.h"
 #include "platform/desktop_notice.h"
 
@@ -58,8 +56,9 @@ class NoticeSender {
     Clock::time_point handedOver;
   };
 
-  void Run();
   // The rest run on the sender's thread only.
+  std::optional<std::chrono::milliseconds> Handle(BoundedWorker<CaptionsNotice>::Round& round);
+  void Finish();
   void Take(const CaptionsNotice& notice);
   void HandOver(const CaptionsNotice& notice);
   void Learn(const DesktopNotice::Answer& answer);
@@ -69,10 +68,6 @@ class NoticeSender {
   const MakeNotice makeNotice_;
   const UiLanguage language_;
   const NoticeWaits waits_;
-  std::mutex mutex_;
-  std::condition_variable work_;
-  std::deque<CaptionsNotice> waiting_;
-  bool stopping_ = false;
 
   std::unique_ptr<DesktopNotice> desktop_;
   std::uint32_t shownId_ = 0;       // the desktop's id of the notice that stands for the keeper
@@ -80,7 +75,8 @@ class NoticeSender {
   std::deque<Unanswered> unanswered_;
   std::optional<CaptionsNotice> held_;  // told while the one before is unanswered
 
-  std::thread thread_;  // last: it starts once everything above is in place
+  // Notices pile up only behind a stuck service; then the newest are what matter.
+  BoundedWorker<CaptionsNotice> worker_;  // last: it starts once everything above is in place
 };
 
 }  // namespace rvx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <utility>
 
 #include "keeper/report/log_line.h"
 #include "keeper/report/status.h"
@@ -16,6 +17,9 @@ namespace {
 constexpr std::size_t kQueuedLinesLimit = 2000;
 // A status file that could not be replaced (a reader holds it on Windows) is tried again this often.
 constexpr std::chrono::milliseconds kStatusRetry{100};
+// A log that could not be written is tried again this often (or with the next line), to tell
+// what it lost.
+constexpr std::chrono::seconds kLogRetry{1};
 // How long Ended and the end of the writer wait for the disk.
 constexpr std::chrono::seconds kFinalWriteBound{3};
 
@@ -49,16 +53,18 @@ ReportWriter::ReportWriter(const std::string& dataFolder, std::size_t logLimit)
     : statusPath_(dataFolder + std::string(kKeeperStatusFile)),
       logPath_(dataFolder + std::string(kKeeperLogFile)),
       logLimit_(logLimit),
-      writer_([this] { Writer(); }) {}
+      // The word of a new status weighs nothing: it always gets through.
+      writer_({.bound = kQueuedLinesLimit,
+               .policy = DropPolicy::Newest,
+               .weight = [](const Work& work) -> std::size_t { return work.status ? 0 : 1; }},
+              [this](BoundedWorker<Work>::Round& round) { return Write(round); }, kFinalWriteBound) {}
 
 ReportWriter::~ReportWriter() {
   {
     std::lock_guard lock(mutex_);
     QueueRepeats();
-    stopping_ = true;
   }
-  work_.notify_one();
-  writer_.join();
+  writer_.End();
 }
 
 void ReportWriter::Note(const WatchNote& note) {
@@ -105,12 +111,7 @@ void ReportWriter::QueueLine(std::string_view what) {
   }
   QueueRepeats();
   lastLine_ = what;
-  if (lines_.size() >= kQueuedLinesLimit) {
-    ++droppedLines_;
-    return;
-  }
-  lines_.push_back(LocalTime("%Y-%m-%d %H:%M:%S ") + std::string(what) + "\n");
-  work_.notify_one();
+  writer_.Post({LocalTime("%Y-%m-%d %H:%M:%S ") + std::string(what) + "\n"});
 }
 
 void ReportWriter::QueueRepeats() {
@@ -125,77 +126,73 @@ void ReportWriter::QueueStatus() {
   std::string text = FormatKeeperStatus(status_, language_);
   // The file is written only when its text changes.
   if (text == (statusText_ ? *statusText_ : statusOnDisk_)) return;
+  // One word to the writer while a status waits: it takes the newest text.
+  const bool told = statusText_.has_value();
   statusText_ = std::move(text);
-  work_.notify_one();
+  if (!told) writer_.Post({{}, true});
 }
 
-void ReportWriter::Writer() {
+std::optional<std::chrono::milliseconds> ReportWriter::Write(BoundedWorker<Work>::Round& round) {
   std::unique_lock lock(mutex_);
-  // A status that could not be written waits until retryAt before it is tried again.
-  bool retrying = false;
-  std::chrono::steady_clock::time_point retryAt{};
-  for (;;) {
-    const auto hasWork = [&] {
-      return stopping_ || !lines_.empty() || droppedLines_ > 0 || (statusText_ && !retrying);
-    };
-    if (retrying)
-      work_.wait_until(lock, retryAt, hasWork);
-    else
-      work_.wait(lock, hasWork);
-    if (retrying && std::chrono::steady_clock::now() >= retryAt) retrying = false;
+  if (retrying_ && Clock::now() >= retryAt_) retrying_ = false;
 
-    std::string lines;
-    const std::size_t dropped = droppedLines_;
-    droppedLines_ = 0;
-    if (dropped > 0)
-      lines = LocalTime("%Y-%m-%d %H:%M:%S ") + std::to_string(dropped) +
-              " log lines were lost: too many at once, or the log could not be written\n";
-    for (const std::string& line : lines_) lines += line;
-    lines_.clear();
-    const std::optional<std::string> status = retrying ? std::nullopt : statusText_;
-    const bool stopping = stopping_;
-    const std::string now = LocalTime("%Y-%m-%d %H:%M:%S ");
-    lock.unlock();
+  std::string lines;
+  const std::size_t dropped = round.dropped + std::exchange(unwrittenLines_, 0);
+  if (dropped > 0)
+    lines = LocalTime("%Y-%m-%d %H:%M:%S ") + std::to_string(dropped) +
+            " log lines were lost: too many at once, or the log could not be written\n";
+  for (const Work& work : round.items) lines += work.line;
+  const std::optional<std::string> status = retrying_ ? std::nullopt : statusText_;
+  const std::string now = LocalTime("%Y-%m-%d %H:%M:%S ");
+  lock.unlock();
 
-    // The status first, so that what became of it reaches the log in the same round.
-    bool statusWritten = false;
-    bool statusLeftAlone = false;
-    if (status) {
-      std::string problem;
-      try {
-        if (ReplaceOwnFile(statusPath_, *status) == OwnFileWrite::LinkReplaced)
-          problem = std::string(kKeeperStatusFile) + " was a link to another file: the keeper put a file of its " +
-                    "own in its place and wrote nothing through the link";
-        statusWritten = true;
-      } catch (const NotARegularFile& error) {
-        // A folder or named pipe in its place stays: told once, tried again with the next change.
-        statusLeftAlone = true;
-        problem = std::string("status not written: ") + error.what();
-      } catch (const std::exception&) {
-        // Nowhere to tell of it: the next change or the retry writes it.
-      }
-      if (!problem.empty() && problem != lastStatusProblem_)
-        lines += now + problem + "\n";
-      if (statusWritten || !problem.empty()) lastStatusProblem_ = problem;
+  // The status first, so that what became of it reaches the log in the same round.
+  bool statusWritten = false;
+  bool statusLeftAlone = false;
+  if (status) {
+    std::string problem;
+    try {
+      if (ReplaceOwnFile(statusPath_, *status) == OwnFileWrite::LinkReplaced)
+        problem = std::string(kKeeperStatusFile) + " was a link to another file: the keeper put a file of its " +
+                  "own in its place and wrote nothing through the link";
+      statusWritten = true;
+    } catch (const NotARegularFile& error) {
+      // A folder or named pipe in its place stays: told once, tried again with the next change.
+      statusLeftAlone = true;
+      problem = std::string("status not written: ") + error.what();
+    } catch (const std::exception&) {
+      // Nowhere to tell of it: the next change or the retry writes it.
     }
-
-    const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
-    const bool logWritten = lines.empty() || WriteLog(lines, now);
-
-    lock.lock();
-    if (!logWritten) droppedLines_ += dropped + count - (dropped > 0 ? 1 : 0);
-    if (status) {
-      if (statusWritten || statusLeftAlone) {
-        (statusWritten ? statusOnDisk_ : statusLeftAlone_) = *status;
-        if (statusText_ == status) statusText_.reset();
-        written_.notify_all();
-      } else {
-        retrying = true;
-        retryAt = std::chrono::steady_clock::now() + kStatusRetry;
-      }
-    }
-    if (stopping) return;
+    if (!problem.empty() && problem != lastStatusProblem_)
+      lines += now + problem + "\n";
+    if (statusWritten || !problem.empty()) lastStatusProblem_ = problem;
   }
+
+  const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+  const bool logWritten = lines.empty() || WriteLog(lines, now);
+
+  lock.lock();
+  if (!logWritten) unwrittenLines_ += dropped + count - (dropped > 0 ? 1 : 0);
+  if (status) {
+    if (statusWritten || statusLeftAlone) {
+      (statusWritten ? statusOnDisk_ : statusLeftAlone_) = *status;
+      if (statusText_ == status) statusText_.reset();
+      written_.notify_all();
+    } else {
+      retrying_ = true;
+      retryAt_ = Clock::now() + kStatusRetry;
+    }
+  }
+  if (round.last) return std::nullopt;
+  // A status that came while this one was written: at once.
+  if (statusText_ && !retrying_) return std::chrono::milliseconds(0);
+  std::optional<std::chrono::milliseconds> again;
+  if (retrying_)
+    again = std::chrono::ceil<std::chrono::milliseconds>(std::max(retryAt_ - Clock::now(), Clock::duration(0)));
+  // Lines lost to the log are told once it can be written again: the next line or a retry finds
+  // out, never a round after round that would hold a processor while the log is unwritable.
+  if (unwrittenLines_ > 0) again = std::min(again.value_or(kLogRetry), std::chrono::milliseconds(kLogRetry));
+  return again;
 }
 
 bool ReportWriter::WriteLog(const std::string& lines, const std::string& now) {

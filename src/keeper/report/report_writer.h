@@ -10,13 +10,12 @@
 #include <condition_variable>
 #include <cstddef>
 #include <ctime>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "keeper/bounded_worker.h"
 #include "keeper/report/watch_note.h"
 #include "keeper/report/status_file.h"
 
@@ -55,8 +54,16 @@ class ReportWriter {
   void QueueLine(std::string_view what);
   void QueueRepeats();
   void QueueStatus();
-  // The writer thread.
-  void Writer();
+  // What waits for the writer: a log line, or the word that the status changed (its newest
+  // text waits in statusText_).
+  struct Work {
+    std::string line;
+    bool status = false;
+  };
+  using Clock = std::chrono::steady_clock;
+
+  // The writer thread: one round writes the lines that waited and the newest status.
+  std::optional<std::chrono::milliseconds> Write(BoundedWorker<Work>::Round& round);
   // Appends the lines, or cuts the log to its newer half with them when it has passed its bound;
   // false when the log could not be written. `now`: the local time its own lines begin with.
   bool WriteLog(const std::string& lines, const std::string& now);
@@ -66,27 +73,28 @@ class ReportWriter {
   const std::size_t logLimit_;
 
   std::mutex mutex_;
-  std::condition_variable work_;
   std::condition_variable written_;
   KeeperStatus status_;
   UiLanguage language_ = UiLanguage::English;
   std::string lastLine_;                   // the last line queued, without its time
   std::size_t repeats_ = 0;                // how often it came again since
-  std::deque<std::string> lines_;          // log lines waiting for the writer
-  std::size_t droppedLines_ = 0;           // lines lost: no room in the queue, or a failed write
   std::optional<std::string> statusText_;  // the newest status waiting for the writer
   std::string statusOnDisk_;               // the status file's text as last written
   std::string statusLeftAlone_;            // the last text not written: no regular file in its place
   std::time_t localSecond_ = -1;           // the second local_ is the local time of
   std::tm local_{};
-  bool stopping_ = false;
 
   // The writer's own.
+  std::size_t unwrittenLines_ = 0;          // lines lost to a failed write, not yet told
+  bool retrying_ = false;                   // a status that could not be written waits until retryAt_
+  Clock::time_point retryAt_{};
   std::optional<std::size_t> logSize_;  // the log file's size as far as the writer knows
   std::optional<std::size_t> cutFailedAt_;  // the size at which cutting the log last failed
   std::string lastStatusProblem_;           // what the log last said of the status file
 
-  std::thread writer_;  // last: it starts once everything above is in place
+  // Log lines past its bound are dropped, and their number told: a page that floods reports must
+  // not grow the keeper.
+  BoundedWorker<Work> writer_;  // last: it starts once everything above is in place
 };
 
 }  // namespace rvx

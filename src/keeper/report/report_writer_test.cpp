@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -120,6 +122,28 @@ TEST(ReportWriter, ALogThatCannotBeWrittenHoldsUpNothingAndLosesNoLineUntold) {
   }
   EXPECT_GT(lost, 0);
   EXPECT_EQ(written + lost, kNotes + 1);
+}
+
+// A log that cannot be written waits for the next line (or the end) to tell what it lost: the
+// writer does not try again and again in the meantime, which would hold a processor for as long
+// as the log stays unwritable.
+TEST(ReportWriter, ALogThatCannotBeWrittenIsNotTriedAgainAndAgain) {
+  TemporaryFolderForTests folder;
+  const std::string logPath = folder.File("RVX-captions.log");
+  ASSERT_TRUE(std::filesystem::create_directory(logPath));
+  ReportWriter report(folder.File(""));
+  report.Log("lost, as the log is a folder");
+  const auto processorTime = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+  };
+  // Only the writer's thread works here while the test sleeps: a writer that keeps trying holds
+  // a processor for most of the half second, one that waits for the next line takes next to none.
+  const auto before = processorTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_LT(processorTime() - before, std::chrono::milliseconds(100));
 }
 
 // The status and the log with what another member of a shared data folder may put in their
