@@ -150,7 +150,7 @@ TEST_F(CoveredCaptionWindowTest, ACoveredWindowKeepsDrawingOnlyWithTheSetting) {
 // 3 seconds in the status file and the log, and once as a desktop notice, which "running again"
 // replaces when the window is restored; the hidden page is not reloaded for it.
 TEST_F(CoveredCaptionWindowTest, AMinimisedWindowIsToldOnceAndWithdrawnWhenRestored) {
-  if (!NotificationServiceForTests::Installed()) GTEST_SKIP() << "needs dbus-daemon and dunst";
+  if (const auto why = NotificationServiceForTests::WhyNotHere()) GTEST_SKIP() << *why;
   ASSERT_NO_FATAL_FAILURE(notifications.StartBus());
   ASSERT_NO_FATAL_FAILURE(notifications.StartService());
   // The page restarts its recognizer itself, which the keeper leaves alone.

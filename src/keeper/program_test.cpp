@@ -236,10 +236,7 @@ TEST_F(KeeperProgramTest, AKeeperEndedByASignalShowsAsEnded) {
 class CaptionsNoticeTest : public KeeperProgramTest {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
-    if (!NotificationServiceForTests::Installed())
-      GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/install-deps --test)";
+    if (const auto why = NotificationServiceForTests::WhyNotHere()) GTEST_SKIP() << *why;
     KeeperProgramTest::SetUp();
     environment.Set("LANGUAGE", "en");
     keeperWaits = "grace=300";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +33,14 @@ class NotificationServiceForTests {
  public:
   static bool Installed() {
     return std::filesystem::exists("/usr/bin/dbus-daemon") && std::filesystem::exists("/usr/bin/dunst");
+  }
+  // Why a test of the notices cannot run here, or nothing: dunst needs an X display, and both
+  // programs must be installed.
+  static std::optional<std::string> WhyNotHere() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "needs an X display (make test runs it under Xvfb)";
+    if (!Installed()) return "needs dbus-daemon and dunst (scripts/install-deps --test)";
+    return std::nullopt;
   }
 
   NotificationServiceForTests(std::filesystem::path folder, EnvironmentForTests& environment)

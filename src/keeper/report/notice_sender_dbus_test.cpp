@@ -34,10 +34,7 @@ bool Within(std::chrono::milliseconds bound, Condition condition) {
 class NoticeSenderOnTheBusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "needs an X display (make test runs it under Xvfb)";
-    if (!NotificationServiceForTests::Installed())
-      GTEST_SKIP() << "needs dbus-daemon and dunst (scripts/install-deps --test)";
+    if (const auto why = NotificationServiceForTests::WhyNotHere()) GTEST_SKIP() << *why;
     ASSERT_NO_FATAL_FAILURE(service.StartBus());
     ASSERT_NO_FATAL_FAILURE(service.StartService());
   }
