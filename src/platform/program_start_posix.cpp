@@ -27,7 +27,9 @@
 #include <thread>
 #include <utility>
 
+#include "core/system_failure.h"
 #include "platform/app_paths.h"
+#include "platform/system_error_text_posix.h"
 
 extern char** environ;
 
@@ -35,10 +37,12 @@ namespace rvx {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, const std::string& program,
-                       const std::string& folder, const std::string& reason) {
+                       const std::string& folder, int error) {
   std::string message = "Cannot start " + what + " \"" + program + "\"";
   if (!folder.empty()) message += " in the folder \"" + folder + "\"";
-  throw std::runtime_error(message + ": " + reason);
+  const std::string reason = SystemErrorText(error);
+  throw SystemFailure(message + ": " + reason, FailedStep::StartProgram, program, FailureCause::SystemError,
+                      ErrorCodes::Posix, error, reason);
 }
 
 // Descriptor `target` of the new program is `source` of RVX; every other descriptor of RVX
@@ -115,15 +119,20 @@ class PreparedSpawn {
       const std::string choose =
           "choose the browser's program with Browse in the settings window, or name it in RVX.ini "
           "(GoogleChrome=).";
+      const std::string reason = SystemErrorText(error);
+      // A folder is told as one, whatever the system's code for it (EACCES).
       if (exists && S_ISDIR(status.st_mode))
-        throw std::runtime_error(start + "it is a folder, not a program (" + std::strerror(error) + "); " + choose);
+        throw SystemFailure(start + "it is a folder, not a program (" + reason + "); " + choose,
+                            FailedStep::StartProgram, argv_[0], FailureCause::SystemError, ErrorCodes::Posix, EISDIR,
+                            reason);
       if (!exists && error == ENOENT)
-        throw std::runtime_error(start + "it is not installed there (" + std::strerror(error) +
-                                 "). Install Google Chrome, or " + choose);
+        throw SystemFailure(start + "it is not installed there (" + reason + "). Install Google Chrome, or " + choose,
+                            FailedStep::StartProgram, argv_[0], FailureCause::SystemError, ErrorCodes::Posix, error,
+                            reason);
     }
     // The folder comes from the program's own path, so it is only missing when the program is.
     const bool folderFailed = !workingFolder_.empty() && access(workingFolder_.c_str(), X_OK) != 0;
-    rvx::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", std::strerror(error));
+    rvx::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", error);
   }
 
  private:
@@ -162,7 +171,7 @@ void ReapWhenItEnds(pid_t child) {
 // so that moving them to 3 and 4 can never overwrite one with the other.
 std::pair<int, int> MakePipe(const std::string& what, const std::string& program) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) Fail(what, program, "", std::strerror(errno));
+  if (pipe2(ends, O_CLOEXEC) != 0) Fail(what, program, "", errno);
   std::pair<int, int> high{fcntl(ends[0], F_DUPFD_CLOEXEC, 10), fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
   const int error = errno;
   close(ends[0]);
@@ -170,7 +179,7 @@ std::pair<int, int> MakePipe(const std::string& what, const std::string& program
   if (high.first < 0 || high.second < 0) {
     if (high.first >= 0) close(high.first);
     if (high.second >= 0) close(high.second);
-    Fail(what, program, "", std::strerror(error));
+    Fail(what, program, "", error);
   }
   return high;
 }
@@ -518,7 +527,7 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
                                                 const std::string& workingFolder) {
   const char* what = "the browser";
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail(what, program, "", std::strerror(errno));
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail(what, program, "", errno);
   std::pair<int, int> there{-1, -1};
   std::pair<int, int> back{-1, -1};
   try {
@@ -620,12 +629,12 @@ void StartBrowserAndKeeper(const std::string& program, const std::vector<std::st
     const int error = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     closeAll();
-    if (child < 0) Fail("the caption keeper", keeper, "", std::strerror(error));
+    if (child < 0) Fail("the caption keeper", keeper, "", error);
     if (!endsAtOnce) ReapWhenItEnds(child);
     if (keeperToBe.browserFailed != 0) browser.Fail(what, keeperToBe.browserFailed);
     // The browser runs, but nobody holds its pipe: it ends with it.
     if (keeperToBe.keeperFailed != 0)
-      Fail("the caption keeper", keeper, "", std::strerror(keeperToBe.keeperFailed));
+      Fail("the caption keeper", keeper, "", keeperToBe.keeperFailed);
   } catch (...) {
     closeAll();
     throw;
