@@ -138,7 +138,7 @@ std::vector<int> LaidOutLines(const QLabel& label) {
 // wrap. Ctrl+C copies the message as the user reads it.
 TEST_F(RealDialogs, APathInAMessageIsNeverBrokenAndCopiesAsItIs) {
   const std::string path =
-      "/home/利用者/ドキュメント/字幕 設定 の フォルダー/とても 長い 名前 の 付いた サブフォルダー/RVX.ini";
+      "/tmp/newcomer/shot-ja/ユーザー 設定/とても長い名前の付いたフォルダー の 中/字幕 ツール 置き場 その二/RVX.ini";
   const std::string message = "ファイルを保存できません:\n" + WholePath(path) + "\n" +
                               "アクセスが許可されていません。ファイルとそのフォルダーのアクセス権を確かめてください。"
                               "アクセスが許可されていません。ファイルとそのフォルダーのアクセス権を確かめてください。";
