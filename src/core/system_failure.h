@@ -26,6 +26,7 @@ enum class FailureCause {
   TooLarge,        // a file above the read limit
   NotARegularFile, // a named pipe, a device or the like where a file belongs
   NotAFolder,      // something that is no folder where a folder belongs
+  IsAFolder,       // a folder where a file belongs, which the system's code would not say (Windows)
   Other,           // `systemText` says it, in English
 };
 

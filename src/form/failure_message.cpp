@@ -75,6 +75,8 @@ std::string FailureReason(const SystemFailure& failure, UiLanguage language) {
       return std::string(UiText(TextId::FailureNotARegularFile, language));
     case FailureCause::NotAFolder:
       return std::string(UiText(TextId::FailureNotAFolderInPlace, language));
+    case FailureCause::IsAFolder:
+      return std::string(UiText(TextId::FailureIsAFolder, language));
     case FailureCause::Other:
       return UiMessage(TextId::FailureOther, {{"{detail}", failure.systemText}}, language);
     case FailureCause::SystemError:

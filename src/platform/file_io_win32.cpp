@@ -35,6 +35,12 @@ const char* StepWords(FailedStep step) {
 }
 
 [[noreturn]] void Fail(FailedStep step, const std::string& path, DWORD error) {
+  // Windows refuses a folder opened as a file as it refuses a file without permission: the folder
+  // is told as such, as the permission would name the wrong cause.
+  const DWORD attributes = error == ERROR_ACCESS_DENIED ? GetFileAttributesW(WidePath(path).c_str())
+                                                        : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Fail(step, path, FailureCause::IsAFolder, "it is a folder, not a file", error);
   Fail(step, path, FailureCause::SystemError, SystemMessage(error), error);
 }
 
