@@ -10,6 +10,7 @@
 #include <cwchar>
 #include <iterator>
 #include <utility>
+#include <vector>
 
 #include "form/whole_path.h"
 
@@ -38,9 +39,9 @@ std::wstring ShownText(const std::string& message) {
 }
 
 // Ctrl+C on a message box puts its title, text and buttons on the clipboard, as the box shows
-// them; the copy is given back the path's own spaces. The box is the first dialog the thread
-// activates during the call.
+// them; the copy is given back the path's own spaces.
 thread_local WNDPROC boxProcedure = nullptr;
+thread_local bool restoreSpaces = true;
 
 void RestoreSpacesOnClipboard(HWND box) {
   if (!OpenClipboard(box)) return;
@@ -63,31 +64,105 @@ void RestoreSpacesOnClipboard(HWND box) {
   CloseClipboard();
 }
 
-LRESULT CALLBACK CopyingBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+
+// The box sizes its text for a width of its own choice and breaks a line longer than that anywhere
+// (between Japanese characters too), so the box is widened to its longest path, as far as the
+// screen's work area allows; the buttons move along. The box has laid itself out by then.
+thread_local std::vector<std::wstring> wholeLines;
+thread_local bool boxSeen = false;
+
+void WidenForPaths(HWND box) {
+  HWND text = nullptr;
+  std::vector<HWND> buttons;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[16] = L"";
+    GetClassNameW(child, name, static_cast<int>(std::size(name)));
+    if (_wcsicmp(name, L"Button") == 0) buttons.push_back(child);
+    if (_wcsicmp(name, L"Static") == 0 && (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) text = child;
+  }
+  if (!text) return;
+  RECT textRect{}, boxRect{};
+  GetWindowRect(text, &textRect);
+  GetWindowRect(box, &boxRect);
+  const int textWidth = textRect.right - textRect.left;
+  const int textHeight = textRect.bottom - textRect.top;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+  const int room = (monitor.rcWork.right - monitor.rcWork.left) - (boxRect.right - boxRect.left - textWidth);
+  const HDC dc = GetDC(text);
+  const HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(text, WM_GETFONT, 0, 0)));
+  int wanted = textWidth;
+  for (const std::wstring& line : wholeLines) {
+    RECT size{};
+    DrawTextW(dc, line.c_str(), static_cast<int>(line.size()), &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    wanted = std::max(wanted, static_cast<int>(size.right) + 2);
+  }
+  wanted = std::min(wanted, room);
+  int grownHeight = textHeight;
+  if (wanted > textWidth) {
+    std::wstring all(static_cast<std::size_t>(GetWindowTextLengthW(text)) + 1, L'\0');
+    all.resize(static_cast<std::size_t>(GetWindowTextW(text, all.data(), static_cast<int>(all.size()))));
+    RECT size{0, 0, wanted, 0};
+    DrawTextW(dc, all.c_str(), -1, &size, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    grownHeight = std::max(textHeight, static_cast<int>(size.bottom));
+  }
+  SelectObject(dc, oldFont);
+  ReleaseDC(text, dc);
+  if (wanted <= textWidth) return;
+  const int wider = wanted - textWidth;
+  const int taller = grownHeight - textHeight;
+  SetWindowPos(text, nullptr, 0, 0, wanted, grownHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const HWND button : buttons) {
+    RECT place{};
+    GetWindowRect(button, &place);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&place), 2);
+    SetWindowPos(button, nullptr, place.left + wider / 2, place.top + taller, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  }
+  const int left = std::max(static_cast<int>(monitor.rcWork.left), static_cast<int>(boxRect.left) - wider / 2);
+  SetWindowPos(box, nullptr, left, boxRect.top - taller / 2, boxRect.right - boxRect.left + wider,
+               boxRect.bottom - boxRect.top + taller, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The box's own procedure, after which the box is widened once it has laid itself out, and the
+// copy is given back its spaces.
+LRESULT CALLBACK WatchedBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CallWindowProcW(boxProcedure, box, message, wParam, lParam);
-  if (message == WM_COPY) RestoreSpacesOnClipboard(box);
+  if (message == WM_INITDIALOG) WidenForPaths(box);
+  if (message == WM_COPY && restoreSpaces) RestoreSpacesOnClipboard(box);
   return result;
 }
 
+// The box is the first dialog the thread creates during the call.
 LRESULT CALLBACK WatchForTheBox(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && !boxProcedure) {
+  if (code == HCBT_CREATEWND && !boxSeen) {
     const HWND window = reinterpret_cast<HWND>(wParam);
     wchar_t name[16] = L"";
     GetClassNameW(window, name, static_cast<int>(std::size(name)));
-    if (std::wcscmp(name, L"#32770") == 0)
+    if (std::wcscmp(name, L"#32770") == 0) {
+      boxSeen = true;
       boxProcedure = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CopyingBox)));
+          SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&WatchedBox)));
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 int ShowMessageBox(HWND owner, const std::string& message, UiLanguage language, UINT flags) {
   const std::wstring shown = ShownText(message);
+  wholeLines.clear();
+  for (const MessageLine& line : MessageLines(message)) {
+    std::wstring text = WideText(line.text);
+    std::replace(text.begin(), text.end(), L' ', kNoBreakSpace);
+    if (line.keepWhole) wholeLines.push_back(text);
+  }
   // A message with no-break spaces of its own keeps them in the copy too.
   const bool ownNoBreakSpaces = WideText(PlainMessage(message)).find(kNoBreakSpace) != std::wstring::npos;
-  const HHOOK hook = !ownNoBreakSpaces && shown.find(kNoBreakSpace) != std::wstring::npos
-                         ? SetWindowsHookExW(WH_CBT, &WatchForTheBox, nullptr, GetCurrentThreadId())
-                         : nullptr;
+  restoreSpaces = !ownNoBreakSpaces;
+  boxSeen = false;
+  const HHOOK hook = wholeLines.empty() ? nullptr : SetWindowsHookExW(WH_CBT, &WatchForTheBox, nullptr, GetCurrentThreadId());
   const int answer = MessageBoxW(owner, shown.c_str(), WideText(UiText(TextId::WindowTitle, language)).c_str(), flags);
   if (hook) UnhookWindowsHookEx(hook);
   boxProcedure = nullptr;
