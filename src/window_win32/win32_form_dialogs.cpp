@@ -38,32 +38,41 @@ std::wstring ShownText(const std::string& message) {
   return shown;
 }
 
-// Ctrl+C on a message box puts its title, text and buttons on the clipboard, as the box shows
-// them; the copy is given back the path's own spaces.
+// Ctrl+C on a message box (WM_COPY) puts its title, text and buttons on the clipboard in the
+// system's own layout; the box does it here, with the message's own text, so that a path's spaces
+// come back as the spaces they are rather than as the no-break ones the box shows.
 thread_local WNDPROC boxProcedure = nullptr;
-thread_local bool restoreSpaces = true;
+thread_local std::wstring plainMessage;
 
-void RestoreSpacesOnClipboard(HWND box) {
-  if (!OpenClipboard(box)) return;
-  std::wstring text;
-  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
-      GlobalUnlock(data);
-    }
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+void CopyTheBox(HWND box) {
+  const std::wstring rule = L"---------------------------\r\n";
+  std::wstring buttons;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    wchar_t name[16] = L"";
+    GetClassNameW(child, name, static_cast<int>(std::size(name)));
+    if (_wcsicmp(name, L"Button") != 0 || !IsWindowVisible(child)) continue;
+    std::wstring caption = WindowText(child);
+    std::erase(caption, L'&');
+    buttons += caption + L"   ";
   }
-  if (text.find(kNoBreakSpace) != std::wstring::npos) {
-    std::replace(text.begin(), text.end(), kNoBreakSpace, L' ');
-    if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
-      std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
-      GlobalUnlock(memory);
-      EmptyClipboard();
-      if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
-    }
+  std::wstring text;
+  for (const wchar_t c : plainMessage) text += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
+  const std::wstring copy = rule + WindowText(box) + L"\r\n" + rule + text + L"\r\n" + rule + buttons + L"\r\n" + rule;
+  if (!OpenClipboard(box)) return;
+  if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (copy.size() + 1) * sizeof(wchar_t))) {
+    std::memcpy(GlobalLock(memory), copy.c_str(), (copy.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    EmptyClipboard();
+    if (!SetClipboardData(CF_UNICODETEXT, memory)) GlobalFree(memory);
   }
   CloseClipboard();
 }
-
 
 // The box sizes its text for a width of its own choice and breaks a line longer than that anywhere
 // (between Japanese characters too), so the box is widened to its longest path, as far as the
@@ -126,12 +135,15 @@ void WidenForPaths(HWND box) {
                boxRect.bottom - boxRect.top + taller, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-// The box's own procedure, after which the box is widened once it has laid itself out, and the
-// copy is given back its spaces.
+// The box's own procedure, after which the box is widened once it has laid itself out; the copy
+// is the box's own.
 LRESULT CALLBACK WatchedBox(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COPY) {
+    CopyTheBox(box);
+    return 0;
+  }
   const LRESULT result = CallWindowProcW(boxProcedure, box, message, wParam, lParam);
   if (message == WM_INITDIALOG) WidenForPaths(box);
-  if (message == WM_COPY && restoreSpaces) RestoreSpacesOnClipboard(box);
   return result;
 }
 
@@ -158,9 +170,7 @@ int ShowMessageBox(HWND owner, const std::string& message, UiLanguage language, 
     std::replace(text.begin(), text.end(), L' ', kNoBreakSpace);
     if (line.keepWhole) wholeLines.push_back(text);
   }
-  // A message with no-break spaces of its own keeps them in the copy too.
-  const bool ownNoBreakSpaces = WideText(PlainMessage(message)).find(kNoBreakSpace) != std::wstring::npos;
-  restoreSpaces = !ownNoBreakSpaces;
+  plainMessage = WideText(PlainMessage(message));
   boxSeen = false;
   const HHOOK hook = wholeLines.empty() ? nullptr : SetWindowsHookExW(WH_CBT, &WatchForTheBox, nullptr, GetCurrentThreadId());
   const int answer = MessageBoxW(owner, shown.c_str(), WideText(UiText(TextId::WindowTitle, language)).c_str(), flags);
