@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/unkept_start.h"
 #include "form/ui_text.h"
 #include "form/whole_path.h"
 #include "platform/file_io.h"
@@ -95,6 +96,10 @@ std::string FailureMessage(const SystemFailure& failure, UiLanguage language) {
 
 std::string ErrorMessage(const std::exception& error, UiLanguage language) {
   if (const auto* failure = dynamic_cast<const SystemFailure*>(&error)) return FailureMessage(*failure, language);
+  if (const auto* unkept = dynamic_cast<const UnkeptStart*>(&error))
+    return UiMessage(unkept->cause == UnkeptStart::Cause::LockNotAFile ? TextId::UnkeptLockNotAFile
+                                                                       : TextId::UnkeptProfileInUse,
+                     {{"{path}", WholePath(unkept->path)}}, language);
   return error.what();
 }
 

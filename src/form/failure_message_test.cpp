@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/unkept_start.h"
 #include "form/settings_form.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
@@ -121,6 +122,42 @@ TEST_F(FailureMessages, EachErrorCodeOfAFailedStartIsToldInTheWindowsLanguage) {
       EXPECT_EQ(dialogs.errors, std::vector<std::string>{expected});
       ASSERT_EQ(dialogs.marked.size(), 1u);
       EXPECT_NE(dialogs.marked[0].find(WholePath(kBrowser)), std::string::npos);
+    }
+  }
+}
+
+// Captions that started unkept, through Show with the keeper on: the cause and the path to act on
+// in the window's language.
+TEST_F(FailureMessages, CaptionsStartedUnkeptAreToldInTheWindowsLanguage) {
+  const struct {
+    UnkeptStart::Cause cause;
+    std::string path;
+    std::string japaneseStart;
+    std::string englishStart;
+  } cases[] = {
+      {UnkeptStart::Cause::LockNotAFile, "/data/RVX-captions.lock",
+       "字幕は表示されましたが、自動で再開できません。ロックファイルの場所に",
+       "The captions were started, but RVX cannot keep them running. Something that is not a regular file"},
+      {UnkeptStart::Cause::ProfileInUse, "/data/Profile",
+       "字幕は表示されましたが、自動で再開できません。このプロファイルのブラウザのウィンドウがまだ開いていて",
+       "The captions were started, but RVX cannot keep them running: a browser window of this profile"},
+  };
+  for (const auto& c : cases) {
+    for (const UiLanguage language : {UiLanguage::Japanese, UiLanguage::English}) {
+      SCOPED_TRACE(c.path);
+      WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nKeepRunning=1\r\nGoogleChrome=" + kBrowser + "\r\n");
+      dialogs = FakeFormDialogs{};
+      platform.files = {kBrowser};
+      form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, std::vector<std::string>{"Default"},
+                                            language);
+      form->Create({settingsPath, dataFolder});
+      platform.keeperPrograms.onStart = [&] { throw UnkeptStart("English", c.cause, c.path); };
+      form->ShowCaptions();
+      ASSERT_EQ(dialogs.errors.size(), 1u);
+      const std::string& shown = dialogs.errors[0];
+      EXPECT_TRUE(shown.starts_with(language == UiLanguage::English ? c.englishStart : c.japaneseStart)) << shown;
+      EXPECT_NE(shown.find(":\n" + c.path + "\n"), std::string::npos) << shown;
+      EXPECT_NE(dialogs.marked[0].find(WholePath(c.path)), std::string::npos);
     }
   }
 }

@@ -222,6 +222,20 @@ constexpr TextRow kTexts[] = {
      "Something that is no folder is where the folder belongs. Move or remove it."},
     {TextId::FailureOther, "（{detail}）", "({detail})"},
     {TextId::FailureSystemError, "システムのエラー {code}（{detail}）", "System error {code} ({detail})"},
+    {TextId::UnkeptLockNotAFile,
+     "字幕は表示されましたが、自動で再開できません。ロックファイルの場所に通常のファイルではないものがあります"
+     "（フォルダーを使える誰かが置いたのかもしれません）:\n{path}\n"
+     "それを消してから、もう一度「実際に表示」を押してください。",
+     "The captions were started, but RVX cannot keep them running. Something that is not a regular file is "
+     "where the lock file belongs (someone with access to the folder may have put it there):\n{path}\n"
+     "Remove it, then press Show again."},
+    {TextId::UnkeptProfileInUse,
+     "字幕は表示されましたが、自動で再開できません。このプロファイルのブラウザのウィンドウがまだ開いていて、"
+     "起動を引き継ぎました:\n{path}\n"
+     "そのブラウザのウィンドウをすべて閉じてから、もう一度「実際に表示」を押してください。",
+     "The captions were started, but RVX cannot keep them running: a browser window of this profile is "
+     "still open and took the start over:\n{path}\n"
+     "Close every window of that browser, then press Show again."},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

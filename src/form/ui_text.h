@@ -150,6 +150,9 @@ enum class TextId {
   FailureNotAFolderInPlace,
   FailureOther,              // "{detail}": RVX's English words for it
   FailureSystemError,        // "{code}", "{detail}": the system's own words for a code no text covers
+  // Captions started that the caption keeper cannot keep running: "{path}" to act on.
+  UnkeptLockNotAFile,
+  UnkeptProfileInUse,
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,
