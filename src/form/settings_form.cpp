@@ -412,7 +412,7 @@ void SettingsForm::ChooseFont() {
   Guarded([&] {
     FillFontList();
     LineFields fields = view_.ReadLineFields();
-    dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption));
+    dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption), language_);
     const std::string shownFace = FontListEntry(fields.fontIndex);
     if (!shownFace.empty()) dialogFont_.face = shownFace;
     if (dialogs_.ChooseFont(dialogFont_)) {
@@ -457,7 +457,7 @@ void SettingsForm::ChooseOutlineColor() { ChooseLineColor(&LineStyle::outlineCol
 // A text that is no whole number stops the action here, before anything changes.
 void SettingsForm::BoundWeight() {
   LineFields fields = view_.ReadLineFields();
-  const int weight = IntegerOfText(fields.weight, Text(TextId::WeightCaption));
+  const int weight = IntegerOfText(fields.weight, Text(TextId::WeightCaption), language_);
   if (weight < 100 || weight > 900) {
     fields.weight = weight < 100 ? "100" : "900";
     view_.ShowLineFields(fields);

@@ -745,7 +745,7 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
       view.line.weight = typed;
       show ? form->ShowCaptions() : form->CopyUrl();
       ASSERT_EQ(Errors().size(), 1u) << typed;
-      EXPECT_TRUE(Contains(Errors()[0], std::string("'") + typed + "'")) << Errors()[0];
+      EXPECT_TRUE(Contains(Errors()[0], std::string("「") + typed + "」は整数ではありません")) << Errors()[0];
       EXPECT_EQ(view.line.weight, typed);
     }
   }

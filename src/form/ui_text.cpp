@@ -112,7 +112,7 @@ constexpr TextRow kTexts[] = {
      "The settings file could not be read when the window opened:\n{path}\n"
      "Saving replaces it with the settings this window shows.\n"
      "Replace it? (No: close without saving)"},
-    {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value",
+    {TextId::NotAWholeNumber, "{what}: 「{text}」は整数ではありません。半角の数字で入力してください。",
      "{what}: '{text}' is not a valid integer value"},
     {TextId::NoDisplay,
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
