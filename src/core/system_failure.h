@@ -18,6 +18,7 @@ enum class FailedStep {
   CreateFile,    // "Cannot create"
   CreateFolder,  // "Cannot create the folder"
   StartProgram,  // "Cannot start"
+  OpenPage,      // "Cannot open the page": a web address handed to the desktop's browser
 };
 
 // Why, where the system's error code does not say it alone.
@@ -27,6 +28,7 @@ enum class FailureCause {
   NotARegularFile, // a named pipe, a device or the like where a file belongs
   NotAFolder,      // something that is no folder where a folder belongs
   IsAFolder,       // a folder where a file belongs, which the system's code would not say (Windows)
+  NoProgramForPages,  // the desktop has no program that opens web addresses
   Other,           // `systemText` says it, in English
 };
 

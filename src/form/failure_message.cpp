@@ -52,6 +52,7 @@ constexpr CodeRow kCodeReasons[] = {
     {ErrorCodes::Windows, 170, TextId::FailureInUse},          // ERROR_BUSY
     {ErrorCodes::Windows, 123, TextId::FailureBadName},        // ERROR_INVALID_NAME
     {ErrorCodes::Windows, 193, TextId::FailureNotAProgram},    // ERROR_BAD_EXE_FORMAT
+    {ErrorCodes::Windows, 1155, TextId::FailureNoProgramForPages},  // ERROR_NO_ASSOCIATION
 };
 
 TextId StepText(FailedStep step) {
@@ -61,6 +62,7 @@ TextId StepText(FailedStep step) {
     case FailedStep::WriteFile: return TextId::FailedWriteFile;
     case FailedStep::CreateFile: return TextId::FailedCreateFile;
     case FailedStep::CreateFolder: return TextId::FailedCreateFolder;
+    case FailedStep::OpenPage: return TextId::FailedOpenPage;
     case FailedStep::StartProgram: break;
   }
   return TextId::FailedStartProgram;
@@ -78,6 +80,8 @@ std::string FailureReason(const SystemFailure& failure, UiLanguage language) {
       return std::string(UiText(TextId::FailureNotAFolderInPlace, language));
     case FailureCause::IsAFolder:
       return std::string(UiText(TextId::FailureIsAFolder, language));
+    case FailureCause::NoProgramForPages:
+      return std::string(UiText(TextId::FailureNoProgramForPages, language));
     case FailureCause::Other:
       return UiMessage(TextId::FailureOther, {{"{detail}", failure.systemText}}, language);
     case FailureCause::SystemError:

@@ -192,6 +192,12 @@ TEST(FailureMessage, EachStepAndCauseHasItsTextInBothLanguages) {
       {FailedStep::ReadFile, FailureCause::IsAFolder, 5,
        "ファイルを読み込めません:\n" + path + "\nこれはフォルダーで、ファイルではありません。",
        "Cannot read the file:\n" + path + "\nIt is a folder, not a file."},
+      {FailedStep::OpenPage, FailureCause::NoProgramForPages, 0,
+       "ページを開けません:\n" + path + "\nウェブアドレスを開くプログラム（既定のブラウザ）がありません。既定のブラウザを設定してください。",
+       "Cannot open the page:\n" + path + "\nNo program here opens web addresses (no default browser is set). Set a default browser."},
+      {FailedStep::OpenPage, FailureCause::SystemError, 1155,  // ERROR_NO_ASSOCIATION
+       "ページを開けません:\n" + path + "\nウェブアドレスを開くプログラム（既定のブラウザ）がありません。既定のブラウザを設定してください。",
+       "Cannot open the page:\n" + path + "\nNo program here opens web addresses (no default browser is set). Set a default browser."},
       {FailedStep::CreateFolder, FailureCause::Other, 0, "フォルダーを作成できません:\n" + path + "\n（detail）",
        "Cannot create the folder:\n" + path + "\n(detail)"},
   };

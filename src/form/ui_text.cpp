@@ -236,6 +236,10 @@ constexpr TextRow kTexts[] = {
      "The captions were started, but RVX cannot keep them running: a browser window of this profile is "
      "still open and took the start over:\n{path}\n"
      "Close every window of that browser, then press Show again."},
+    {TextId::FailedOpenPage, "ページを開けません:\n{path}\n{reason}", "Cannot open the page:\n{path}\n{reason}"},
+    {TextId::FailureNoProgramForPages,
+     "ウェブアドレスを開くプログラム（既定のブラウザ）がありません。既定のブラウザを設定してください。",
+     "No program here opens web addresses (no default browser is set). Set a default browser."},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

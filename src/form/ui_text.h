@@ -153,6 +153,8 @@ enum class TextId {
   // Captions started that the caption keeper cannot keep running: "{path}" to act on.
   UnkeptLockNotAFile,
   UnkeptProfileInUse,
+  FailedOpenPage,            // "{path}": the address, "{reason}"
+  FailureNoProgramForPages,
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

@@ -23,7 +23,8 @@ const char* StepWords(FailedStep step) {
     case FailedStep::WriteFile: return "Cannot write to";
     case FailedStep::CreateFile: return "Cannot create";
     case FailedStep::CreateFolder: return "Cannot create the folder";
-    case FailedStep::StartProgram: break;
+    case FailedStep::StartProgram:
+    case FailedStep::OpenPage: break;
   }
   return "Cannot start";
 }
