@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/system_failure.h"
+
 namespace rvx {
 
 // The settings "Microphone" and "MicrophoneName".
@@ -68,6 +70,7 @@ struct MicrophoneNotWritten {
   std::string detail;
   std::size_t badByteAt = 0;  // NameNotUtf8, DeviceNotUtf8: where the first byte that is no UTF-8 lies
   unsigned char badByte = 0;  // and its value
+  std::optional<SystemFailure> failure = std::nullopt;  // Failed: the system's refusal, where it was one
 };
 
 // The warning in English, as -auto writes it: the file, the reason, what to do, and that the

@@ -107,7 +107,9 @@ struct FontChoice {
   int pointSize = 0;
 };
 
-// The modal dialogs and messages of the window, and its beep.
+// The modal dialogs and messages of the window, and its beep. A message's paths are marked
+// (form/whole_path.h): a box shows each on a line of its own that is never wrapped, and copies
+// the message without the marks.
 class FormDialogs {
  public:
   virtual ~FormDialogs() = default;

@@ -18,13 +18,13 @@ std::string_view TrimBlanks(std::string_view text) {
 
 }  // namespace
 
-int IntegerOfText(std::string_view text, std::string_view what) {
+int IntegerOfText(std::string_view text, std::string_view what, UiLanguage language) {
   std::string_view digits = TrimBlanks(text);
   if (digits.starts_with('+') && digits.size() > 1 && digits[1] != '-') digits.remove_prefix(1);
   int value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-    throw std::runtime_error(UiMessage(TextId::NotAWholeNumber, {{"{what}", what}, {"{text}", text}}));
+    throw std::runtime_error(UiMessage(TextId::NotAWholeNumber, {{"{what}", what}, {"{text}", text}}, language));
   return value;
 }
 

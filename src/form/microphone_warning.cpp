@@ -1,5 +1,6 @@
 #include "form/microphone_warning.h"
 
+#include "form/failure_message.h"
 #include "form/ui_text.h"
 
 namespace rvx {
@@ -28,10 +29,18 @@ std::string MicrophoneWarning(const MicrophoneNotWritten& notWritten, UiLanguage
       reason = UiMessage(TextId::MicrophoneNotPreferences, {{"{detail}", notWritten.detail}}, language);
       break;
     case MicrophoneTrouble::Failed:
-      reason = notWritten.detail;
+      // The system's refusal in the window's words, naming its own path where that is another
+      // (the profile's folder); a library's own error as it says itself.
+      if (!notWritten.failure)
+        reason = notWritten.detail;
+      else if (notWritten.failure->path == notWritten.path)
+        reason = FailureReason(*notWritten.failure, language);
+      else
+        reason = FailureMessage(*notWritten.failure, language);
       break;
   }
-  return UiMessage(TextId::MicrophoneNotWritten, {{"{path}", notWritten.path}, {"{reason}", reason}}, language);
+  return UiMessage(TextId::MicrophoneNotWritten, {{"{path}", WholePath(notWritten.path)}, {"{reason}", reason}},
+                   language);
 }
 
 }  // namespace rvx

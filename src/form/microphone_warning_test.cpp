@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "form/whole_path.h"
+
 namespace rvx {
 namespace {
 
@@ -22,19 +26,36 @@ TEST(MicrophoneWarning, NamesTheFileAndTheReasonInTheWindowsLanguage) {
       {{"/d/Preferences", MicrophoneTrouble::DeviceNotUtf8, "x", 0, 0x83},
        "the setting \"Microphone\" is not UTF-8 text (its byte 1 is 0x83)",
        "設定 \"Microphone\" が UTF-8 の文字列ではないため (1 バイト目が 0x83)"},
-      {{"/d/Preferences", MicrophoneTrouble::NotPreferences, "it holds no JSON object"}, ": it holds no JSON object.",
+      {{"/d/Preferences", MicrophoneTrouble::NotPreferences, "it holds no JSON object"}, "\nit holds no JSON object\n",
        "(it holds no JSON object)"},
-      {{"/d/Preferences", MicrophoneTrouble::Failed, "Cannot read /d/Preferences: Is a directory"},
-       ": Cannot read /d/Preferences: Is a directory.", ": Cannot read /d/Preferences: Is a directory。"},
+      {{"/d/Preferences", MicrophoneTrouble::Failed, "a library's own words"}, "\na library's own words\n",
+       "\na library's own words\n"},
+      // The system's refusal in the window's words; where it names another path, that path too.
+      {{.path = "/d/Preferences",
+        .detail = "Cannot read /d/Preferences: Is a directory",
+        .failure = SystemFailure("Cannot read /d/Preferences: Is a directory", FailedStep::ReadFile,
+                                 "/d/Preferences", FailureCause::SystemError, ErrorCodes::Posix, EISDIR,
+                                 "Is a directory")},
+       "\nIt is a folder, not a file.\n", "\nこれはフォルダーで、ファイルではありません。\n"},
+      {{.path = "/d/Preferences",
+        .detail = "Cannot save /d/Preferences: No space left on device",
+        .failure = SystemFailure("Cannot save /d/Preferences: No space left on device", FailedStep::CreateFolder,
+                                 "/d", FailureCause::SystemError, ErrorCodes::Posix, ENOSPC,
+                                 "No space left on device")},
+       "\nCannot create the folder:\n/d\nThe disk is full. Free some space and try again.\n",
+       "\nフォルダーを作成できません:\n/d\nディスクに空きがありません。空きを作ってから、もう一度試してください。\n"},
   };
   for (const auto& c : cases) {
     const std::string english = MicrophoneWarning(c.notWritten, UiLanguage::English);
     const std::string japanese = MicrophoneWarning(c.notWritten, UiLanguage::Japanese);
-    EXPECT_NE(english.find("The microphone choice was not written into /d/Preferences: "), std::string::npos)
+    EXPECT_NE(english.find("The microphone choice was not written into:\n" + WholePath("/d/Preferences") + "\n"),
+              std::string::npos)
         << english;
-    EXPECT_NE(english.find(c.english), std::string::npos) << english;
-    EXPECT_NE(japanese.find("マイクの選択を /d/Preferences に書き込めませんでした: "), std::string::npos) << japanese;
-    EXPECT_NE(japanese.find(c.japanese), std::string::npos) << japanese;
+    EXPECT_NE(PlainMessage(english).find(c.english), std::string::npos) << english;
+    EXPECT_NE(japanese.find("マイクの選択を書き込めませんでした:\n" + WholePath("/d/Preferences") + "\n"),
+              std::string::npos)
+        << japanese;
+    EXPECT_NE(PlainMessage(japanese).find(c.japanese), std::string::npos) << japanese;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/placeholder_page.h"
 #include "core/settings_table.h"
 #include "core/value_encoders.h"
+#include "form/failure_message.h"
 #include "form/font_list.h"
 #include "form/integer_text.h"
 #include "form/keeper_status_line.h"
@@ -76,7 +77,7 @@ void SettingsForm::Guarded(const std::function<void()>& action) {
   try {
     action();
   } catch (const std::exception& error) {
-    dialogs_.ShowError(error.what());
+    dialogs_.ShowError(ErrorMessage(error, language_));
   }
 }
 
@@ -87,7 +88,7 @@ void SettingsForm::Create(const FormFiles& files) {
   try {
     found = LoadSettingsFile(files.settingsPath, loaded, fontList_);
   } catch (const std::exception& error) {
-    dialogs_.ShowError(error.what());
+    dialogs_.ShowError(ErrorMessage(error, language_));
     fileUnread_ = true;
     loaded = settings_;
     found = LoadSettingsFile(SettingsFile::FromBytes({}), loaded, fontList_);
@@ -219,7 +220,7 @@ bool SettingsForm::Close() {
   });
   if (!files_) return true;
   if (fileUnread_ && !dialogs_.AskYesNo(UiMessage(TextId::ReplaceUnreadFileQuestion,
-                                                  {{"{path}", files_->settingsPath}}, language_)))
+                                                  {{"{path}", WholePath(files_->settingsPath)}}, language_)))
     return true;
   try {
     TakeSharedSettings();
@@ -236,7 +237,7 @@ bool SettingsForm::Close() {
     }
     return true;
   } catch (const std::exception& error) {
-    dialogs_.ShowError(error.what());
+    dialogs_.ShowError(ErrorMessage(error, language_));
     return dialogs_.AskYesNo(Text(TextId::CloseWithoutSavingQuestion));
   }
 }
@@ -444,7 +445,7 @@ void SettingsForm::ChooseFont() {
   Guarded([&] {
     FillFontList();
     LineFields fields = view_.ReadLineFields();
-    dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption));
+    dialogFont_.pointSize = IntegerOfText(fields.size, Text(TextId::SizeCaption), language_);
     const std::string shownFace = FontListEntry(fields.fontIndex);
     if (!shownFace.empty()) dialogFont_.face = shownFace;
     if (dialogs_.ChooseFont(dialogFont_)) {
@@ -489,7 +490,7 @@ void SettingsForm::ChooseOutlineColor() { ChooseLineColor(&LineStyle::outlineCol
 // A text that is no whole number stops the action here, before anything changes.
 void SettingsForm::BoundWeight() {
   LineFields fields = view_.ReadLineFields();
-  const int weight = IntegerOfText(fields.weight, Text(TextId::WeightCaption));
+  const int weight = IntegerOfText(fields.weight, Text(TextId::WeightCaption), language_);
   if (weight < 100 || weight > 900) {
     fields.weight = weight < 100 ? "100" : "900";
     view_.ShowLineFields(fields);
@@ -535,7 +536,7 @@ void SettingsForm::ShowCaptions() {
     if (!settings.useCompleteUrl && IsPlaceholderPage(settings.mainPageUrl))
       dialogs_.ShowError(UiMessage(TextId::PlaceholderPageWarning,
                                    {{"{address}", settings.mainPageUrl},
-                                    {"{path}", files_ ? files_->settingsPath : std::string("RVX.ini")}},
+                                    {"{path}", WholePath(files_ ? files_->settingsPath : std::string("RVX.ini"))}},
                                    language_));
   });
 }
@@ -548,12 +549,12 @@ void SettingsForm::ExplainUnstartableBrowser(const std::string& path, const Brow
   const std::string program = windows ? "chrome.exe" : "google-chrome";
   const auto refuse = [&](TextId id, const std::string& places = {}) {
     throw std::runtime_error(
-        UiMessage(id, {{"{path}", path}, {"{program}", program}, {"{places}", places}}, language_));
+        UiMessage(id, {{"{path}", WholePath(path)}, {"{program}", program}, {"{places}", places}}, language_));
   };
   if (!path.empty() && platform_.IsFolder(path)) refuse(TextId::BrowserIsAFolder);
   if (browser.path.empty()) {
     std::string places;
-    for (const std::string& place : browser.placesLookedIn) places += "\n  " + place;
+    for (const std::string& place : browser.placesLookedIn) places += "\n  " + WholePath(place);
     refuse(TextId::BrowserNotFound, places);
   }
   const bool hasFolder = path.find('/') != std::string::npos || (windows && path.find('\\') != std::string::npos);
@@ -572,14 +573,14 @@ void SettingsForm::WatchBrowserStart() {
             : UiMessage(TextId::BrowserExitStatus, {{"{code}", std::to_string(end->exitStatus)}}, language_);
     if (end->outputLog.empty()) {
       dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStartUnseen,
-                                   {{"{browser}", browser}, {"{status}", status}}, language_));
+                                   {{"{browser}", WholePath(browser)}, {"{status}", status}}, language_));
       return;
     }
     const std::string output =
         end->lastOutput.empty() ? std::string(Text(TextId::BrowserPrintedNothing)) : end->lastOutput;
     dialogs_.ShowError(UiMessage(TextId::BrowserEndedAtStart,
-                                 {{"{browser}", browser}, {"{status}", status}, {"{output}", output},
-                                  {"{log}", end->outputLog}},
+                                 {{"{browser}", WholePath(browser)}, {"{status}", status}, {"{output}", output},
+                                  {"{log}", WholePath(end->outputLog)}},
                                  language_));
   });
 }

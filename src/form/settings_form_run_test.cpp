@@ -416,8 +416,8 @@ TEST_F(FormRun, ABrowserThatEndsAtItsStartUnseenIsToldHowItEnded) {
     EarlyEnd end;
     std::string message;
   } cases[] = {
-      {UiLanguage::English, {.exitStatus = 3, .signal = 0, .lastOutput = {}, .outputLog = {}}, "The browser /opt/b/chrome ended right after its start (exit status 3)."},
-      {UiLanguage::Japanese, {.exitStatus = 0, .signal = 6, .lastOutput = {}, .outputLog = {}}, "ブラウザ /opt/b/chrome は起動直後に終了しました（シグナル 6）。"},
+      {UiLanguage::English, {.exitStatus = 3, .signal = 0, .lastOutput = {}, .outputLog = {}}, "The browser ended right after its start (exit status 3):\n/opt/b/chrome"},
+      {UiLanguage::Japanese, {.exitStatus = 0, .signal = 6, .lastOutput = {}, .outputLog = {}}, "ブラウザは起動直後に終了しました（シグナル 6）:\n/opt/b/chrome"},
   };
   for (const auto& c : cases) {
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=/opt/b/chrome\r\n");
@@ -449,12 +449,12 @@ TEST_F(FormRun, ABrowserThatEndsAtItsStartIsToldWithWhatItPrinted) {
     std::vector<std::string> parts;  // of the message; none: no message
   } cases[] = {
       {UiLanguage::English, "1", false,
-       {"The browser " + browser + " ended right after its start (exit status 1).",
+       {"The browser ended right after its start (exit status 1):\n" + browser + "\n",
         "What it printed last:\nRunning as root without --no-sandbox is not supported. (stdout)\n"
         "Running as root without --no-sandbox is not supported. (stderr)\n",
-        "All of its output is in " + log + "."}},
+        "All of its output is in:\n" + log}},
       {UiLanguage::Japanese, "1", false,
-       {"ブラウザ " + browser + " は起動直後に終了しました（終了コード 1）。",
+       {"ブラウザは起動直後に終了しました（終了コード 1）:\n" + browser + "\n",
         "Running as root without --no-sandbox is not supported. (stderr)", log}},
       {UiLanguage::English, "0", false, {}},
       {UiLanguage::English, "1", true, {}},
@@ -643,7 +643,7 @@ TEST_F(FormRun, AMicrophoneWarningComesAfterTheStartAndDoesNotStopIt) {
     platform.programs.onStart = [&] { EXPECT_TRUE(Errors().empty()); };
     form->ShowCaptions();
     EXPECT_EQ(platform.programs.starts.size(), 1u);
-    EXPECT_EQ(Errors(), std::vector<std::string>{MicrophoneWarning(*platform.microphoneNotWritten, language)});
+    EXPECT_EQ(Errors(), std::vector<std::string>{PlainMessage(MicrophoneWarning(*platform.microphoneNotWritten, language))});
   }
 }
 
@@ -745,7 +745,7 @@ TEST_F(FormRun, AWeightThatIsNoWholeNumberStopsShowAndCopyBeforeAnythingHappens)
       view.line.weight = typed;
       show ? form->ShowCaptions() : form->CopyUrl();
       ASSERT_EQ(Errors().size(), 1u) << typed;
-      EXPECT_TRUE(Contains(Errors()[0], std::string("'") + typed + "'")) << Errors()[0];
+      EXPECT_TRUE(Contains(Errors()[0], std::string("「") + typed + "」は整数ではありません")) << Errors()[0];
       EXPECT_EQ(view.line.weight, typed);
     }
   }
@@ -849,16 +849,16 @@ TEST_F(FormRun, ABrowserThatIsAFolderOrMissingIsToldSoWithWhatToDo) {
     std::string message;
   } cases[] = {
       {"/usr/lib", UiLanguage::English,
-       "The browser location \"/usr/lib\" is a folder, not a program.\n"
+       "The browser location is a folder, not a program:\n/usr/lib\n"
        "Choose Google Chrome's program (google-chrome) with Browse."},
       {"/usr/lib", UiLanguage::Japanese,
-       "ブラウザの場所「/usr/lib」はフォルダーで、プログラムではありません。\n"
+       "ブラウザの場所はフォルダーで、プログラムではありません:\n/usr/lib\n"
        "「参照」で Google Chrome のプログラム（google-chrome）を選んでください。"},
       {"/opt/google/chrome/chrome", UiLanguage::English,
-       "Google Chrome is not installed at \"/opt/google/chrome/chrome\".\n"
+       "Google Chrome is not installed here:\n/opt/google/chrome/chrome\n"
        "Install Google Chrome, or choose its program (google-chrome) with Browse."},
       {"/opt/google/chrome/chrome", UiLanguage::Japanese,
-       "Google Chrome は「/opt/google/chrome/chrome」にインストールされていません。\n"
+       "Google Chrome はここにインストールされていません:\n/opt/google/chrome/chrome\n"
        "Google Chrome をインストールするか、「参照」でそのプログラム（google-chrome）を選んでください。"},
       // A name without a folder is the PATH's to find: the system's reason stands.
       {"chromium", UiLanguage::English, "Cannot start the browser \"chromium\": No such file or directory"},
@@ -1037,7 +1037,8 @@ TEST_F(FormRun, AMissingBrowserIsReplacedByTheOneFoundWithoutChangingTheStoredPa
   EXPECT_TRUE(platform.captionWindows.closed.empty());
   EXPECT_EQ(platform.programs.starts.size(), 1u) << "nothing more is started";
   ASSERT_EQ(Errors().size(), 1u);
-  EXPECT_TRUE(Errors()[0].starts_with("起動するブラウザが見つかりません。「C:\\gone\\chrome.exe」はなく"))
+  EXPECT_TRUE(Errors()[0].starts_with("起動するブラウザが見つかりません。次のものはなく、Google Chrome も Microsoft Edge も"
+                                      "インストールされていません:\nC:\\gone\\chrome.exe\n"))
       << dialogs.errors[0];
   EXPECT_TRUE(Errors()[0].ends_with("探した場所:\n  HKEY_CURRENT_USER\\...\\chrome.exe\n  C:\\Program Files\\Google"))
       << dialogs.errors[0];

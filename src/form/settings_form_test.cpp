@@ -286,7 +286,7 @@ TEST_F(LineTabs, FontDialogRefusesASizeThatIsNoInteger) {
     view.line.size = size;
     form.ChooseFont();
     ASSERT_EQ(dialogs.errors.size(), 1u) << size;
-    EXPECT_EQ(dialogs.errors[0], std::string("文字サイズ: '") + size + "' is not a valid integer value");
+    EXPECT_EQ(dialogs.errors[0], std::string("文字サイズ: 「") + size + "」は整数ではありません。半角の数字で入力してください。");
     EXPECT_TRUE(dialogs.fontOpenedWith.empty());
     EXPECT_EQ(view.samplesShown, samples) << "nothing else happens";
     EXPECT_EQ(SettingsOf(form).lines[0].size, "30");

@@ -74,9 +74,11 @@ TEST_F(FormWarnings, ThePlaceholderPageIsToldInTheWindowAndAfterShow) {
         c.language == UiLanguage::English
             ? "The caption page's address \"" + kPlaceholder +
                   "\" is the build's placeholder, which the browser cannot open.\n"
-                  "For captions, write MainPage=<the caption page's address> under [Pages] in " + settingsPath + "."
+                  "For captions, write MainPage=<the caption page's address> under [Pages] in the settings file:\n" +
+                  settingsPath
             : "字幕ページのアドレス「" + kPlaceholder + "」はビルド時の仮のもので、ブラウザでは開けません。\n"
-                  "字幕を出すには、" + settingsPath + " の [Pages] に MainPage=字幕ページのアドレス を書いてください。";
+                  "字幕を出すには、次の設定ファイルの [Pages] に MainPage=字幕ページのアドレス を書いてください:\n" +
+                  settingsPath;
     EXPECT_EQ(dialogs.errors, std::vector<std::string>{warning});
   }
   // A URL of the user's own is no page of the build's.

@@ -124,13 +124,13 @@ constexpr TextRow kTexts[] = {
     {TextId::CloseWithoutSavingQuestion, "設定ファイルを保存できませんでした。\n保存せずに閉じますか？",
      "The settings file could not be saved.\nClose without saving?"},
     {TextId::ReplaceUnreadFileQuestion,
-     "設定ファイル {path} は起動時に読み込めませんでした。\n"
+     "設定ファイルは起動時に読み込めませんでした:\n{path}\n"
      "保存すると、この画面に表示されている設定で置き換えられます。\n"
      "置き換えますか？（いいえ：保存せずに閉じる）",
-     "The settings file {path} could not be read when the window opened.\n"
+     "The settings file could not be read when the window opened:\n{path}\n"
      "Saving replaces it with the settings this window shows.\n"
      "Replace it? (No: close without saving)"},
-    {TextId::NotAWholeNumber, "{what}: '{text}' is not a valid integer value",
+    {TextId::NotAWholeNumber, "{what}: 「{text}」は整数ではありません。半角の数字で入力してください。",
      "{what}: '{text}' is not a valid integer value"},
     {TextId::NoDisplay,
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
@@ -138,8 +138,8 @@ constexpr TextRow kTexts[] = {
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
     {TextId::MicrophoneNotWritten,
-     "マイクの選択を {path} に書き込めませんでした: {reason}。ブラウザはプロファイルにあるマイクで起動します。",
-     "The microphone choice was not written into {path}: {reason}. The browser starts with the "
+     "マイクの選択を書き込めませんでした:\n{path}\n{reason}\nブラウザはプロファイルにあるマイクで起動します。",
+     "The microphone choice was not written into:\n{path}\n{reason}\nThe browser starts with the "
      "microphone its profile has."},
     {TextId::MicrophoneProfileInUse, "起動中のブラウザがまだプロファイルを使っています",
      "a running browser still holds the profile"},
@@ -151,33 +151,33 @@ constexpr TextRow kTexts[] = {
      "microphone the browser lists. Save RVX.ini as UTF-8, or choose the microphone again in this window"},
     {TextId::MicrophoneNotPreferences, "ブラウザの設定として読めない内容です ({detail})", "{detail}"},
     {TextId::BrowserIsAFolder,
-     "ブラウザの場所「{path}」はフォルダーで、プログラムではありません。\n"
+     "ブラウザの場所はフォルダーで、プログラムではありません:\n{path}\n"
      "「参照」で Google Chrome のプログラム（{program}）を選んでください。",
-     "The browser location \"{path}\" is a folder, not a program.\n"
+     "The browser location is a folder, not a program:\n{path}\n"
      "Choose Google Chrome's program ({program}) with Browse."},
     {TextId::BrowserNotInstalled,
-     "Google Chrome は「{path}」にインストールされていません。\n"
+     "Google Chrome はここにインストールされていません:\n{path}\n"
      "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。",
-     "Google Chrome is not installed at \"{path}\".\n"
+     "Google Chrome is not installed here:\n{path}\n"
      "Install Google Chrome, or choose its program ({program}) with Browse."},
     {TextId::BrowserNotFound,
-     "起動するブラウザが見つかりません。「{path}」はなく、Google Chrome も Microsoft Edge も"
-     "インストールされていません。\n"
+     "起動するブラウザが見つかりません。次のものはなく、Google Chrome も Microsoft Edge も"
+     "インストールされていません:\n{path}\n"
      "Google Chrome をインストールするか、「参照」でそのプログラム（{program}）を選んでください。\n"
      "\n探した場所:{places}",
-     "Cannot find a browser to start: \"{path}\" does not exist, and neither Google Chrome nor "
-     "Microsoft Edge is installed.\n"
+     "Cannot find a browser to start: this does not exist, and neither Google Chrome nor "
+     "Microsoft Edge is installed:\n{path}\n"
      "Install Google Chrome, or choose its program ({program}) with Browse.\n"
      "\nPlaces looked in:{places}"},
     {TextId::BrowserEndedAtStart,
-     "ブラウザ {browser} は起動直後に終了しました（{status}）。\n"
+     "ブラウザは起動直後に終了しました（{status}）:\n{browser}\n"
      "最後に出力した内容:\n{output}\n\n"
-     "出力はすべて {log} にあります。",
-     "The browser {browser} ended right after its start ({status}).\n"
+     "出力はすべて次のファイルにあります:\n{log}",
+     "The browser ended right after its start ({status}):\n{browser}\n"
      "What it printed last:\n{output}\n\n"
-     "All of its output is in {log}."},
-    {TextId::BrowserEndedAtStartUnseen, "ブラウザ {browser} は起動直後に終了しました（{status}）。",
-     "The browser {browser} ended right after its start ({status})."},
+     "All of its output is in:\n{log}"},
+    {TextId::BrowserEndedAtStartUnseen, "ブラウザは起動直後に終了しました（{status}）:\n{browser}",
+     "The browser ended right after its start ({status}):\n{browser}"},
     {TextId::BrowserExitStatus, "終了コード {code}", "exit status {code}"},
     {TextId::BrowserSignal, "シグナル {signal}", "signal {signal}"},
     {TextId::BrowserPrintedNothing, "（何も出力していません）", "(nothing)"},
@@ -186,9 +186,9 @@ constexpr TextRow kTexts[] = {
      "A placeholder address: no captions. Set MainPage= under [Pages] in RVX.ini"},
     {TextId::PlaceholderPageWarning,
      "字幕ページのアドレス「{address}」はビルド時の仮のもので、ブラウザでは開けません。\n"
-     "字幕を出すには、{path} の [Pages] に MainPage=字幕ページのアドレス を書いてください。",
+     "字幕を出すには、次の設定ファイルの [Pages] に MainPage=字幕ページのアドレス を書いてください:\n{path}",
      "The caption page's address \"{address}\" is the build's placeholder, which the browser cannot open.\n"
-     "For captions, write MainPage=<the caption page's address> under [Pages] in {path}."},
+     "For captions, write MainPage=<the caption page's address> under [Pages] in the settings file:\n{path}"},
     {TextId::TranslationWithoutDeployIdQuestion,
      "「{switch}」がオンですが、デプロイIDが空のため翻訳されません。\nこのまま表示しますか？",
      "\"{switch}\" is on, but the deploy ID is empty, so nothing is translated.\nShow anyway?"},
@@ -201,6 +201,63 @@ constexpr TextRow kTexts[] = {
      "{what} {value} is larger than every screen"},
     {TextId::WindowOffScreenHint, "位置 ({x}, {y}) ではどの画面にも出ません",
      "Position ({x}, {y}) is off every screen"},
+    {TextId::FailedReadFile, "ファイルを読み込めません:\n{path}\n{reason}", "Cannot read the file:\n{path}\n{reason}"},
+    {TextId::FailedSaveFile, "ファイルを保存できません:\n{path}\n{reason}", "Cannot save the file:\n{path}\n{reason}"},
+    {TextId::FailedWriteFile, "ファイルに書き込めません:\n{path}\n{reason}",
+     "Cannot write to the file:\n{path}\n{reason}"},
+    {TextId::FailedCreateFile, "ファイルを作成できません:\n{path}\n{reason}",
+     "Cannot create the file:\n{path}\n{reason}"},
+    {TextId::FailedCreateFolder, "フォルダーを作成できません:\n{path}\n{reason}",
+     "Cannot create the folder:\n{path}\n{reason}"},
+    {TextId::FailedStartProgram, "プログラムを起動できません:\n{path}\n{reason}",
+     "Cannot start the program:\n{path}\n{reason}"},
+    {TextId::FailureNotFound, "そのファイルまたはフォルダーはありません。パスを確かめてください。",
+     "No such file or folder is there. Check the path."},
+    {TextId::FailureAccessDenied, "アクセスが許可されていません。ファイルとそのフォルダーのアクセス権を確かめてください。",
+     "Access is denied. Check the permissions of the file and its folder."},
+    {TextId::FailurePartNotAFolder, "パスの途中にフォルダーではないものがあります。パスを確かめてください。",
+     "A part of the path is not a folder. Check the path."},
+    {TextId::FailureIsAFolder, "これはフォルダーで、ファイルではありません。", "It is a folder, not a file."},
+    {TextId::FailureDiskFull, "ディスクに空きがありません。空きを作ってから、もう一度試してください。",
+     "The disk is full. Free some space and try again."},
+    {TextId::FailureReadOnly, "読み取り専用のドライブです。書き込めるフォルダーを使ってください。",
+     "The drive is read-only. Use a folder that can be written to."},
+    {TextId::FailureLinkLoop, "シンボリックリンクが多すぎるか、循環しています。リンクを確かめてください。",
+     "There are too many symbolic links, or they go round in a loop. Check the links."},
+    {TextId::FailureNameTooLong, "パスが長すぎます。もっと短いパスの場所を使ってください。",
+     "The path is too long. Use a place with a shorter path."},
+    {TextId::FailureExists, "同じ名前のものがすでにあります。それを移すか消してください。",
+     "Something of that name is there already. Move or remove it."},
+    {TextId::FailureInUse, "ほかのプログラムが使用中です。そのプログラムを閉じてから、もう一度試してください。",
+     "Another program is using it. Close that program and try again."},
+    {TextId::FailureBadName, "パスに使えない文字が含まれています。", "The path holds characters a path cannot hold."},
+    {TextId::FailureNotAProgram, "実行できるプログラムではありません。", "It is not a program that can run."},
+    {TextId::FailureTooLarge, "ファイルが {size} MiB より大きいため読み込みません。",
+     "The file is larger than {size} MiB, so it is not read."},
+    {TextId::FailureNotARegularFile, "通常のファイルではありません（名前付きパイプやデバイスなど）。",
+     "It is not a regular file (a named pipe, a device or the like)."},
+    {TextId::FailureNotAFolderInPlace, "フォルダーの場所に、フォルダーではないものがあります。それを移すか消してください。",
+     "Something that is no folder is where the folder belongs. Move or remove it."},
+    {TextId::FailureOther, "（{detail}）", "({detail})"},
+    {TextId::FailureSystemError, "システムのエラー {code}（{detail}）", "System error {code} ({detail})"},
+    {TextId::UnkeptLockNotAFile,
+     "字幕は表示されましたが、自動で再開できません。ロックファイルの場所に通常のファイルではないものがあります"
+     "（フォルダーを使える誰かが置いたのかもしれません）:\n{path}\n"
+     "それを消してから、もう一度「実際に表示」を押してください。",
+     "The captions were started, but RVX cannot keep them running. Something that is not a regular file is "
+     "where the lock file belongs (someone with access to the folder may have put it there):\n{path}\n"
+     "Remove it, then press Show again."},
+    {TextId::UnkeptProfileInUse,
+     "字幕は表示されましたが、自動で再開できません。このプロファイルのブラウザのウィンドウがまだ開いていて、"
+     "起動を引き継ぎました:\n{path}\n"
+     "そのブラウザのウィンドウをすべて閉じてから、もう一度「実際に表示」を押してください。",
+     "The captions were started, but RVX cannot keep them running: a browser window of this profile is "
+     "still open and took the start over:\n{path}\n"
+     "Close every window of that browser, then press Show again."},
+    {TextId::FailedOpenPage, "ページを開けません:\n{path}\n{reason}", "Cannot open the page:\n{path}\n{reason}"},
+    {TextId::FailureNoProgramForPages,
+     "ウェブアドレスを開くプログラム（既定のブラウザ）がありません。既定のブラウザを設定してください。",
+     "No program here opens web addresses (no default browser is set). Set a default browser."},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

@@ -143,6 +143,36 @@ enum class TextId {
   WindowSizeTooSmallHint,  // "{what}": the box's caption, "{value}", "{least}"
   WindowSizeTooLargeHint,  // "{what}", "{value}"
   WindowOffScreenHint,     // "{x}", "{y}"
+  // A failure of the system under RVX: what failed, "{path}" on a line of its own, "{reason}".
+  FailedReadFile,
+  FailedSaveFile,
+  FailedWriteFile,
+  FailedCreateFile,
+  FailedCreateFolder,
+  FailedStartProgram,
+  // Its reason, with what to do: one per error code the table covers, one per cause of RVX's own.
+  FailureNotFound,
+  FailureAccessDenied,
+  FailurePartNotAFolder,
+  FailureIsAFolder,
+  FailureDiskFull,
+  FailureReadOnly,
+  FailureLinkLoop,
+  FailureNameTooLong,
+  FailureExists,
+  FailureInUse,
+  FailureBadName,
+  FailureNotAProgram,
+  FailureTooLarge,           // "{size}" in MiB
+  FailureNotARegularFile,
+  FailureNotAFolderInPlace,
+  FailureOther,              // "{detail}": RVX's English words for it
+  FailureSystemError,        // "{code}", "{detail}": the system's own words for a code no text covers
+  // Captions started that the caption keeper cannot keep running: "{path}" to act on.
+  UnkeptLockNotAFile,
+  UnkeptProfileInUse,
+  FailedOpenPage,            // "{path}": the address, "{reason}"
+  FailureNoProgramForPages,
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

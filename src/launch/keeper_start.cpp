@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/unkept_start.h"
 #include "launch/keeper_launch.h"
 #include "keeper/report/report_writer.h"
 #include "keeper/report/status_file.h"
@@ -57,8 +58,9 @@ class KeeperStarter : public ProgramStarter {
         report.Log("not kept running: " + look.problem);
         report.Ended();
       }
-      throw std::runtime_error("The captions were started, but RVX cannot keep them running. " + look.problem +
-                               " Then start the captions again.");
+      throw UnkeptStart("The captions were started, but RVX cannot keep them running. " + look.problem +
+                            " Then start the captions again.",
+                        UnkeptStart::Cause::LockNotAFile, lock);
     }
     // A browser that RVX asked to close may still be on its way out.
     const std::string profile = ProfileFolder(order_.dataFolder);
@@ -71,10 +73,11 @@ class KeeperStarter : public ProgramStarter {
         report.Log("not kept running: a browser of the profile was already running and took the start");
         report.Ended();
       }
-      throw std::runtime_error(
+      throw UnkeptStart(
           "The captions were started, but RVX cannot keep them running: a browser window of the "
           "profile " + profile + " is still open and took the start over. Close every window of "
-          "that browser, then start the captions again.");
+          "that browser, then start the captions again.",
+          UnkeptStart::Cause::ProfileInUse, profile);
     }
     const KeeperLaunch launch{order_, waits_, "", program, arguments};
     StartBrowserAndKeeper(program, arguments, workingFolder, KeeperCommandLine(launch),

@@ -18,16 +18,35 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/system_failure.h"
+#include "platform/system_error_text_posix.h"
+
 namespace rvx {
 namespace fs = std::filesystem;
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
-  throw std::runtime_error(std::string(what) + " " + path + ": " + reason);
+// The step's English words, as what() begins.
+const char* StepWords(FailedStep step) {
+  switch (step) {
+    case FailedStep::ReadFile: return "Cannot read";
+    case FailedStep::SaveFile: return "Cannot save";
+    case FailedStep::WriteFile: return "Cannot write to";
+    case FailedStep::CreateFile: return "Cannot create";
+    case FailedStep::CreateFolder: return "Cannot create the folder";
+    case FailedStep::StartProgram:
+    case FailedStep::OpenPage: break;
+  }
+  return "Cannot start";
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& path, int error) {
-  Fail(what, path, std::strerror(error));
+[[noreturn]] void Fail(FailedStep step, const std::string& path, FailureCause cause, const std::string& reason,
+                       int error = 0) {
+  throw SystemFailure(std::string(StepWords(step)) + " " + path + ": " + reason, step, path, cause,
+                      ErrorCodes::Posix, error, reason);
+}
+
+[[noreturn]] void Fail(FailedStep step, const std::string& path, int error) {
+  Fail(step, path, FailureCause::SystemError, SystemErrorText(error), error);
 }
 
 class Descriptor {
@@ -78,11 +97,11 @@ std::string FinalLinkTarget(const std::string& path) {
     if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
     std::string text(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
     const ssize_t length = ::readlink(current.c_str(), text.data(), text.size());
-    if (length < 0) Fail("Cannot save", path, errno);
+    if (length < 0) Fail(FailedStep::SaveFile, path, errno);
     text.resize(static_cast<std::size_t>(length));
     current = text.starts_with('/') ? text : (fs::path(current).parent_path() / text).string();
   }
-  Fail("Cannot save", path, ELOOP);
+  Fail(FailedStep::SaveFile, path, ELOOP);
 }
 
 TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& shownPath) {
@@ -96,7 +115,7 @@ TemporaryFile CreateTemporaryBeside(const std::string& path, const std::string& 
     // Owner only until it has the old file's mode: the file holds the deploy ID.
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return TemporaryFile(fd, std::move(name));
-    if (errno != EEXIST || attempt == 100) Fail("Cannot save", shownPath, errno);
+    if (errno != EEXIST || attempt == 100) Fail(FailedStep::SaveFile, shownPath, errno);
   }
 }
 
@@ -146,7 +165,8 @@ void RemoveStaleTemporaries(const std::string& target) {
 // The whole of the open regular file.
 std::string ReadAll(int fd, const struct stat& info, const std::string& path) {
   const std::string tooLarge = "larger than " + std::to_string(kReadFileLimit >> 20) + " MiB";
-  if (static_cast<std::uintmax_t>(info.st_size) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+  if (static_cast<std::uintmax_t>(info.st_size) > kReadFileLimit)
+    Fail(FailedStep::ReadFile, path, FailureCause::TooLarge, tooLarge);
   std::string bytes;
   bytes.reserve(info.st_size);
   char buffer[65536];
@@ -155,10 +175,10 @@ std::string ReadAll(int fd, const struct stat& info, const std::string& path) {
     if (count == 0) break;
     if (count < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot read", path, errno);
+      Fail(FailedStep::ReadFile, path, errno);
     }
     // The file may grow while it is read.
-    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    if (bytes.size() + count > kReadFileLimit) Fail(FailedStep::ReadFile, path, FailureCause::TooLarge, tooLarge);
     bytes.append(buffer, count);
   }
   return bytes;
@@ -174,16 +194,16 @@ std::string KindOfNonFile(mode_t mode) {
   return "something else";
 }
 
-[[noreturn]] void FailNotRegular(const char* what, const std::string& path, mode_t mode) {
-  throw NotARegularFile(NotARegularFileText(what, path, KindOfNonFile(mode)));
+[[noreturn]] void FailNotRegular(FailedStep step, const std::string& path, mode_t mode) {
+  throw NotARegularFile(NotARegularFileText(StepWords(step), path, KindOfNonFile(mode)));
 }
 
 // An own file that would not open: NotARegularFile when the path holds no regular file (a link
 // refused by O_NOFOLLOW, a FIFO without a reader refused by O_NONBLOCK), else the system's reason.
-[[noreturn]] void FailOwnOpen(const char* what, const std::string& path, int error) {
+[[noreturn]] void FailOwnOpen(FailedStep step, const std::string& path, int error) {
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(what, path, info.st_mode);
-  Fail(what, path, error);
+  if (::lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) FailNotRegular(step, path, info.st_mode);
+  Fail(step, path, error);
 }
 
 void CreateParentFolders(const std::string& path) {
@@ -192,8 +212,10 @@ void CreateParentFolders(const std::string& path) {
   std::error_code error;
   fs::create_directories(folder, error);
   if (error)
-    throw std::runtime_error("Cannot save " + path + ": cannot create the folder " + folder.string() + ": " +
-                             error.message());
+    throw SystemFailure("Cannot save " + path + ": cannot create the folder " + folder.string() + ": " +
+                            SystemErrorText(error.value()),
+                        FailedStep::CreateFolder, folder.string(), FailureCause::SystemError, ErrorCodes::Posix,
+                        error.value(), SystemErrorText(error.value()));
 }
 
 // Writes the bytes into the temporary file, flushes it to disk and renames it over target.
@@ -203,13 +225,13 @@ void WriteAndRename(TemporaryFile& temporary, const std::string& target, const s
     const ssize_t count = ::write(temporary.fd(), bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot save", shownPath, errno);
+      Fail(FailedStep::SaveFile, shownPath, errno);
     }
     written += count;
   }
-  if (::fsync(temporary.fd()) != 0) Fail("Cannot save", shownPath, errno);
-  if (temporary.Close() != 0) Fail("Cannot save", shownPath, errno);
-  if (::rename(temporary.path().c_str(), target.c_str()) != 0) Fail("Cannot save", shownPath, errno);
+  if (::fsync(temporary.fd()) != 0) Fail(FailedStep::SaveFile, shownPath, errno);
+  if (temporary.Close() != 0) Fail(FailedStep::SaveFile, shownPath, errno);
+  if (::rename(temporary.path().c_str(), target.c_str()) != 0) Fail(FailedStep::SaveFile, shownPath, errno);
   temporary.Release();
 
   // Makes the rename itself durable; the new file is in place already, so a
@@ -229,13 +251,13 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    Fail("Cannot read", path, errno);
+    Fail(FailedStep::ReadFile, path, errno);
   }
   const Descriptor file(fd);
   struct stat info;
-  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
-  if (S_ISDIR(info.st_mode)) Fail("Cannot read", path, EISDIR);
-  if (!S_ISREG(info.st_mode)) Fail("Cannot read", path, "not a regular file");
+  if (::fstat(fd, &info) != 0) Fail(FailedStep::ReadFile, path, errno);
+  if (S_ISDIR(info.st_mode)) Fail(FailedStep::ReadFile, path, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(FailedStep::ReadFile, path, FailureCause::NotARegularFile, "not a regular file");
   return ReadAll(fd, info, path);
 }
 
@@ -246,9 +268,13 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     // The link stays as it is; its target's folder, on a drive that is not mounted, is not
     // created in the mount point.
     struct stat info;
-    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0)
-      throw std::runtime_error("Cannot save " + path + ": it links to " + target + ", whose folder " +
-                               folder.string() + " cannot be reached: " + std::strerror(errno));
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) {
+      const int error = errno;
+      throw SystemFailure("Cannot save " + path + ": it links to " + target + ", whose folder " +
+                              folder.string() + " cannot be reached: " + SystemErrorText(error),
+                          FailedStep::SaveFile, target, FailureCause::SystemError, ErrorCodes::Posix, error,
+                          SystemErrorText(error));
+    }
   } else {
     CreateParentFolders(path);
   }
@@ -261,11 +287,11 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     // may give a file away; anyone else saves a file of their own, which keeps the old group when
     // the saver belongs to it, so a file shared by a team stays the team's.
     if (::fchown(temporary.fd(), old.st_uid, old.st_gid) != 0) {
-      if (errno != EPERM) Fail("Cannot save", path, errno);
+      if (errno != EPERM) Fail(FailedStep::SaveFile, path, errno);
       if (::fchown(temporary.fd(), static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
-        Fail("Cannot save", path, errno);
+        Fail(FailedStep::SaveFile, path, errno);
     }
-    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail("Cannot save", path, errno);
+    if (::fchmod(temporary.fd(), old.st_mode & 07777) != 0) Fail(FailedStep::SaveFile, path, errno);
   }
 
   WriteAndRename(temporary, target, path, bytes);
@@ -275,12 +301,12 @@ std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    FailOwnOpen("Cannot read", path, errno);
+    FailOwnOpen(FailedStep::ReadFile, path, errno);
   }
   const Descriptor file(fd);
   struct stat info;
-  if (::fstat(fd, &info) != 0) Fail("Cannot read", path, errno);
-  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot read", path, info.st_mode);
+  if (::fstat(fd, &info) != 0) Fail(FailedStep::ReadFile, path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular(FailedStep::ReadFile, path, info.st_mode);
   return ReadAll(fd, info, path);
 }
 
@@ -289,15 +315,15 @@ OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
   // and nothing here reads through one.
   struct stat old;
   const bool exists = ::lstat(path.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) Fail("Cannot save", path, errno);
-  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) FailNotRegular("Cannot save", path, old.st_mode);
+  if (!exists && errno != ENOENT) Fail(FailedStep::SaveFile, path, errno);
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) FailNotRegular(FailedStep::SaveFile, path, old.st_mode);
   if (!exists) CreateParentFolders(path);
   RemoveStaleTemporaries(path);
   TemporaryFile temporary = CreateTemporaryBeside(path, path);
   // A file of the user's keeps who may read it; one that another user put there passes nothing on.
   if (exists && S_ISREG(old.st_mode) && old.st_uid == ::geteuid() &&
       ::fchmod(temporary.fd(), old.st_mode & 0777) != 0)
-    Fail("Cannot save", path, errno);
+    Fail(FailedStep::SaveFile, path, errno);
   WriteAndRename(temporary, path, path, bytes);
   return exists && S_ISLNK(old.st_mode) ? OwnFileWrite::LinkReplaced : OwnFileWrite::Written;
 }
@@ -314,17 +340,17 @@ OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
       ReplaceOwnFile(path, bytes);
       return OwnFileWrite::LinkReplaced;
     }
-    FailOwnOpen("Cannot write to", path, error);
+    FailOwnOpen(FailedStep::WriteFile, path, error);
   }
   Descriptor file(fd);
   struct stat info;
-  if (::fstat(fd, &info) != 0) Fail("Cannot write to", path, errno);
-  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot write to", path, info.st_mode);
+  if (::fstat(fd, &info) != 0) Fail(FailedStep::WriteFile, path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular(FailedStep::WriteFile, path, info.st_mode);
   while (!bytes.empty()) {
     const ssize_t put = ::write(file.fd(), bytes.data(), bytes.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot write to", path, errno);
+      Fail(FailedStep::WriteFile, path, errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
@@ -335,18 +361,18 @@ void CreatePrivateFolder(const std::string& path) {
   struct stat info;
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISDIR(info.st_mode)) return;
-    Fail("Cannot create the folder", path, "something that is no folder is in its place (" +
-                                               KindOfNonFile(info.st_mode) + ")");
+    Fail(FailedStep::CreateFolder, path, FailureCause::NotAFolder,
+         "something that is no folder is in its place (" + KindOfNonFile(info.st_mode) + ")");
   }
   const std::string parent = fs::path(path).parent_path().string();
   struct stat parentInfo;
   if (!parent.empty() && parent != path && ::stat(parent.c_str(), &parentInfo) != 0 && errno == ENOENT)
     CreatePrivateFolder(parent);
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) Fail("Cannot create the folder", path, errno);
-  if (::stat(path.c_str(), &info) != 0) Fail("Cannot create the folder", path, errno);
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) Fail(FailedStep::CreateFolder, path, errno);
+  if (::stat(path.c_str(), &info) != 0) Fail(FailedStep::CreateFolder, path, errno);
   if (!S_ISDIR(info.st_mode))
-    Fail("Cannot create the folder", path, "something that is no folder is in its place (" +
-                                               KindOfNonFile(info.st_mode) + ")");
+    Fail(FailedStep::CreateFolder, path, FailureCause::NotAFolder,
+         "something that is no folder is in its place (" + KindOfNonFile(info.st_mode) + ")");
 }
 
 bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
@@ -354,18 +380,18 @@ bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     if (errno == EEXIST) return false;
-    Fail("Cannot create", path, errno);
+    Fail(FailedStep::CreateFile, path, errno);
   }
   TemporaryFile file(fd, path);  // removed again unless all of it was written
   for (std::size_t written = 0; written < bytes.size();) {
     const ssize_t count = ::write(file.fd(), bytes.data() + written, bytes.size() - written);
     if (count < 0) {
       if (errno == EINTR) continue;
-      Fail("Cannot write to", path, errno);
+      Fail(FailedStep::WriteFile, path, errno);
     }
     written += static_cast<std::size_t>(count);
   }
-  if (file.Close() != 0) Fail("Cannot write to", path, errno);
+  if (file.Close() != 0) Fail(FailedStep::WriteFile, path, errno);
   file.Release();
   return true;
 }
@@ -374,12 +400,12 @@ bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return false;
-    FailOwnOpen("Cannot write to", path, errno);
+    FailOwnOpen(FailedStep::WriteFile, path, errno);
   }
   const Descriptor file(fd);
   struct stat info;
-  if (::fstat(fd, &info) != 0) Fail("Cannot write to", path, errno);
-  if (!S_ISREG(info.st_mode)) FailNotRegular("Cannot write to", path, info.st_mode);
+  if (::fstat(fd, &info) != 0) Fail(FailedStep::WriteFile, path, errno);
+  if (!S_ISREG(info.st_mode)) FailNotRegular(FailedStep::WriteFile, path, info.st_mode);
   // Only this writer appends, so the length now is where these bytes begin.
   const off_t before = info.st_size;
   for (std::string_view left = bytes; !left.empty();) {
@@ -390,9 +416,9 @@ bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
       // A part of the bytes would be half a record to a reader: the disk space it took is given
       // back and the file ends where it ended.
       if (left.size() != bytes.size() && ::ftruncate(fd, before) != 0)
-        Fail("Cannot write to", path, std::string(std::strerror(error)) +
-                                          "; the part written could not be taken back: " + std::strerror(errno));
-      Fail("Cannot write to", path, error);
+        Fail(FailedStep::WriteFile, path, FailureCause::SystemError,
+             SystemErrorText(error) + "; the part written could not be taken back: " + SystemErrorText(errno), error);
+      Fail(FailedStep::WriteFile, path, error);
     }
     left.remove_prefix(static_cast<std::size_t>(put));
   }

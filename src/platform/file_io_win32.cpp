@@ -9,17 +9,40 @@
 #include <string_view>
 #include <utility>
 
+#include "core/system_failure.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& path, const std::string& reason) {
-  throw std::runtime_error(std::string(what) + " " + path + ": " + reason);
+// The step's English words, as what() begins.
+const char* StepWords(FailedStep step) {
+  switch (step) {
+    case FailedStep::ReadFile: return "Cannot read";
+    case FailedStep::SaveFile: return "Cannot save";
+    case FailedStep::WriteFile: return "Cannot write to";
+    case FailedStep::CreateFile: return "Cannot create";
+    case FailedStep::CreateFolder: return "Cannot create the folder";
+    case FailedStep::StartProgram:
+    case FailedStep::OpenPage: break;
+  }
+  return "Cannot start";
 }
 
-[[noreturn]] void Fail(const char* what, const std::string& path, DWORD error) {
-  Fail(what, path, SystemMessage(error));
+[[noreturn]] void Fail(FailedStep step, const std::string& path, FailureCause cause, const std::string& reason,
+                       DWORD error = 0) {
+  throw SystemFailure(std::string(StepWords(step)) + " " + path + ": " + reason, step, path, cause,
+                      ErrorCodes::Windows, static_cast<int>(error), reason);
+}
+
+[[noreturn]] void Fail(FailedStep step, const std::string& path, DWORD error) {
+  // Windows refuses a folder opened as a file as it refuses a file without permission: the folder
+  // is told as such, as the permission would name the wrong cause.
+  const DWORD attributes = error == ERROR_ACCESS_DENIED ? GetFileAttributesW(WidePath(path).c_str())
+                                                        : INVALID_FILE_ATTRIBUTES;
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    Fail(step, path, FailureCause::IsAFolder, "it is a folder, not a file", error);
+  Fail(step, path, FailureCause::SystemError, SystemMessage(error), error);
 }
 
 class Handle {
@@ -149,15 +172,15 @@ std::string ReadAll(HANDLE file, const std::string& path) {
   std::string bytes;
   LARGE_INTEGER size;
   if (GetFileSizeEx(file, &size) && size.QuadPart > 0) {
-    if (static_cast<unsigned long long>(size.QuadPart) > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    if (static_cast<unsigned long long>(size.QuadPart) > kReadFileLimit) Fail(FailedStep::ReadFile, path, FailureCause::TooLarge, tooLarge);
     bytes.reserve(size.QuadPart);
   }
   char buffer[65536];
   for (;;) {
     DWORD count = 0;
-    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) Fail("Cannot read", path, GetLastError());
+    if (!ReadFile(file, buffer, sizeof buffer, &count, nullptr)) Fail(FailedStep::ReadFile, path, GetLastError());
     if (count == 0) break;
-    if (bytes.size() + count > kReadFileLimit) Fail("Cannot read", path, tooLarge);
+    if (bytes.size() + count > kReadFileLimit) Fail(FailedStep::ReadFile, path, FailureCause::TooLarge, tooLarge);
     bytes.append(buffer, count);
   }
   return bytes;
@@ -204,16 +227,16 @@ NonFile NonFileAtPath(const std::wstring& path) {
   return file.valid() ? NonFileOf(file.get()) : NonFile::None;
 }
 
-[[noreturn]] void FailNotRegular(const char* what, const std::string& path, NonFile kind) {
-  throw NotARegularFile(NotARegularFileText(what, path, KindOfNonFile(kind)));
+[[noreturn]] void FailNotRegular(FailedStep step, const std::string& path, NonFile kind) {
+  throw NotARegularFile(NotARegularFileText(StepWords(step), path, KindOfNonFile(kind)));
 }
 
 // An own file that would not open (a folder is refused as a file): NotARegularFile when the path
 // holds no regular file, else the system's reason.
-[[noreturn]] void FailOwnOpen(const char* what, const std::string& path, DWORD error) {
+[[noreturn]] void FailOwnOpen(FailedStep step, const std::string& path, DWORD error) {
   const NonFile kind = NonFileAtPath(WidePath(path));
-  if (kind != NonFile::None) FailNotRegular(what, path, kind);
-  Fail(what, path, error);
+  if (kind != NonFile::None) FailNotRegular(step, path, kind);
+  Fail(step, path, error);
 }
 
 // A new file "<prefix><process>.<n>.tmp" holding bytes, flushed and closed: what a replacement
@@ -228,7 +251,7 @@ TemporaryFile WriteTemporaryFile(const std::wstring& prefix, std::string_view by
                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (created == INVALID_HANDLE_VALUE &&
         (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-      Fail("Cannot save", path, GetLastError());
+      Fail(FailedStep::SaveFile, path, GetLastError());
   }
   Handle file(created);
   TemporaryFile temporary(temporaryPath);
@@ -237,11 +260,11 @@ TemporaryFile WriteTemporaryFile(const std::wstring& prefix, std::string_view by
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
     DWORD count = 0;
     if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr))
-      Fail("Cannot save", path, GetLastError());
+      Fail(FailedStep::SaveFile, path, GetLastError());
     written += count;
   }
-  if (!FlushFileBuffers(file.get())) Fail("Cannot save", path, GetLastError());
-  if (!file.Close()) Fail("Cannot save", path, GetLastError());
+  if (!FlushFileBuffers(file.get())) Fail(FailedStep::SaveFile, path, GetLastError());
+  if (!file.Close()) Fail(FailedStep::SaveFile, path, GetLastError());
   return temporary;
 }
 
@@ -256,10 +279,10 @@ std::optional<std::string> ReadFileIfExists(const std::string& path) {
   if (!file.valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    Fail("Cannot read", path, error);
+    Fail(FailedStep::ReadFile, path, error);
   }
   // A pipe or a device would block or never end; a settings file is a disk file.
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) Fail("Cannot read", path, "not a regular file");
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) Fail(FailedStep::ReadFile, path, FailureCause::NotARegularFile, "not a regular file");
   return ReadAll(file.get(), path);
 }
 
@@ -272,8 +295,10 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     const DWORD attributes = GetFileAttributesW((folder + L"\\").c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
       if (const DWORD error = CreateFolders(folder))
-        throw std::runtime_error("Cannot save " + path + ": cannot create the folder " + Utf8Text(folder) +
-                                 ": " + SystemMessage(error));
+        throw SystemFailure("Cannot save " + path + ": cannot create the folder " + Utf8Text(folder) + ": " +
+                                SystemMessage(error),
+                            FailedStep::CreateFolder, Utf8Text(folder), FailureCause::SystemError,
+                            ErrorCodes::Windows, static_cast<int>(error), SystemMessage(error));
     }
   }
   const std::wstring prefix = (folder.empty() ? std::wstring() : folder + L"\\") + name + L".";
@@ -306,7 +331,7 @@ void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
     }
     const bool passing = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
                          error == ERROR_ALREADY_EXISTS;
-    if (!passing || GetTickCount64() > giveUp) Fail("Cannot save", path, error);
+    if (!passing || GetTickCount64() > giveUp) Fail(FailedStep::SaveFile, path, error);
     Sleep(50);
   }
   temporary.Release();
@@ -317,16 +342,16 @@ std::optional<std::string> ReadOwnFileIfExists(const std::string& path) {
   if (!file.valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    FailOwnOpen("Cannot read", path, error);
+    FailOwnOpen(FailedStep::ReadFile, path, error);
   }
-  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular("Cannot read", path, kind);
+  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular(FailedStep::ReadFile, path, kind);
   return ReadAll(file.get(), path);
 }
 
 OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
   const std::wstring target = WidePath(path);
   const NonFile kind = NonFileAtPath(target);
-  if (kind != NonFile::None && kind != NonFile::Link) FailNotRegular("Cannot save", path, kind);
+  if (kind != NonFile::None && kind != NonFile::Link) FailNotRegular(FailedStep::SaveFile, path, kind);
   // A regular file is replaced as any other, its security kept. Only a link is renamed over,
   // which replaces the link itself. (Making a link takes a privilege on Windows, so one that
   // comes between the look and ReplaceFileW is a narrow chance for few.)
@@ -337,23 +362,23 @@ OwnFileWrite ReplaceOwnFile(const std::string& path, std::string_view bytes) {
   TemporaryFile temporary = WriteTemporaryFile(target + L".", bytes, path);
   const std::wstring temporaryPath = temporary.path();
   if (!MoveFileExW(temporaryPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    Fail("Cannot save", path, GetLastError());
+    Fail(FailedStep::SaveFile, path, GetLastError());
   temporary.Release();
   return OwnFileWrite::LinkReplaced;
 }
 
 OwnFileWrite AppendToOwnFile(const std::string& path, std::string_view bytes) {
   Handle file(OpenNoFollow(WidePath(path), FILE_APPEND_DATA, OPEN_ALWAYS));
-  if (!file.valid()) FailOwnOpen("Cannot write to", path, GetLastError());
+  if (!file.valid()) FailOwnOpen(FailedStep::WriteFile, path, GetLastError());
   if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) {
-    if (kind != NonFile::Link) FailNotRegular("Cannot write to", path, kind);
+    if (kind != NonFile::Link) FailNotRegular(FailedStep::WriteFile, path, kind);
     file.Close();
     return ReplaceOwnFile(path, bytes);
   }
   while (!bytes.empty()) {
     DWORD put = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-    if (!WriteFile(file.get(), bytes.data(), chunk, &put, nullptr)) Fail("Cannot write to", path, GetLastError());
+    if (!WriteFile(file.get(), bytes.data(), chunk, &put, nullptr)) Fail(FailedStep::WriteFile, path, GetLastError());
     bytes.remove_prefix(put);
   }
   return OwnFileWrite::Written;
@@ -363,11 +388,11 @@ void CreatePrivateFolder(const std::string& path) {
   const std::wstring folder = WidePath(path);
   const DWORD attributes = GetFileAttributesW(folder.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-    Fail("Cannot create the folder", path, "something that is no folder is in its place (a file)");
-  if (const DWORD error = CreateFolders(folder)) Fail("Cannot create the folder", path, error);
+    Fail(FailedStep::CreateFolder, path, FailureCause::NotAFolder, "something that is no folder is in its place (a file)");
+  if (const DWORD error = CreateFolders(folder)) Fail(FailedStep::CreateFolder, path, error);
   const DWORD made = GetFileAttributesW(folder.c_str());
   if (made == INVALID_FILE_ATTRIBUTES || !(made & FILE_ATTRIBUTE_DIRECTORY))
-    Fail("Cannot create the folder", path, "something that is no folder is in its place (a file)");
+    Fail(FailedStep::CreateFolder, path, FailureCause::NotAFolder, "something that is no folder is in its place (a file)");
 }
 
 bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
@@ -379,17 +404,17 @@ bool CreateNewOwnFile(const std::string& path, std::string_view bytes) {
     if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return false;
     // A folder at the path refuses with access denied.
     if (NonFileAtPath(target) != NonFile::None) return false;
-    Fail("Cannot create", path, error);
+    Fail(FailedStep::CreateFile, path, error);
   }
   TemporaryFile created(target);  // removed again unless all of it was written
   for (std::size_t written = 0; written < bytes.size();) {
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - written, 1 << 20));
     DWORD count = 0;
     if (!WriteFile(file.get(), bytes.data() + written, chunk, &count, nullptr))
-      Fail("Cannot write to", path, GetLastError());
+      Fail(FailedStep::WriteFile, path, GetLastError());
     written += count;
   }
-  if (!file.Close()) Fail("Cannot write to", path, GetLastError());
+  if (!file.Close()) Fail(FailedStep::WriteFile, path, GetLastError());
   created.Release();
   return true;
 }
@@ -399,12 +424,12 @@ bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
   if (!file.valid()) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
-    FailOwnOpen("Cannot write to", path, error);
+    FailOwnOpen(FailedStep::WriteFile, path, error);
   }
-  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular("Cannot write to", path, kind);
+  if (const NonFile kind = NonFileOf(file.get()); kind != NonFile::None) FailNotRegular(FailedStep::WriteFile, path, kind);
   // Only this writer appends, so the end now is where these bytes begin.
   LARGE_INTEGER before{};
-  if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &before, FILE_END)) Fail("Cannot write to", path, GetLastError());
+  if (!SetFilePointerEx(file.get(), LARGE_INTEGER{}, &before, FILE_END)) Fail(FailedStep::WriteFile, path, GetLastError());
   for (std::string_view left = bytes; !left.empty();) {
     DWORD put = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left.size(), 1u << 20));
@@ -413,9 +438,9 @@ bool AppendWholeToOwnFile(const std::string& path, std::string_view bytes) {
       // A part of the bytes would be half a record to a reader: the file ends where it ended.
       if (left.size() != bytes.size() &&
           !(SetFilePointerEx(file.get(), before, nullptr, FILE_BEGIN) && SetEndOfFile(file.get())))
-        Fail("Cannot write to", path, SystemMessage(error) + "; the part written could not be taken back: " +
-                                          SystemMessage(GetLastError()));
-      Fail("Cannot write to", path, error);
+        Fail(FailedStep::WriteFile, path, FailureCause::SystemError, SystemMessage(error) + "; the part written could not be taken back: " +
+                                          SystemMessage(GetLastError()), error);
+      Fail(FailedStep::WriteFile, path, error);
     }
     left.remove_prefix(put);
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "core/system_failure.h"
 #include "testing/temporary_folder.h"
 #include "platform/wide_text_win32.h"
 
@@ -38,6 +39,36 @@ TEST(FileIoWin32, ReadsAndReplacesWholeFilesInFoldersWithJapaneseNames) {
   const std::string parent = Utf8Text(fs::path(WideText(path)).parent_path().wstring());
   EXPECT_TRUE(IsExistingFile(path) && IsExistingFolder(parent));
   EXPECT_FALSE(IsExistingFolder(path) || IsExistingFile(parent) || IsExistingFile(path + "x"));
+}
+
+// A refusal names its step, its path and its cause for the window to word: a folder read as a
+// file is told as a folder (Windows' own code says access is denied), a file another program holds
+// without sharing by the system's code.
+TEST(FileIoWin32, ARefusalNamesItsStepPathAndCause) {
+  TemporaryFolderForTests folder;
+  const std::string inPlace = (folder.path() / "設定 フォルダー").string();
+  fs::create_directory(WidePath(inPlace));
+  try {
+    ReadFileIfExists(inPlace);
+    ADD_FAILURE() << "a folder was read";
+  } catch (const SystemFailure& failure) {
+    EXPECT_EQ(failure.step, FailedStep::ReadFile);
+    EXPECT_EQ(failure.path, inPlace);
+    EXPECT_EQ(failure.cause, FailureCause::IsAFolder);
+  }
+  const std::string held = (folder.path() / "held.ini").string();
+  ReplaceFileAtomically(held, "x");
+  const HANDLE holder = CreateFileW(WidePath(held).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  try {
+    ReadFileIfExists(held);
+    ADD_FAILURE() << "a held file was read";
+  } catch (const SystemFailure& failure) {
+    EXPECT_EQ(failure.cause, FailureCause::SystemError);
+    EXPECT_EQ(failure.codes, ErrorCodes::Windows);
+    EXPECT_EQ(failure.code, ERROR_SHARING_VIOLATION);
+  }
+  CloseHandle(holder);
 }
 
 TEST(FileIoWin32, AFailedSaveKeepsTheOldFileAndSaysWhy) {

@@ -129,12 +129,12 @@ void StartBrowserAndKeeper(const std::string& program, const std::vector<std::st
     const int error = errno;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     closeAll();
-    if (child < 0) Fail("the caption keeper", keeper, "", std::strerror(error));
+    if (child < 0) Fail("the caption keeper", keeper, "", error);
     if (!endsAtOnce) ReapWhenItEnds(child);
     if (keeperToBe.browserFailed != 0) browser.Fail(what, keeperToBe.browserFailed);
     // The browser runs, but nobody holds its pipe: it ends with it.
     if (keeperToBe.keeperFailed != 0)
-      Fail("the caption keeper", keeper, "", std::strerror(keeperToBe.keeperFailed));
+      Fail("the caption keeper", keeper, "", keeperToBe.keeperFailed);
   } catch (...) {
     closeAll();
     throw;

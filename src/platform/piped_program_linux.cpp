@@ -169,7 +169,7 @@ std::unique_ptr<PipedProgram> StartPipedProgram(const std::string& program,
                                                 const std::string& workingFolder) {
   const char* what = "the browser";
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail(what, program, "", std::strerror(errno));
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) Fail(what, program, "", errno);
   std::pair<int, int> there{-1, -1};
   std::pair<int, int> back{-1, -1};
   try {

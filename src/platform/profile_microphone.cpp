@@ -31,6 +31,10 @@ std::optional<MicrophoneNotWritten> WriteMicrophoneChoice(const std::string& dat
     return MicrophoneNotWritten{path, refused.trouble(), refused.what(), refused.badByteAt(), refused.badByte()};
   } catch (const std::bad_alloc&) {
     throw;
+  } catch (const SystemFailure& failure) {
+    MicrophoneNotWritten notWritten{path, MicrophoneTrouble::Failed, failure.what()};
+    notWritten.failure = failure;
+    return notWritten;
   } catch (const std::exception& error) {
     // A file's own error names the path and the system's reason; a library's says what it refused.
     return MicrophoneNotWritten{path, MicrophoneTrouble::Failed, error.what()};

@@ -32,7 +32,7 @@ void ReapWhenItEnds(pid_t child) {
 
 std::pair<int, int> MakePipe(const std::string& what, const std::string& program) {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) Fail(what, program, "", std::strerror(errno));
+  if (pipe2(ends, O_CLOEXEC) != 0) Fail(what, program, "", errno);
   std::pair<int, int> high{fcntl(ends[0], F_DUPFD_CLOEXEC, 10), fcntl(ends[1], F_DUPFD_CLOEXEC, 10)};
   const int error = errno;
   close(ends[0]);
@@ -40,7 +40,7 @@ std::pair<int, int> MakePipe(const std::string& what, const std::string& program
   if (high.first < 0 || high.second < 0) {
     if (high.first >= 0) close(high.first);
     if (high.second >= 0) close(high.second);
-    Fail(what, program, "", std::strerror(error));
+    Fail(what, program, "", error);
   }
   return high;
 }

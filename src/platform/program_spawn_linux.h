@@ -19,15 +19,20 @@
 #include <utility>
 #include <vector>
 
+#include "core/system_failure.h"
+#include "platform/system_error_text_posix.h"
+
 extern char** environ;
 
 namespace rvx::program_spawn {
 
 [[noreturn]] inline void Fail(const std::string& what, const std::string& program,
-                       const std::string& folder, const std::string& reason) {
+                       const std::string& folder, int error) {
   std::string message = "Cannot start " + what + " \"" + program + "\"";
   if (!folder.empty()) message += " in the folder \"" + folder + "\"";
-  throw std::runtime_error(message + ": " + reason);
+  const std::string reason = SystemErrorText(error);
+  throw SystemFailure(message + ": " + reason, FailedStep::StartProgram, program, FailureCause::SystemError,
+                      ErrorCodes::Posix, error, reason);
 }
 
 // Descriptor `target` of the new program is `source` of RVX; every other descriptor of RVX
@@ -104,15 +109,20 @@ class PreparedSpawn {
       const std::string choose =
           "choose the browser's program with Browse in the settings window, or name it in RVX.ini "
           "(GoogleChrome=).";
+      const std::string reason = SystemErrorText(error);
+      // A folder is told as one, whatever the system's code for it (EACCES).
       if (exists && S_ISDIR(status.st_mode))
-        throw std::runtime_error(start + "it is a folder, not a program (" + std::strerror(error) + "); " + choose);
+        throw SystemFailure(start + "it is a folder, not a program (" + reason + "); " + choose,
+                            FailedStep::StartProgram, argv_[0], FailureCause::SystemError, ErrorCodes::Posix, EISDIR,
+                            reason);
       if (!exists && error == ENOENT)
-        throw std::runtime_error(start + "it is not installed there (" + std::strerror(error) +
-                                 "). Install Google Chrome, or " + choose);
+        throw SystemFailure(start + "it is not installed there (" + reason + "). Install Google Chrome, or " + choose,
+                            FailedStep::StartProgram, argv_[0], FailureCause::SystemError, ErrorCodes::Posix, error,
+                            reason);
     }
     // The folder comes from the program's own path, so it is only missing when the program is.
     const bool folderFailed = !workingFolder_.empty() && access(workingFolder_.c_str(), X_OK) != 0;
-    program_spawn::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", std::strerror(error));
+    program_spawn::Fail(what, argv_[0], folderFailed ? workingFolder_ : "", error);
   }
 
  private:

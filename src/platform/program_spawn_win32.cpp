@@ -1,3 +1,4 @@
+#include "core/system_failure.h"
 #include "platform/program_spawn_win32.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@ namespace rvx::program_spawn {
   if (!workingFolder.empty() &&
       GetFileAttributesW(WideText(workingFolder).c_str()) == INVALID_FILE_ATTRIBUTES)
     message += " in the folder \"" + workingFolder + "\"";
-  throw std::runtime_error(message + ": " + SystemMessage(error));
+  throw SystemFailure(message + ": " + SystemMessage(error), FailedStep::StartProgram, program,
+                      FailureCause::SystemError, ErrorCodes::Windows, static_cast<int>(error), SystemMessage(error));
 }
 
 PROCESS_INFORMATION Spawn(const std::string& what, const std::string& program,

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/system_failure.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -46,7 +47,9 @@ class Win32ProgramStarter : public ProgramStarter {
       // The folder comes from the program's own path, so it is only missing when the program is.
       if (!folder.empty() && GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
         message += " in the folder \"" + workingFolder + "\"";
-      throw std::runtime_error(message + ": " + SystemMessage(error));
+      throw SystemFailure(message + ": " + SystemMessage(error), FailedStep::StartProgram, program,
+                          FailureCause::SystemError, ErrorCodes::Windows, static_cast<int>(error),
+                          SystemMessage(error));
     }
     if (last_) CloseHandle(last_);
     // None when the shell handed the start to a program already running.

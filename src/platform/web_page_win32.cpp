@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "core/system_failure.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -14,7 +15,11 @@ void OpenWebPage(const std::string& url) {
       ShellExecuteW(nullptr, L"open", WideText(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
   // Values up to 32 are errors; the thread's last error carries the reason.
   if (reinterpret_cast<INT_PTR>(result) <= 32)
-    throw std::runtime_error("Cannot open the page " + url + ": " + SystemMessage(GetLastError()));
+  {
+    const DWORD error = GetLastError();
+    throw SystemFailure("Cannot open the page " + url + ": " + SystemMessage(error), FailedStep::OpenPage, url,
+                        FailureCause::SystemError, ErrorCodes::Windows, static_cast<int>(error), SystemMessage(error));
+  }
 }
 
 }  // namespace rvx

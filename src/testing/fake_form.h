@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "core/platform_services.h"
+#include "core/system_failure.h"
 #include "form/form_view.h"
+#include "form/whole_path.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/profile_microphone.h"
@@ -117,13 +119,19 @@ struct FakeFormDialogs : FormDialogs {
     folderOpenedIn.push_back(folder);
     return folderAnswer;
   }
-  void ShowError(const std::string& message) override { errors.push_back(message); }
+  // The messages as the user reads them; `marked` keeps each as the form gave it, its paths marked.
+  void ShowError(const std::string& message) override {
+    marked.push_back(message);
+    errors.push_back(PlainMessage(message));
+  }
   void ShowInformation(const std::string& message) override {
-    information.push_back(message);
+    marked.push_back(message);
+    information.push_back(PlainMessage(message));
     if (onInformation) onInformation();
   }
   bool AskYesNo(const std::string& question) override {
-    questions.push_back(question);
+    marked.push_back(question);
+    questions.push_back(PlainMessage(question));
     return answerYes;
   }
   void Beep() override { ++beeps; }
@@ -138,6 +146,7 @@ struct FakeFormDialogs : FormDialogs {
   std::optional<std::string> folderAnswer;  // empty: cancel
   std::vector<std::string> folderOpenedIn;
   std::vector<std::string> errors;
+  std::vector<std::string> marked;
   std::vector<std::string> information;
   std::function<void()> onInformation;  // runs while the message is up
   std::vector<std::string> questions;
@@ -173,6 +182,7 @@ struct FakeProgramStarter : ProgramStarter {
   };
   void Start(const std::string& program, const std::vector<std::string>& arguments,
              const std::string& workingFolder) override {
+    if (systemFailure) throw *systemFailure;
     if (!failure.empty()) throw std::runtime_error(failure);
     starts.push_back({program, arguments, workingFolder});
     if (onStart) onStart();
@@ -185,6 +195,7 @@ struct FakeProgramStarter : ProgramStarter {
   std::vector<Started> starts;
   std::optional<EarlyEnd> earlyEnd;  // what EndedEarly tells, once
   std::string failure;            // not empty: every start throws it
+  std::optional<SystemFailure> systemFailure;  // set: every start throws it
   std::function<void()> onStart;  // runs at each start
 };
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "core/display_session.h"
+#include "core/system_failure.h"
 
 namespace rvx {
 
@@ -16,7 +17,9 @@ void QtFormDesktop::SetClipboardText(const std::string& text) {
 
 void QtFormDesktop::OpenUrl(const std::string& address) {
   if (!QDesktopServices::openUrl(QUrl(QString::fromStdString(address))))
-    throw std::runtime_error("Cannot open " + address + ": no program of this desktop opens web addresses");
+    throw SystemFailure("Cannot open " + address + ": no program of this desktop opens web addresses",
+                        FailedStep::OpenPage, address, FailureCause::NoProgramForPages, ErrorCodes::Posix, 0,
+                        "no program of this desktop opens web addresses");
 }
 
 bool QtFormDesktop::WindowLearnsItsPosition() {

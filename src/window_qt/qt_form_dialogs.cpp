@@ -1,12 +1,15 @@
 #include "window_qt/qt_form_dialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
+#include "form/whole_path.h"
 #include "window_qt/color_convert.h"
 #include "window_qt/path_on_disk.h"
 
@@ -80,19 +83,59 @@ std::optional<std::string> QtFormDialogs::ChooseFolder(const std::string& folder
   return PathOnDisk(dialog.selectedFiles().first());
 }
 
+namespace {
+
+// A message box whose paths are never broken across lines: QMessageBox wraps its text at spaces and
+// between Japanese characters, and breaks anywhere once a line is wider than it lets the box grow.
+// The text is shown as rich text, each marked path on a block of its own laid out without wrapping
+// (which also makes the box as wide as the path); Ctrl+C copies the message as plain text, as the
+// user reads it, not the markup.
+class MessageBox : public QMessageBox {
+ public:
+  MessageBox(Icon icon, const std::string& message, StandardButtons buttons, QWidget* owner)
+      : QMessageBox(icon, QGuiApplication::applicationDisplayName(), QString(), buttons, owner),
+        plain_(QString::fromStdString(PlainMessage(message))) {
+    QString html;
+    for (const MessageLine& line : MessageLines(message)) {
+      const QString text = QString::fromStdString(line.text).toHtmlEscaped();
+      html += QString("<div style=\"white-space:%1\">%2</div>")
+                  .arg(line.keepWhole ? "pre" : "pre-wrap", text.isEmpty() ? QString("&nbsp;") : text);
+    }
+    setTextFormat(Qt::RichText);
+    setText(html);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->matches(QKeySequence::Copy)) {
+      QGuiApplication::clipboard()->setText(plain_);
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
+  }
+
+ private:
+  QString plain_;
+};
+
+}  // namespace
+
 void QtFormDialogs::ShowError(const std::string& message) {
-  QMessageBox::critical(owner_, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
+  MessageBox box(QMessageBox::Critical, message, QMessageBox::Ok, owner_);
+  box.exec();
 }
 
 void QtFormDialogs::ShowInformation(const std::string& message) {
   // Without an owner the box is centred on the screen, and it can show before the window does.
-  QMessageBox::information(nullptr, QGuiApplication::applicationDisplayName(), QString::fromStdString(message));
+  MessageBox box(QMessageBox::Information, message, QMessageBox::Ok, nullptr);
+  box.exec();
 }
 
 bool QtFormDialogs::AskYesNo(const std::string& question) {
-  return QMessageBox::question(owner_, QGuiApplication::applicationDisplayName(),
-                               QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  MessageBox box(QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::No, owner_);
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 void QtFormDialogs::Beep() { QApplication::beep(); }

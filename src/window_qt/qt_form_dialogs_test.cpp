@@ -3,15 +3,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTimer>
 #include <filesystem>
 
 #include "testing/temporary_folder.h"
+
+#include "form/whole_path.h"
 
 namespace rvx {
 namespace {
@@ -130,7 +139,58 @@ TEST_F(RealDialogs, ErrorBoxIsCaptionedWithTheApplicationTitle) {
   });
   dialogs.ShowError("文字サイズ: '12.5' is not a valid integer value");
   EXPECT_EQ(title, QString::fromUtf8("ピコルカ設定ツール"));
-  EXPECT_EQ(text, QString::fromUtf8("文字サイズ: '12.5' is not a valid integer value"));
+  EXPECT_EQ(QTextDocumentFragment::fromHtml(text).toPlainText(),
+            QString::fromUtf8("文字サイズ: '12.5' is not a valid integer value"));
+}
+
+// The lines of the box's label as Qt lays them out at the label's width, a block per line of the
+// message: the laid-out lines of each.
+std::vector<int> LaidOutLines(const QLabel& label) {
+  QTextDocument document;
+  document.setDefaultFont(label.font());
+  document.setDocumentMargin(0);
+  document.setHtml(label.text());
+  document.setTextWidth(label.contentsRect().width());
+  document.size();  // lays it out
+  std::vector<int> lines;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    lines.push_back(block.layout()->lineCount());
+  return lines;
+}
+
+// A long path with spaces and Japanese names, which Qt would break at its spaces and between its
+// characters, stays on one line of its own, in a box as wide as it; the sentences around it still
+// wrap. Ctrl+C copies the message as the user reads it.
+TEST_F(RealDialogs, APathInAMessageIsNeverBrokenAndCopiesAsItIs) {
+  const std::string path =
+      "/tmp/newcomer/shot-ja/ユーザー 設定/とても長い名前の付いたフォルダー の 中/字幕 ツール 置き場 その二/RVX.ini";
+  const std::string message = "ファイルを保存できません:\n" + WholePath(path) + "\n" +
+                              "アクセスが許可されていません。ファイルとそのフォルダーのアクセス権を確かめてください。"
+                              "アクセスが許可されていません。ファイルとそのフォルダーのアクセス権を確かめてください。";
+  std::vector<int> lines;
+  int labelWidth = 0, pathWidth = 0;
+  QString copied;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    lines = LaidOutLines(*label);
+    labelWidth = label->contentsRect().width();
+    pathWidth = QFontMetrics(label->font()).horizontalAdvance(QString::fromStdString(path));
+    QGuiApplication::clipboard()->clear();
+    QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(box, &copy);
+    copied = QGuiApplication::clipboard()->text();
+    box->accept();
+  });
+  dialogs.ShowError(message);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], 1);
+  EXPECT_EQ(lines[1], 1) << "the path is broken across lines";
+  EXPECT_GT(lines[2], 1) << "the sentence is not wrapped";
+  EXPECT_GE(labelWidth, pathWidth);
+  EXPECT_EQ(copied.toStdString(), PlainMessage(message));
 }
 
 }  // namespace
