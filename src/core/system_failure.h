@@ -21,6 +21,20 @@ enum class FailedStep {
   OpenPage,      // "Cannot open the page": a web address handed to the desktop's browser
 };
 
+// The step's English words, as what() begins.
+constexpr const char* FailedStepWords(FailedStep step) {
+  switch (step) {
+    case FailedStep::ReadFile: return "Cannot read";
+    case FailedStep::SaveFile: return "Cannot save";
+    case FailedStep::WriteFile: return "Cannot write to";
+    case FailedStep::CreateFile: return "Cannot create";
+    case FailedStep::CreateFolder: return "Cannot create the folder";
+    case FailedStep::StartProgram: return "Cannot start";
+    case FailedStep::OpenPage: return "Cannot open the page";
+  }
+  return "Cannot start";
+}
+
 // Why, where the system's error code does not say it alone.
 enum class FailureCause {
   SystemError,     // `code` says it

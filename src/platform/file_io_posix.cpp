@@ -25,23 +25,9 @@ namespace rvx {
 namespace fs = std::filesystem;
 namespace {
 
-// The step's English words, as what() begins.
-const char* StepWords(FailedStep step) {
-  switch (step) {
-    case FailedStep::ReadFile: return "Cannot read";
-    case FailedStep::SaveFile: return "Cannot save";
-    case FailedStep::WriteFile: return "Cannot write to";
-    case FailedStep::CreateFile: return "Cannot create";
-    case FailedStep::CreateFolder: return "Cannot create the folder";
-    case FailedStep::StartProgram:
-    case FailedStep::OpenPage: break;
-  }
-  return "Cannot start";
-}
-
 [[noreturn]] void Fail(FailedStep step, const std::string& path, FailureCause cause, const std::string& reason,
                        int error = 0) {
-  throw SystemFailure(std::string(StepWords(step)) + " " + path + ": " + reason, step, path, cause,
+  throw SystemFailure(std::string(FailedStepWords(step)) + " " + path + ": " + reason, step, path, cause,
                       ErrorCodes::Posix, error, reason);
 }
 
@@ -195,7 +181,7 @@ std::string KindOfNonFile(mode_t mode) {
 }
 
 [[noreturn]] void FailNotRegular(FailedStep step, const std::string& path, mode_t mode) {
-  throw NotARegularFile(NotARegularFileText(StepWords(step), path, KindOfNonFile(mode)));
+  throw NotARegularFile(NotARegularFileText(FailedStepWords(step), path, KindOfNonFile(mode)));
 }
 
 // An own file that would not open: NotARegularFile when the path holds no regular file (a link

@@ -15,23 +15,9 @@
 namespace rvx {
 namespace {
 
-// The step's English words, as what() begins.
-const char* StepWords(FailedStep step) {
-  switch (step) {
-    case FailedStep::ReadFile: return "Cannot read";
-    case FailedStep::SaveFile: return "Cannot save";
-    case FailedStep::WriteFile: return "Cannot write to";
-    case FailedStep::CreateFile: return "Cannot create";
-    case FailedStep::CreateFolder: return "Cannot create the folder";
-    case FailedStep::StartProgram:
-    case FailedStep::OpenPage: break;
-  }
-  return "Cannot start";
-}
-
 [[noreturn]] void Fail(FailedStep step, const std::string& path, FailureCause cause, const std::string& reason,
                        DWORD error = 0) {
-  throw SystemFailure(std::string(StepWords(step)) + " " + path + ": " + reason, step, path, cause,
+  throw SystemFailure(std::string(FailedStepWords(step)) + " " + path + ": " + reason, step, path, cause,
                       ErrorCodes::Windows, static_cast<int>(error), reason);
 }
 
@@ -228,7 +214,7 @@ NonFile NonFileAtPath(const std::wstring& path) {
 }
 
 [[noreturn]] void FailNotRegular(FailedStep step, const std::string& path, NonFile kind) {
-  throw NotARegularFile(NotARegularFileText(StepWords(step), path, KindOfNonFile(kind)));
+  throw NotARegularFile(NotARegularFileText(FailedStepWords(step), path, KindOfNonFile(kind)));
 }
 
 // An own file that would not open (a folder is refused as a file): NotARegularFile when the path
