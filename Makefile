@@ -63,7 +63,7 @@ fuzz-long: fuzz-build
 fuzz-build: deps
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
 	  -DCMAKE_CXX_COMPILER=clang++ -DRVX_FUZZ=ON -DRVX_BUILD_WINDOW=OFF
-	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+	cmake --build $(FUZZ_BUILD) --target fuzzers -j$(JOBS)
 
 run: build
 	scripts/run-window $(BUILD)/bin/RVX

@@ -22,7 +22,10 @@ function(rvx_add_fuzzer)
 
   if(NOT TARGET fuzz_long)
     add_custom_target(fuzz_long)
+    # What make fuzz-build builds: the fuzzers alone, not the tests beside them.
+    add_custom_target(fuzzers)
   endif()
+  add_dependencies(fuzzers ${program})
   string(REPLACE ";" " " line "${options} ${corpus} ${FUZZER_SEEDS}")
   add_custom_target(fuzz_long_${FUZZER_NAME}
     COMMAND sh -c "exec \"$1\" -max_total_time=\"\${FUZZ_SECONDS:-600}\" ${line}" sh $<TARGET_FILE:${program}>
