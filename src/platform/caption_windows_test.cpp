@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/display_connection_x11.h"
 #include "platform/profile_lock.h"
@@ -121,6 +123,64 @@ TEST_F(CaptionWindowsTest, WaitsForASlowWindowAndThenForTheProfile) {
   CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Unattended, dataFolder_);
   EXPECT_FALSE(BrowserHoldsProfile(dataFolder_ + "Profile"));
   EXPECT_TRUE(window->Exited(10s));
+}
+
+// The pauses between searches end with the event they wait for, not at their length: the
+// window's going, the lock's removal, and a holder's end that leaves its lock behind (as Chrome's
+// on SIGTERM). Each pause here is a minute long; every event comes well within one.
+TEST_F(CaptionWindowsTest, ThePausesEndWithTheWindowsGoingAndTheProfilesRelease) {
+  const std::string profile = dataFolder_ + "Profile";
+  const auto waitedLessThanAPause = [](auto&& waitWhile) {
+    const auto start = std::chrono::steady_clock::now();
+    waitWhile();
+    return std::chrono::steady_clock::now() - start < 30s;
+  };
+  {
+    SCOPED_TRACE("the window, then its lock removed");
+    auto window = OpenFakeWindow({"--title", "pikorukaText", "--close-delay", "200", "--lock",
+                                  profile, "--linger", "200"});
+    const auto system = OpenCaptionWindowSystem();
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (const auto found = system->FindBrowserWindow({"pikorukaText"})) {
+        system->RequestClose(*found);
+        system->Pause(60s);
+      }
+    }));
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (system->ProfileInUse(profile)) system->Pause(60s);
+    }));
+    EXPECT_TRUE(window->Exited(10s));
+  }
+  {
+    SCOPED_TRACE("a holder that ends and leaves its lock");
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t holder = fork();
+    if (holder == 0) {
+      close(release[1]);
+      char host[256] = {};
+      gethostname(host, sizeof host - 1);
+      const std::string lock = std::string(host) + "-" + std::to_string(getpid());
+      if (symlink(lock.c_str(), (profile + "/SingletonLock").c_str()) != 0) _exit(1);
+      char byte;
+      (void)!read(release[0], &byte, 1);
+      _exit(0);
+    }
+    close(release[0]);
+    while (!fs::is_symlink(profile + "/SingletonLock")) std::this_thread::sleep_for(1ms);
+    const auto system = OpenCaptionWindowSystem();
+    ASSERT_TRUE(system->ProfileInUse(profile));
+    std::thread ender([&] {
+      std::this_thread::sleep_for(200ms);
+      close(release[1]);
+    });
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (system->ProfileInUse(profile)) system->Pause(60s);
+    }));
+    ender.join();
+    EXPECT_TRUE(fs::is_symlink(profile + "/SingletonLock"));
+    waitpid(holder, nullptr, 0);
+  }
 }
 
 TEST_F(CaptionWindowsTest, AWindowThatIgnoresTheRequestStaysAndTheWaitEndsAtTheBound) {
