@@ -11,7 +11,7 @@
 //                   directly; goal: at most 1.05
 // Both starts run the browser through the wrapper the keeper's real-browser tests use (no sound
 // device, the microphone granted in the profile).
-// Usage: rvx-captions-start-bench [RUNS [RVX]]   (RUNS pairs per figure, 10 unless given; the
+// Usage: rvx-captions-start-bench [RUNS [RVX]]   (RUNS pairs per figure, 20 unless given; the
 // built RVX unless given)
 #include <signal.h>
 #include <sys/wait.h>
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
     if (!fs::exists("/usr/bin/chromium"))
       throw std::runtime_error("needs Debian's chromium in /usr/bin/chromium");
     if (!std::getenv("DISPLAY")) throw std::runtime_error("needs an X display; run under scripts/with-xvfb");
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     CaptionsBench bench(argc > 2 ? argv[2] : RVX_PROGRAM);
     std::printf("Time to captions with Chromium, %d alternating pairs each:\n", runs);
     bench.FirstStart(0, runs);
