@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -155,31 +156,46 @@ TEST_F(CaptionWindowsTest, ThePausesEndWithTheWindowsGoingAndTheProfilesRelease)
     SCOPED_TRACE("a holder that ends and leaves its lock");
     int release[2];
     ASSERT_EQ(pipe(release), 0);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string lockPath = profile + "/SingletonLock";
     const pid_t holder = fork();
     if (holder == 0) {
       close(release[1]);
-      char host[256] = {};
-      gethostname(host, sizeof host - 1);
-      const std::string lock = std::string(host) + "-" + std::to_string(getpid());
-      if (symlink(lock.c_str(), (profile + "/SingletonLock").c_str()) != 0) _exit(1);
+      char lock[300];
+      std::snprintf(lock, sizeof lock, "%s-%d", host, static_cast<int>(getpid()));
+      if (symlink(lock, lockPath.c_str()) != 0) _exit(1);
       char byte;
       (void)!read(release[0], &byte, 1);
       _exit(0);
     }
     close(release[0]);
-    while (!fs::is_symlink(profile + "/SingletonLock")) std::this_thread::sleep_for(1ms);
+    // Lets the holder end and collects it, whatever the checks below find.
+    struct Ending {
+      int release;
+      pid_t holder;
+      void Now() {
+        if (release >= 0) close(release);
+        release = -1;
+      }
+      ~Ending() {
+        Now();
+        waitpid(holder, nullptr, 0);
+      }
+    } ending{release[1], holder};
+    for (int tries = 0; tries < 10000 && !fs::is_symlink(lockPath); ++tries)
+      std::this_thread::sleep_for(1ms);
     const auto system = OpenCaptionWindowSystem();
     ASSERT_TRUE(system->ProfileInUse(profile));
     std::thread ender([&] {
       std::this_thread::sleep_for(200ms);
-      close(release[1]);
+      ending.Now();
     });
     EXPECT_TRUE(waitedLessThanAPause([&] {
       while (system->ProfileInUse(profile)) system->Pause(60s);
     }));
     ender.join();
-    EXPECT_TRUE(fs::is_symlink(profile + "/SingletonLock"));
-    waitpid(holder, nullptr, 0);
+    EXPECT_TRUE(fs::is_symlink(lockPath));
   }
 }
 
