@@ -76,6 +76,7 @@ bench:
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
 	scripts/with-xvfb $(BUILD)/bin/rvx-keeper-bench
+	scripts/with-xvfb $(BUILD)/bin/rvx-captions-start-bench
 	$(MAKE) bench-windows
 
 bench-windows:

@@ -41,7 +41,9 @@ class CaptionWindowSystem {
   // Asks the browser process holding the profile folder to quit the normal way; false when no
   // browser of that profile runs.
   virtual bool AskProfileHolderToQuit(const std::string& /*profileFolder*/) { return false; }
-  // A monotonic clock and a pause on it, so the wait can be tested without waiting.
+  // A monotonic clock and a wait on it of at most `duration`, so the wait can be tested without
+  // waiting. A system that sees the window last asked to close go, or the profile last found held
+  // be let go, returns as soon as that happens: the searches then follow the event, not the pause.
   virtual std::chrono::steady_clock::time_point Now() = 0;
   virtual void Pause(std::chrono::milliseconds duration) = 0;
 };
@@ -95,7 +97,8 @@ using KeeperStarterFactory = std::function<std::unique_ptr<ProgramStarter>(const
 
 // How long CloseCaptionWindows waits for windows to close and the profile to be released, in all.
 inline constexpr std::chrono::milliseconds kCaptionCloseBound{5000};
-// The pause between two searches while waiting.
+// The longest pause between two searches while waiting: the pace of the searches where the
+// system cannot see the change itself.
 inline constexpr std::chrono::milliseconds kCaptionPollPause{10};
 
 // The caption window titles the variant closes, in search order.

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/display_connection_x11.h"
 #include "platform/profile_lock.h"
@@ -121,6 +124,79 @@ TEST_F(CaptionWindowsTest, WaitsForASlowWindowAndThenForTheProfile) {
   CloseCaptionWindows(*OpenCaptionWindowSystem(), LaunchVariant::Unattended, dataFolder_);
   EXPECT_FALSE(BrowserHoldsProfile(dataFolder_ + "Profile"));
   EXPECT_TRUE(window->Exited(10s));
+}
+
+// The pauses between searches end with the event they wait for, not at their length: the
+// window's going, the lock's removal, and a holder's end that leaves its lock behind (as Chrome's
+// on SIGTERM). Each pause here is a minute long; every event comes well within one.
+TEST_F(CaptionWindowsTest, ThePausesEndWithTheWindowsGoingAndTheProfilesRelease) {
+  const std::string profile = dataFolder_ + "Profile";
+  const auto waitedLessThanAPause = [](auto&& waitWhile) {
+    const auto start = std::chrono::steady_clock::now();
+    waitWhile();
+    return std::chrono::steady_clock::now() - start < 30s;
+  };
+  {
+    SCOPED_TRACE("the window, then its lock removed");
+    auto window = OpenFakeWindow({"--title", "pikorukaText", "--close-delay", "200", "--lock",
+                                  profile, "--linger", "200"});
+    const auto system = OpenCaptionWindowSystem();
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (const auto found = system->FindBrowserWindow({"pikorukaText"})) {
+        system->RequestClose(*found);
+        system->Pause(60s);
+      }
+    }));
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (system->ProfileInUse(profile)) system->Pause(60s);
+    }));
+    EXPECT_TRUE(window->Exited(10s));
+  }
+  {
+    SCOPED_TRACE("a holder that ends and leaves its lock");
+    int release[2];
+    ASSERT_EQ(pipe(release), 0);
+    char host[256] = {};
+    ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+    const std::string lockPath = profile + "/SingletonLock";
+    const pid_t holder = fork();
+    if (holder == 0) {
+      close(release[1]);
+      char lock[300];
+      std::snprintf(lock, sizeof lock, "%s-%d", host, static_cast<int>(getpid()));
+      if (symlink(lock, lockPath.c_str()) != 0) _exit(1);
+      char byte;
+      (void)!read(release[0], &byte, 1);
+      _exit(0);
+    }
+    close(release[0]);
+    // Lets the holder end and collects it, whatever the checks below find.
+    struct Ending {
+      int release;
+      pid_t holder;
+      void Now() {
+        if (release >= 0) close(release);
+        release = -1;
+      }
+      ~Ending() {
+        Now();
+        waitpid(holder, nullptr, 0);
+      }
+    } ending{release[1], holder};
+    for (int tries = 0; tries < 10000 && !fs::is_symlink(lockPath); ++tries)
+      std::this_thread::sleep_for(1ms);
+    const auto system = OpenCaptionWindowSystem();
+    ASSERT_TRUE(system->ProfileInUse(profile));
+    std::thread ender([&] {
+      std::this_thread::sleep_for(200ms);
+      ending.Now();
+    });
+    EXPECT_TRUE(waitedLessThanAPause([&] {
+      while (system->ProfileInUse(profile)) system->Pause(60s);
+    }));
+    ender.join();
+    EXPECT_TRUE(fs::is_symlink(lockPath));
+  }
 }
 
 TEST_F(CaptionWindowsTest, AWindowThatIgnoresTheRequestStaysAndTheWaitEndsAtTheBound) {

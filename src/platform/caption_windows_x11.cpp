@@ -12,11 +12,13 @@
 #include <thread>
 #include <unordered_map>
 
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "platform/display_connection_x11.h"
 #include "platform/profile_close.h"
 #include "platform/profile_lock.h"
+#include "platform/profile_release_watch.h"
 #include "platform/xlib_x11.h"
 
 namespace rvx {
@@ -146,13 +148,16 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   // A connection lost during the search finds no window: the caption windows went with the server.
   std::optional<WindowId> FindBrowserWindow(const std::vector<std::string>& titles) override {
+    Forget();
     if (!SeesBrowserWindows()) return std::nullopt;
     const std::optional<WindowId> found = Search(titles);
     return connection_->Lost() ? std::nullopt : found;
   }
 
   void RequestClose(WindowId window) override {
+    Forget();
     if (!SeesBrowserWindows()) return;
+    closing_ = static_cast<Window>(window);
     Exchange exchange(display_, Watchdog());
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -165,7 +170,8 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   }
 
   bool ProfileInUse(const std::string& profileFolder) override {
-    return BrowserHoldsProfile(profileFolder);
+    Forget();
+    return profileRelease_.ArmAndLook(profileFolder);
   }
 
   bool SeesBrowserWindows() override { return display_ != nullptr && !connection_->Lost(); }
@@ -176,9 +182,55 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
 
   std::chrono::steady_clock::time_point Now() override { return std::chrono::steady_clock::now(); }
 
-  void Pause(std::chrono::milliseconds duration) override { std::this_thread::sleep_for(duration); }
+  // Wakes as soon as the window last asked to close is unmapped or destroyed, or the profile last
+  // found held may have been let go; else after `duration`, as a poll would.
+  void Pause(std::chrono::milliseconds duration) override {
+    std::vector<pollfd> watched = profileRelease_.Descriptors();
+    bool changed = false;
+    if (closing_ && SeesBrowserWindows()) {
+      // An event that came with the answers is queued already, and the connection stays quiet.
+      changed = !WatchClosingWindow() || Xlib().XEventsQueued(display_, QueuedAlready) > 0;
+      watched.push_back({ConnectionNumber(display_), POLLIN, 0});
+    }
+    if (!changed && !watched.empty())
+      ::poll(watched.data(), watched.size(), static_cast<int>(duration.count()));
+    else if (!changed)
+      std::this_thread::sleep_for(duration);
+    Forget();
+  }
 
  private:
+  // Selects the closing window's own structure events (its unmapping and its end; a window
+  // manager's frame around it does not hide them) after dropping what Xlib had queued before;
+  // false when the window is gone already. The selection stays only for one pause: a window still
+  // watched afterwards would have the server queue its events for RVX without end.
+  bool WatchClosingWindow() {
+    Exchange exchange(display_, Watchdog());
+    DropQueuedEvents();
+    Xlib().XSelectInput(display_, closing_, StructureNotifyMask);
+    watching_ = true;
+    // An unmapped window (closing, or minimised) is waited on until it ends.
+    XWindowAttributes attributes{};
+    return Xlib().XGetWindowAttributes(display_, closing_, &attributes) != 0;
+  }
+
+  // Ends the watches of the last pause.
+  void Forget() {
+    profileRelease_.Disarm();
+    if (watching_ && SeesBrowserWindows()) {
+      Exchange exchange(display_, Watchdog());
+      Xlib().XSelectInput(display_, closing_, NoEventMask);
+      DropQueuedEvents();
+    }
+    watching_ = false;
+    closing_ = 0;
+  }
+
+  void DropQueuedEvents() {
+    XEvent event;
+    while (Xlib().XPending(display_) > 0) Xlib().XNextEvent(display_, &event);
+  }
+
   ConnectionWatchdog* Watchdog() { return watchdog_ ? &*watchdog_ : nullptr; }
 
   std::optional<WindowId> Search(const std::vector<std::string>& titles) {
@@ -308,6 +360,9 @@ class X11CaptionWindowSystem : public CaptionWindowSystem {
   Display* display_;
   std::optional<ConnectionWatchdog> watchdog_;  // after connection_: it ends before the display closes
   std::unordered_map<Window, TopLevel> known_;
+  Window closing_ = 0;     // the window last asked to close, until the next look
+  bool watching_ = false;  // whether its structure events are selected
+  ProfileReleaseWatch profileRelease_;
   Atom wmState_ = None, wmProtocols_ = None, wmDeleteWindow_ = None, netWmName_ = None,
        utf8String_ = None;
 };

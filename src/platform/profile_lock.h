@@ -8,7 +8,8 @@
 
 namespace rvx {
 
-// The live process on this host that holds the profile's lock, if any.
+// The live process on this host that holds the profile's lock, if any; one that has ended and
+// waits for its parent to collect it holds nothing.
 std::optional<pid_t> ProfileLockHolder(const std::string& profileFolder);
 
 // True while a live process on this host holds the profile's lock (Chrome's "SingletonLock" link,

@@ -7,9 +7,24 @@
 
 #include <cerrno>
 #include <charconv>
+#include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace rvx {
+
+// Whether the process has ended and only waits for its parent to collect it (a zombie). A browser
+// that ends on SIGTERM leaves its lock behind, and a busy parent may take a second to collect it;
+// the lock is free from its end on.
+static bool EndedAwaitingCollection(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // "pid (name) state ...": the name may hold blanks and parentheses.
+  const size_t close = stat.rfind(')');
+  if (close == std::string::npos || close + 2 >= stat.size()) return false;
+  const char state = stat[close + 2];
+  return state == 'Z' || state == 'X';
+}
 
 std::optional<pid_t> ProfileLockHolder(const std::string& profileFolder) {
   char target[PATH_MAX];
@@ -31,6 +46,7 @@ std::optional<pid_t> ProfileLockHolder(const std::string& profileFolder) {
   if (gethostname(host, sizeof host - 1) != 0 || holder.substr(0, dash) != host)
     return std::nullopt;
   if (kill(pid, 0) != 0 && errno != EPERM) return std::nullopt;
+  if (EndedAwaitingCollection(pid)) return std::nullopt;
   return pid;
 }
 

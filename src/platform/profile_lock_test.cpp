@@ -23,6 +23,16 @@ TEST(BrowserHoldsProfileTest, OnlyALiveHolderOnThisHostCounts) {
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
   ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  // A browser that ended on SIGTERM leaves its lock behind; until its parent collects it (a busy
+  // init may take a second) it stays a zombie, which holds nothing.
+  const pid_t zombie = fork();
+  if (zombie == 0) _exit(0);
+  struct Collect {
+    pid_t pid;
+    ~Collect() { waitpid(pid, nullptr, 0); }
+  } collect{zombie};
+  siginfo_t exited{};
+  ASSERT_EQ(waitid(P_PID, zombie, &exited, WEXITED | WNOWAIT), 0);
 
   struct Case {
     std::string holder;  // empty: no lock
@@ -33,6 +43,7 @@ TEST(BrowserHoldsProfileTest, OnlyALiveHolderOnThisHostCounts) {
       {host + "-" + std::to_string(getpid()), true},
       {host + "-1", true},  // another user's live process still holds it
       {host + "-" + std::to_string(ended), false},
+      {host + "-" + std::to_string(zombie), false},
       {"other-host.example-" + std::to_string(getpid()), false},
       {host + "-", false},
       {host + "-12x", false},

@@ -11,7 +11,8 @@ namespace rvx {
   F(XOpenDisplay) F(XCloseDisplay) F(XInternAtom) F(XSetErrorHandler) F(XSetIOErrorHandler)  \
   F(XSync)                                                                                   \
   F(XSendEvent) F(XGetClassHint) F(XFree) F(XQueryTree) F(XGetWindowProperty) F(XGetWMName)  \
-  F(Xutf8TextPropertyToTextList) F(XFreeStringList)
+  F(Xutf8TextPropertyToTextList) F(XFreeStringList) F(XSelectInput) F(XPending) F(XNextEvent)     \
+  F(XGetWindowAttributes) F(XEventsQueued)
 
 struct XlibFunctions {
 #define RVX_DECLARE(name) decltype(&::name) name = nullptr;

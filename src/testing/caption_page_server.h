@@ -57,6 +57,11 @@ class CaptionPageServer {
     std::lock_guard lock(mutex_);
     return reports_;
   }
+  // When each of those reports came.
+  std::vector<std::chrono::steady_clock::time_point> reportTimes() {
+    std::lock_guard lock(mutex_);
+    return reportTimes_;
+  }
   // The caption page is answered with this HTTP status (and the server's own small page for an
   // error status), from the next load on.
   void SetStatus(int status) { status_ = status; }
@@ -102,6 +107,7 @@ class CaptionPageServer {
         const std::string_view query = line.substr(report + 8);
         std::lock_guard lock(mutex_);
         reports_.emplace_back(query.substr(0, query.find(' ')));
+        reportTimes_.push_back(std::chrono::steady_clock::now());
       } else if (got > 0 && line.find("tab.html") != std::string_view::npos) {
         // A plain tab with a recognizer that it starts once and never again.
         ++tabLoads_;
@@ -127,6 +133,7 @@ class CaptionPageServer {
   std::string script_;
   std::vector<std::chrono::steady_clock::time_point> loadTimes_;
   std::vector<std::string> reports_;
+  std::vector<std::chrono::steady_clock::time_point> reportTimes_;
   std::vector<std::chrono::steady_clock::time_point> awayLoadTimes_;
   std::thread server_;
 };
