@@ -155,14 +155,19 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     NoticeSender notices(MakeDesktopNotice, language);
     auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
     // The captions for OBS end before the report: their last word is in the log.
+    // They cannot start only when the system's sockets cannot: the captions run on without them.
     std::unique_ptr<ObsCaptions> obs;
-    if (launch->order.obs.on)
-      obs = std::make_unique<ObsCaptions>(
-          ObsCaptionsSetup{.order = launch->order.obs},
-          ObsCaptionsReport{[&](std::string_view line) { report.Log(line); },
-                            [&](const std::string& link, const std::string& notCarried) {
-                              report.SetObs(link, notCarried);
-                            }});
+    if (launch->order.obs.on) try {
+        obs = std::make_unique<ObsCaptions>(
+            ObsCaptionsSetup{.order = launch->order.obs},
+            ObsCaptionsReport{[&](std::string_view line) { report.Log(line); },
+                              [&](const std::string& link, const std::string& notCarried) {
+                                report.SetObs(link, notCarried);
+                              }});
+      } catch (const std::exception& error) {
+        report.Log(std::string("OBS: ") + error.what());
+        report.SetObs("failed", "");
+      }
     const KeeperSessionEnd end =
         RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
                          [&] { return TakeHandOff(launch->order.dataFolder); },
