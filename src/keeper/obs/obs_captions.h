@@ -57,9 +57,11 @@ std::optional<RecordingPairPlace> RecordingPairPlaceOf(
 // Whether a file can be made in the folder (one is made and removed again).
 bool FolderTakesFiles(const std::string& folder);
 
-// The transcript side's part of a recording (item of the transcript: TranscriptFiles with the
-// place's folder and stem, its origin the moment Begin is called). Called from the captions'
-// own thread; must not wait long.
+// The transcript's part of a recording, with "Transcript" on: BeginRecording starts a second
+// pair of files (TranscriptFiles with the place's folder and stem, the local time and origin of
+// the moment it is called, the recognised language) fed the same text reports as the caption
+// start's own pair, which goes on; EndRecording finishes it. Called from the captions' own thread:
+// the transcript's worker takes both over and returns at once.
 class RecordingTranscripts {
  public:
   virtual ~RecordingTranscripts() = default;
