@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "form/keeper_status_line.h"
+#include "keeper/obs/obs_captions.h"
 #include "keeper/watch/page_observer.h"
 #include "testing/caption_page_server.h"
 #include "testing/covered_caption_window.h"
@@ -263,6 +265,56 @@ TEST_F(ObsCaptionsChromiumTest, TheCaptionsRunOnWhateverOBSDoesAndConnectOnceItA
                            "OBS: the password was refused", "OBS: connected"})
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   EXPECT_EQ(log.find("reload"), std::string::npos) << log;
+}
+
+// A recording OBS starts is handed to the transcript's side with its place beside the
+// recording, under its name, and ended when it stops.
+TEST(ObsCaptionsWithRealObs, ARecordingIsHandedOnWithItsPlaceAndEndedWithIt) {
+  if (const std::string missing = ObsForTests::Missing(); !missing.empty()) GTEST_SKIP() << missing;
+  struct Recordings : RecordingTranscripts {
+    void BeginRecording(const RecordingPairPlace& place) override {
+      std::lock_guard lock(mutex);
+      said.push_back("begin " + place.folder + place.stem);
+    }
+    void EndRecording() override {
+      std::lock_guard lock(mutex);
+      said.push_back("end");
+    }
+    std::vector<std::string> Said() {
+      std::lock_guard lock(mutex);
+      return said;
+    }
+    std::mutex mutex;
+    std::vector<std::string> said;
+  } recordings;
+  TemporaryFolderForTests obsHome, transcripts;
+  ObsForTests obs(obsHome.path());
+  std::mutex mutex;
+  std::string link;
+  ObsCaptionsSetup setup;
+  setup.order = {true, (obsHome.path() / "config" / "obs-studio").string(), "en"};
+  setup.recordings = &recordings;
+  setup.transcriptFolder = (transcripts.path() / "").string();
+  ObsCaptions captions(setup, {{}, [&](const std::string& now, const std::string&) {
+                                 std::lock_guard lock(mutex);
+                                 link = now;
+                               }});
+  ASSERT_TRUE(Within(10s, [&] {
+    std::lock_guard lock(mutex);
+    return link == "connected";
+  }));
+  ObsWebSocketForTests client(obs.port(), obs.password());
+  ASSERT_EQ(client.Request("StartRecord").code, kObsRequestSuccess) << obs.LogTail();
+  const ObsOutputEvent started = client.WaitForOutput(Output::Record, kStarted);
+  ASSERT_TRUE(Within(10s, [&] { return recordings.Said().size() == 1; }));
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(client.Request("StopRecord").code, kObsRequestSuccess);
+  client.WaitForOutput(Output::Record, kStopped);
+  ASSERT_TRUE(Within(10s, [&] { return recordings.Said().size() == 2; }));
+  const fs::path file = started.outputPath;
+  EXPECT_EQ(file.parent_path(), obs.recordingFolder());
+  EXPECT_THAT(recordings.Said(),
+              ::testing::ElementsAre("begin " + (obs.recordingFolder() / file.stem()).string(), "end"));
 }
 
 }  // namespace
