@@ -73,6 +73,7 @@ bench:
 	$(MAKE) build BENCHMARKS=ON
 	scripts/with-xvfb $(BUILD)/bin/rvx-launch-bench
 	$(BUILD)/bin/rvx-settings-file-bench
+	$(BUILD)/bin/rvx-obs-captions-bench
 	cmake --build $(BUILD) --target bench_auto_launch
 	cmake --build $(BUILD) --target bench_window_start
 	scripts/with-xvfb $(BUILD)/bin/rvx-keeper-bench

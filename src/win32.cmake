@@ -55,6 +55,10 @@ if(BUILD_TESTING)
            COMMAND sh -c "${RVX_WRESTOOL} -l --type=14 --name=1 '$<TARGET_FILE:RVX>' | grep -q group_icon")
   add_test(NAME RVX.AutoLoadsNoWindowLibrary
            COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (comctl32|comdlg32|imm32|uxtheme)'")
+  # Nor the keeper's connection to OBS: Winsock and bcrypt are delay-loaded as well (Winsock is
+  # started only by that connection, platform/socket_start_win32.cpp).
+  add_test(NAME RVX.StartLoadsNoSocketsNorHashes
+           COMMAND sh -c "${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -q 'DLL Name: USER32' && ! ${RVX_OBJDUMP} -p '$<TARGET_FILE:RVX>' | grep -Ei 'DLL Name: (ws2_32|mswsock|bcrypt)'")
 endif()
 
 # `make windows`: the program and a short read-me, zipped for handing out.

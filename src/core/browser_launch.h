@@ -84,12 +84,25 @@ class ProgramStarter {
 // What `-auto` prints for a browser that ended at its start, in English.
 std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end);
 
+// The captions sent to OBS as closed captions ("OBSCaptions", "OBSFolder"), as the page watch
+// needs them.
+struct ObsCaptionsOrder {
+  bool on = false;
+  std::string folder;    // OBS's configuration folder; empty: OBS's standard one
+  std::string language;  // the recognised language's code ("en", "ja"): CEA-608 carries only some
+  bool operator==(const ObsCaptionsOrder&) const = default;
+};
+
 // What a caption keeper is to keep, as the launch plan gives it to the keeper's starter.
 struct KeeperOrder {
   std::string dataFolder;   // ends in its separator: the keeper's lock, status, log and profile
   std::string captionPage;  // the caption page's address, as the browser opens it
   int quietMinutes = 0;     // a page silent for longer is reloaded; 0: never
   bool keepDrawing = false; // the browser keeps a covered window drawing (kKeepDrawingSwitches)
+  // "KeepRunning": the keeper reloads a page that stopped. Off when only another page-watch
+  // feature wants the keeper: it then watches the page and never reloads it.
+  bool keepRunning = true;
+  ObsCaptionsOrder obs;
 };
 
 // Makes the starter that starts the browser with a caption keeper for the order.

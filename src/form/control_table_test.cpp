@@ -146,8 +146,9 @@ TEST(ControlTable, WindowTitleAndMessages) {
 }
 
 // Every text has a Japanese and an English version; the English one is pure
-// ASCII but for the keeper status line's middle dot, so the English window
-// shows no Japanese.
+// ASCII but for the keeper status line's middle dot and the "›" of a menu's path
+// (OBS's "Tools › WebSocket Server Settings"), so the English window shows no
+// Japanese.
 TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
   const auto ascii = [](std::string_view text) {
     return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -160,8 +161,9 @@ TEST(ControlTable, EveryTextHasAJapaneseAndAnEnglishVersion) {
     EXPECT_FALSE(japanese.empty()) << i;
     EXPECT_FALSE(english.empty()) << i;
     std::string englishLetters(english);
-    for (std::size_t dot; (dot = englishLetters.find("·")) != std::string::npos;)
-      englishLetters.erase(dot, std::string_view("·").size());
+    for (const std::string_view allowed : {"·", "\u203A"})
+      for (std::size_t at; (at = englishLetters.find(allowed)) != std::string::npos;)
+        englishLetters.erase(at, allowed.size());
     EXPECT_TRUE(ascii(englishLetters)) << english;
     japaneseOnly += !ascii(japanese);
   }

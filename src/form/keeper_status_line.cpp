@@ -1,8 +1,10 @@
 #include "form/keeper_status_line.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
+#include "core/language_table.h"
 #include "keeper/report/status_file.h"
 #include "keeper/watch/rules.h"
 
@@ -51,6 +53,36 @@ std::string ReasonText(const std::string& reason, UiLanguage language) {
   return reason;
 }
 
+// The OBS connection's part of the line: " · OBS: connected", and while OBS streams a language
+// CEA-608 cannot carry, why nothing is sent. Empty when the captions do not go to OBS.
+std::string ObsPart(const KeeperStatus& status, UiLanguage language) {
+  if (status.obs.empty() || status.state == KeeperStatus::State::Ended) return {};
+  struct Link {
+    std::string_view name;
+    TextId text;
+  };
+  static constexpr Link kLinks[] = {
+      {"connected", TextId::KeeperObsConnected},
+      {"not-running", TextId::KeeperObsNotRunning},
+      {"server-off", TextId::KeeperObsServerOff},
+      {"password-refused", TextId::KeeperObsPasswordRefused},
+      {"identify-refused", TextId::KeeperObsIdentifyRefused},
+  };
+  TextId text = TextId::KeeperObsFailed;
+  for (const Link& link : kLinks)
+    if (status.obs == link.name) text = link.text;
+  std::string part = " \u00B7 " + std::string(UiText(text, language));
+  if (!status.obsNotCarried.empty()) {
+    const auto named = std::ranges::find_if(
+        LanguageTable, [&](const Language& l) { return l.code == status.obsNotCarried; });
+    const std::string name = named == LanguageTable.end() ? status.obsNotCarried
+                             : language == UiLanguage::English ? std::string(named->englishName)
+                                                               : std::string(named->listText);
+    part += " \u00B7 " + UiMessage(TextId::ObsCaptionsNotCarriedHint, {{"{language}", name}}, language);
+  }
+  return part;
+}
+
 }  // namespace
 
 std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
@@ -97,10 +129,12 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
                           {"{reason}", ReasonText(status->lastStopReason, language)}},
                          language);
   // A notice's title names the captions itself.
-  if (showNotice) return state + restarts + lastStop;
+  const std::string obs = ObsPart(*status, language);
+  if (showNotice) return state + restarts + lastStop + obs;
   return UiMessage(TextId::KeeperStatusLine,
                    {{"{state}", state}, {"{restarts}", restarts}, {"{last stop}", lastStop}},
-                   language);
+                   language) +
+         obs;
 }
 
 }  // namespace rvx

@@ -69,6 +69,23 @@ TEST(KeeperStatusLine, SaysWhatTheStatusFileHoldsInTheWindowsLanguage) {
       {"state=ended\nnotice=stopped\nnotice-cause=browser-crashed\n",
        "字幕が止まりました。ブラウザーが異常終了しました。字幕を表示し直してください。",
        "Captions stopped: The browser ended unexpectedly: show the captions again."},
+      // The captions go to OBS: where the connection stands, and while OBS streams speech CEA-608
+      // cannot carry, why nothing is sent; nothing of it once the keeper has ended.
+      {"state=running\nobs=connected\n", "字幕: 動作中 · OBS: 接続中", "Captions: running · OBS: connected"},
+      {"state=running\nobs=server-off\n",
+       "字幕: 動作中 · OBS: WebSocket サーバーがオフです (ツール \u203A WebSocket サーバー設定)",
+       "Captions: running · OBS: its WebSocket server is off (Tools \u203A WebSocket Server Settings)"},
+      {"state=starting\nobs=password-refused\n", "字幕: 起動中 · OBS: パスワードが拒否されました",
+       "Captions: starting · OBS: the password was refused"},
+      {"state=running\nobs=not-running\n", "字幕: 動作中 · OBS: 起動していません",
+       "Captions: running · OBS: not running"},
+      {"state=running\nobs=something-new\n", "字幕: 動作中 · OBS: 接続できません (理由はログに)",
+       "Captions: running · OBS: cannot connect (the log says why)"},
+      {"state=running\nobs=connected\nobs-not-carried=ja\n",
+       "字幕: 動作中 · OBS: 接続中 · 日本語は CEA-608 の字幕(CC)で表せないため、OBS には何も送りません",
+       "Captions: running · OBS: connected · Japanese cannot be carried by CEA-608 captions (CC): "
+       "nothing is sent to OBS"},
+      {"state=ended\nobs=connected\n", "字幕: 終了", "Captions: ended"},
       // No keeper ran, or the file holds nothing RVX can read: the line stays empty.
       {"", "", ""},
       {"garbage\x01\xff", "", ""},

@@ -95,6 +95,13 @@ enum class TextId {
   KeeperReasonCrash,
   KeeperReasonHang,
   KeeperReasonQuiet,
+  // The OBS connection in the status line, when the captions go to OBS.
+  KeeperObsConnected,
+  KeeperObsNotRunning,
+  KeeperObsServerOff,
+  KeeperObsPasswordRefused,
+  KeeperObsIdentifyRefused,
+  KeeperObsFailed,
   KeeperReasonLeft,
   KeeperReasonNotLoaded,
   // The causes of a "stopped" notice, in the same "last stop" (the notice itself says what to do).

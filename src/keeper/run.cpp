@@ -10,6 +10,8 @@
 
 #include "keeper/devtools/inbox.h"
 #include "keeper/devtools/pipe.h"
+#include "keeper/obs/obs_captions.h"
+#include "keeper/watch/text_sink_fan_out.h"
 #include "launch/keeper_launch.h"
 #include "keeper/report/report_writer.h"
 #include "keeper/report/notice_sender.h"
@@ -152,10 +154,26 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     // Ends before the report: the notification-area icon goes before the status says "ended".
     NoticeSender notices(MakeDesktopNotice, language);
     auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
+    // The captions for OBS end before the report: their last word is in the log.
+    // They cannot start only when the system's sockets cannot: the captions run on without them.
+    std::unique_ptr<ObsCaptions> obs;
+    if (launch->order.obs.on) try {
+        obs = std::make_unique<ObsCaptions>(
+            ObsCaptionsSetup{.order = launch->order.obs},
+            ObsCaptionsReport{[&](std::string_view line) { report.Log(line); },
+                              [&](const std::string& link, const std::string& notCarried) {
+                                report.SetObs(link, notCarried);
+                              }});
+      } catch (const std::exception& error) {
+        report.Log(std::string("OBS: ") + error.what());
+        report.SetObs("failed", "");
+      }
     const KeeperSessionEnd end =
         RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
                          [&] { return TakeHandOff(launch->order.dataFolder); },
-                         [&](std::string_view line) { report.Log(line); });
+                         [&](std::string_view line) { report.Log(line); }, {},
+                         FanOut({obs ? obs->Sink() : RecognisedTextSink{}}));
+    obs.reset();
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

@@ -449,6 +449,34 @@ TEST(KeeperSessionMessages, CarriesOutWhatTheRulesDecideForEachPage) {
                           "event end", "notice stopped microphone-refused", "reload network"));
 }
 
+// A watch started for another feature than "KeepRunning" (the captions for OBS) leaves the page
+// as the person has it: an end, an error, a hang, a crash and another address bring no reload,
+// no renderer's end, no window and no notice; a problem is still in the status, and the text
+// still goes to the sink.
+TEST(KeeperSessionMessages, AWatchThatDoesNotKeepThePageRunningNeverTouchesIt) {
+  KeeperTimings timings;
+  timings.reloadsPages = false;
+  Browser browser(timings);
+  browser.HasPages({{"caption", kCaptionPage}});
+  browser.PageActions();
+  for (const char* report : {R"j({"event":"start()"})j", R"j({"event":"error","error":"network"})j",
+                             R"j({"event":"end"})j", R"j({"event":"start()"})j",
+                             R"j({"event":"error","error":"not-allowed"})j", R"j({"event":"end"})j"})
+    browser.Report("caption", report);
+  browser.Advance(milliseconds(10000 + 20000 + 5000));  // past the grace, the back-off and a hang
+  browser.Event("Target.targetCrashed", {{"targetId", "caption"}, {"status", "crashed"}});
+  browser.Advance(milliseconds(60000));
+  browser.Navigated("caption", "https://login.test/sso", "L1");
+  browser.Advance(milliseconds(60000));
+  EXPECT_THAT(browser.PageActions(), ::testing::IsEmpty());
+  EXPECT_TRUE(browser.Sent("Target.createTarget").empty());
+  EXPECT_TRUE(browser.Sent("Target.closeTarget").empty());
+  const std::vector<std::string> notes = browser.notes();
+  EXPECT_THAT(notes, ::testing::Contains("problem not-allowed"));
+  EXPECT_THAT(notes, ::testing::Not(::testing::Contains(::testing::StartsWith("notice"))));
+  EXPECT_THAT(notes, ::testing::Not(::testing::Contains(::testing::StartsWith("reload"))));
+}
+
 TEST(KeeperSessionMessages, AReloadWhosePageNeverComesBackIsNoRestart) {
   Browser browser;
   browser.HasPages({{"caption", kCaptionPage}});

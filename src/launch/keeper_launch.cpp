@@ -51,8 +51,25 @@ std::optional<KeeperWaits> ParseWaits(std::string_view text) {
 }
 
 // The fields after the switch, each one place earlier than in KeeperCommandLine.
-enum Field : std::size_t { kDataFolder, kQuietMinutes, kHandOver, kCaptionPage, kKeepDrawing, kWaits, kBrowser };
+enum Field : std::size_t {
+  kDataFolder, kQuietMinutes, kHandOver, kCaptionPage, kKeepDrawing, kWaits, kKeepRunning, kObs, kBrowser
+};
 static_assert(kHandOver + 1 == kKeeperHandOverArgument);
+
+// The OBS captions in one argument: "0" when off, else "1:<language>:<folder>" (a language code
+// holds no colon; the folder is all that follows, and may be empty).
+std::string ObsText(const ObsCaptionsOrder& obs) {
+  return obs.on ? "1:" + obs.language + ":" + obs.folder : "0";
+}
+
+std::optional<ObsCaptionsOrder> ParseObs(std::string_view text) {
+  if (text == "0") return ObsCaptionsOrder{};
+  if (!text.starts_with("1:")) return std::nullopt;
+  text.remove_prefix(2);
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  return ObsCaptionsOrder{true, std::string(text.substr(colon + 1)), std::string(text.substr(0, colon))};
+}
 
 }  // namespace
 
@@ -66,6 +83,7 @@ KeeperTimings KeeperTimingsOf(const KeeperLaunch& launch) {
   timings.rendererEndLimit = launch.waits.rendererEndLimit;
   timings.quietLimit = std::chrono::minutes(std::max(0, launch.order.quietMinutes));
   timings.coveredWindowDraws = launch.order.keepDrawing;
+  timings.reloadsPages = launch.order.keepRunning;
   return timings;
 }
 
@@ -77,6 +95,8 @@ std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch) {
                                 launch.order.captionPage,
                                 launch.order.keepDrawing ? "1" : "0",
                                 WaitsText(launch.waits),
+                                launch.order.keepRunning ? "1" : "0",
+                                ObsText(launch.order.obs),
                                 launch.browser};
   line.insert(line.end(), launch.browserArguments.begin(), launch.browserArguments.end());
   return line;
@@ -94,6 +114,11 @@ std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string
   const std::optional<KeeperWaits> waits = ParseWaits(arguments[kWaits]);
   if (!waits) return std::nullopt;
   launch.waits = *waits;
+  if (arguments[kKeepRunning] != "1" && arguments[kKeepRunning] != "0") return std::nullopt;
+  launch.order.keepRunning = arguments[kKeepRunning] == "1";
+  const std::optional<ObsCaptionsOrder> obs = ParseObs(arguments[kObs]);
+  if (!obs) return std::nullopt;
+  launch.order.obs = *obs;
   launch.browser = arguments[kBrowser];
   launch.browserArguments.assign(arguments.begin() + kBrowser + 1, arguments.end());
   return launch;

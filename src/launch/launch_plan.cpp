@@ -3,8 +3,17 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/language_table.h"
+
 namespace rvx {
 namespace {
+
+// The recognised speech's language as the caption page is given it: line 1's in the window,
+// the stored source language for -auto.
+std::string RecognisedLanguageOf(const CaptionSettings& settings) {
+  return GetLangCode(settings.lines[0].language);
+}
+std::string RecognisedLanguageOf(const AutoLaunchSettings& settings) { return settings.sourceLanguage; }
 
 // Both settings structs name the launch's fields alike.
 template <typename Settings>
@@ -20,6 +29,7 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
   plan.keepDrawing = settings.keepDrawing;
   plan.watch.keepRunning = settings.keepRunning;
   plan.watch.quietMinutes = settings.keepRunningQuietMinutes;
+  plan.watch.obs = {settings.obsCaptions, settings.obsFolder, RecognisedLanguageOf(settings)};
   plan.browserSwitches =
       BuildChromeArgs(variant, dataFolder, settings.windowWidth, settings.windowHeight,
                       settings.windowX, settings.windowY, sessionSwitches,
@@ -30,7 +40,7 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
 
 }  // namespace
 
-bool PageWatchNeeded(const PageWatch& watch) { return watch.keepRunning; }
+bool PageWatchNeeded(const PageWatch& watch) { return watch.keepRunning || watch.obs.on; }
 
 LaunchPlan MakeLaunchPlan(const CaptionSettings& settings, const std::string& dataFolder,
                           const std::string& captionPage,
@@ -45,7 +55,8 @@ LaunchPlan MakeLaunchPlan(const AutoLaunchSettings& settings, const std::string&
 }
 
 KeeperOrder KeeperOrderOf(const LaunchPlan& plan) {
-  return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing};
+  return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing,
+          plan.watch.keepRunning, plan.watch.obs};
 }
 
 LaunchOutcome LaunchCaptions(const LaunchPlan& plan, LaunchServices& services,

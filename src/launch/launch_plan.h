@@ -22,6 +22,8 @@ namespace rvx {
 struct PageWatch {
   bool keepRunning = false;  // "KeepRunning": the keeper reloads a caption page that stopped
   int quietMinutes = 0;      // "KeepRunningQuietMinutes": a silent page is reloaded after these; 0: never
+  // "OBSCaptions", "OBSFolder": the recognised speech's finals go to OBS as closed captions.
+  ObsCaptionsOrder obs;
 };
 
 // Whether any page-watch feature is on: the browser then gets the debugging pipe

@@ -1,5 +1,7 @@
 #include "launch/launch_plan.h"
 
+#include "core/language_table.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,38 @@ TEST(LaunchCaptions, BothCallersTakeTheStepsInOneOrderAndThePipeFollowsThePageWa
       EXPECT_EQ(services.orders[0].quietMinutes, 25);
       EXPECT_TRUE(services.orders[0].keepDrawing);
     }
+}
+
+// The captions for OBS alone want the page watch: the browser gets its pipe and a keeper, which
+// is told it does not keep the page running, OBS's folder and the recognised language (line 1's
+// in the window, the stored source language for -auto).
+TEST(LaunchCaptions, CaptionsForObsAloneWantTheWatchWithoutReloads) {
+  CaptionSettings window = SettingsWith<CaptionSettings>(false);
+  window.obsCaptions = true;
+  window.obsFolder = "/portable/obs";
+  window.lines[0].language = 1;
+  AutoLaunchSettings automatic = SettingsWith<AutoLaunchSettings>(false);
+  automatic.obsCaptions = true;
+  automatic.sourceLanguage = "pt-BR";
+  const std::pair<LaunchPlan, std::string> plans[] = {
+      {MakeLaunchPlan(window, "/d/", "https://captions.test/p", {}), GetLangCode(1)},
+      {MakeLaunchPlan(automatic, "/d/", "https://captions.test/p", {}), "pt-BR"}};
+  for (const auto& [plan, language] : plans) {
+    EXPECT_TRUE(PageWatchNeeded(plan.watch));
+    EXPECT_TRUE(HasPipe(plan.browserSwitches));
+    FakeLaunchServices services;
+    EXPECT_TRUE(LaunchCaptions(plan, services).kept);
+    ASSERT_EQ(services.orders.size(), 1u);
+    EXPECT_FALSE(services.orders[0].keepRunning);
+    EXPECT_EQ(services.orders[0].obs,
+              (ObsCaptionsOrder{true, plan.variant == LaunchVariant::Window ? "/portable/obs" : "", language}));
+  }
+  // Without it, the order carries none.
+  FakeLaunchServices services;
+  LaunchCaptions(BothCallersPlans(true)[0], services);
+  ASSERT_EQ(services.orders.size(), 1u);
+  EXPECT_TRUE(services.orders[0].keepRunning);
+  EXPECT_FALSE(services.orders[0].obs.on);
 }
 
 // A browser that is not found stops the launch before any caption window closes; a microphone

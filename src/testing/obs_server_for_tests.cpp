@@ -1,5 +1,7 @@
 #include "testing/obs_server_for_tests.h"
 
+#include "platform/socket_start.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -279,7 +281,7 @@ class ObsServerForTests::Impl {
 };
 
 ObsServerForTests::ObsServerForTests(ObsServerScript script, bool listening)
-    : impl_(std::make_unique<Impl>(std::move(script))) {
+    : impl_((StartSockets(), std::make_unique<Impl>(std::move(script)))) {
   port_ = impl_->port();
   impl_->Start();
   if (listening) Listen();

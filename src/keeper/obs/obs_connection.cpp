@@ -1,5 +1,7 @@
 #include "keeper/obs/obs_connection.h"
 
+#include "platform/socket_start.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -414,7 +416,7 @@ class ObsConnection::Link {
 };
 
 ObsConnection::ObsConnection(ObsConnectionOptions options, ObsConnectionCallbacks callbacks)
-    : link_(std::make_unique<Link>(std::move(options), std::move(callbacks))) {}
+    : link_((StartSockets(), std::make_unique<Link>(std::move(options), std::move(callbacks)))) {}
 
 ObsConnection::~ObsConnection() = default;
 

@@ -89,6 +89,13 @@ void ReportWriter::SetLanguage(UiLanguage language) {
   if (statusText_ || !statusOnDisk_.empty()) QueueStatus();
 }
 
+void ReportWriter::SetObs(std::string link, std::string notCarried) {
+  std::lock_guard lock(mutex_);
+  status_.obs = std::move(link);
+  status_.obsNotCarried = std::move(notCarried);
+  QueueStatus();
+}
+
 void ReportWriter::WriteStatus() {
   std::lock_guard lock(mutex_);
   QueueStatus();

@@ -43,6 +43,9 @@ class ReportWriter {
   // The language of the notices' words in the status file (English until told); a status
   // whose words change with it is written again.
   void SetLanguage(UiLanguage language);
+  // The OBS connection's part of the status (KeeperStatus::obs, obsNotCarried), written when it
+  // changed. Safe from any thread.
+  void SetObs(std::string link, std::string notCarried);
   // The status as it stands, written when it changed.
   void WriteStatus();
   // The status "ended", written before this returns (for a few seconds at most).

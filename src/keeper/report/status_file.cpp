@@ -26,6 +26,8 @@ std::string FormatKeeperStatus(const KeeperStatus& status, UiLanguage language) 
                      "last-stop-time=" + status.lastStopTime + "\n" +
                      "last-stop-reason=" + status.lastStopReason + "\n" +
                      "problem=" + status.problem + "\n";
+  if (!status.obs.empty()) text += "obs=" + status.obs + "\n";
+  if (!status.obsNotCarried.empty()) text += "obs-not-carried=" + status.obsNotCarried + "\n";
   if (status.notice) {
     text += std::string("notice=") + NoticeKindName(status.notice->kind) + "\n";
     text += "notice-cause=" + std::string(StopCauseName(status.notice->cause)) + "\n";
@@ -77,6 +79,10 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
       status.lastStopReason = value;
     } else if (key == "problem") {
       status.problem = value;
+    } else if (key == "obs") {
+      status.obs = value;
+    } else if (key == "obs-not-carried") {
+      status.obsNotCarried = value;
     } else if (key == "notice") {
       for (auto kind : {CaptionsNotice::Kind::Stopped, CaptionsNotice::Kind::RunningAgain})
         if (value == NoticeKindName(kind)) noticeKind = kind;

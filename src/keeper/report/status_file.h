@@ -38,6 +38,12 @@ struct KeeperStatus {
                                // NotLoaded: "ERR_NAME_NOT_RESOLVED", "HTTP 404", or empty
   // The last notice the streamer was given: "stopped" stands until "running again" replaces it.
   std::optional<CaptionsNotice> notice;
+  // The connection to OBS when the captions go to it (ObsLinkName: "connected", "not-running",
+  // "server-off", ...); empty: they do not.
+  std::string obs;
+  // While OBS streams, the recognised language whose script CEA-608 cannot carry ("ja"):
+  // nothing is sent. Empty otherwise.
+  std::string obsNotCarried;
 
   bool operator==(const KeeperStatus&) const = default;
 };

@@ -13,6 +13,9 @@ TEST(KeeperStatus, FileReadsBackAndIgnoresWhatItDoesNotKnow) {
   status.lastStopReason = "network";
   status.problem = "audio-capture";
   EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status)), status);
+  status.obs = "password-refused";
+  status.obsNotCarried = "zh-CN";
+  EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status)), status);
   const std::optional<KeeperStatus> odd =
       ParseKeeperStatus("state=running\nrestarts=-4\nlast-stop-reason=\x01x\nextra=1\nnoequals\n");
   ASSERT_TRUE(odd);

@@ -144,6 +144,10 @@ struct KeeperTimings {
   // Whether the browser keeps a covered window drawing (started with kKeepDrawingSwitches): a
   // hidden page then means a minimised window; otherwise the window may just be covered.
   bool coveredWindowDraws = true;
+  // "KeepRunning": the watch reloads, brings back and replaces pages as the rules say. Off when
+  // the keeper runs only for another page-watch feature (OBS captions): it watches the page and
+  // its text, and tells of a problem in the status, but never touches the page nor sends a notice.
+  bool reloadsPages = true;
 };
 
 // An error code that a reload cannot mend, and the cause the captions stop for when the page

@@ -1,0 +1,8 @@
+#include "platform/socket_start.h"
+
+namespace rvx {
+
+// POSIX sockets need no start.
+void StartSockets() {}
+
+}  // namespace rvx
