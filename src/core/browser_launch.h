@@ -82,12 +82,25 @@ class ProgramStarter {
 // What `-auto` prints for a browser that ended at its start, in English.
 std::string EarlyEndMessage(const std::string& browserPath, const EarlyEnd& end);
 
+// A transcript of what was said ("Transcript", "TranscriptFolder"): WebVTT and SRT files of the
+// caption page's recognised speech, written by the keeper.
+struct TranscriptOrder {
+  bool on = false;
+  std::string folder;    // where the files go, in full (the plan puts in the default folder)
+  std::string language;  // the recognised language's code, for the WebVTT file's note
+  bool operator==(const TranscriptOrder&) const = default;
+};
+
 // What a caption keeper is to keep, as the launch plan gives it to the keeper's starter.
 struct KeeperOrder {
   std::string dataFolder;   // ends in its separator: the keeper's lock, status, log and profile
   std::string captionPage;  // the caption page's address, as the browser opens it
   int quietMinutes = 0;     // a page silent for longer is reloaded; 0: never
   bool keepDrawing = false; // the browser keeps a covered window drawing (kKeepDrawingSwitches)
+  // "KeepRunning": the keeper starts a stopped page over. Without it the keeper only watches
+  // (for the transcript): no reload, no renderer ended, no window replaced or brought back.
+  bool keepRunning = true;
+  TranscriptOrder transcript;
 };
 
 // Makes the starter that starts the browser with a caption keeper for the order.

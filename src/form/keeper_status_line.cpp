@@ -96,11 +96,20 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
                          {{"{time}", status->lastStopTime},
                           {"{reason}", ReasonText(status->lastStopReason, language)}},
                          language);
+  // The transcript is told while the keeper writes it: its file, or why it stopped.
+  std::string transcript;
+  if (status->state != KeeperStatus::State::Ended) {
+    if (!status->transcriptStopped.empty())
+      transcript = UiMessage(TextId::KeeperTranscriptStopped, {{"{reason}", status->transcriptStopped}}, language);
+    else if (!status->transcript.empty())
+      transcript = UiMessage(TextId::KeeperTranscript, {{"{name}", status->transcript}}, language);
+  }
   // A notice's title names the captions itself.
-  if (showNotice) return state + restarts + lastStop;
+  if (showNotice) return state + restarts + lastStop + transcript;
   return UiMessage(TextId::KeeperStatusLine,
                    {{"{state}", state}, {"{restarts}", restarts}, {"{last stop}", lastStop}},
-                   language);
+                   language) +
+         transcript;
 }
 
 }  // namespace rvx

@@ -14,6 +14,7 @@
 #include "keeper/report/report_writer.h"
 #include "keeper/report/notice_sender.h"
 #include "keeper/report/note_routing.h"
+#include "keeper/transcript/transcript_keeper.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/termination_request.h"
@@ -151,11 +152,23 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.SetLanguage(language);
     // Ends before the report: the notification-area icon goes before the status says "ended".
     NoticeSender notices(MakeDesktopNotice, language);
-    auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
+    // The transcript, when asked for: begun with the browser, finished before the status ends.
+    std::optional<TranscriptKeeper> transcripts;
+    if (launch->order.transcript.on)
+      transcripts.emplace(
+          launch->order.transcript,
+          [&](const TranscriptShown& shown) { report.ShowTranscript(shown.fileName, shown.stopped); },
+          [&](std::string_view line) { report.Log(line); });
+    auto note = [&](const WatchNote& note) {
+      RouteNote(note, report, notices);
+      if (transcripts) transcripts->OnNote(note);
+    };
     const KeeperSessionEnd end =
         RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
                          [&] { return TakeHandOff(launch->order.dataFolder); },
-                         [&](std::string_view line) { report.Log(line); });
+                         [&](std::string_view line) { report.Log(line); }, {},
+                         transcripts ? transcripts->Sink() : RecognisedTextSink{});
+    if (transcripts) transcripts->Finish();
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

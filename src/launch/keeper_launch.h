@@ -33,8 +33,8 @@ struct KeeperWaits {
 // A keeper's launch: what to keep, with which waits, and the browser its starter has started
 // for it.
 struct KeeperLaunch {
-  // The data folder, the caption page, the quiet minutes and "KeepDrawing", as the launch plan
-  // gives them.
+  // The data folder, the caption page, the quiet minutes, "KeepDrawing", "KeepRunning" and the
+  // transcript, as the launch plan gives them.
   KeeperOrder order;
   KeeperWaits waits;
   // The platform's text for the started browser: its process and the keeper's ends of its
@@ -54,7 +54,8 @@ inline constexpr std::size_t kKeeperHandOverArgument = 3;
 
 // RVX's arguments for the launch: kKeeperSwitch, the data folder, the quiet minutes, the
 // hand-over, the caption page, "1" or "0" for keep drawing, the waits in milliseconds
-// ("3000,1000,60000,10000,20000,5000"), the browser and its arguments.
+// ("3000,1000,60000,10000,20000,5000"), "1" or "0" for keep running, the transcript ("-" when
+// off, else "<language>:<folder>"), the browser and its arguments.
 std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch);
 // The launch from the arguments that follow kKeeperSwitch; nothing when they are too few or
 // a number is no number.

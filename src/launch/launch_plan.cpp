@@ -3,8 +3,14 @@
 #include <memory>
 #include <stdexcept>
 
+#include "core/language_table.h"
+
 namespace rvx {
 namespace {
+
+// The recognised language: line 1's for the window, the source language for -auto.
+std::string RecognisedLanguage(const CaptionSettings& settings) { return GetLangCode(settings.lines[0].language); }
+std::string RecognisedLanguage(const AutoLaunchSettings& settings) { return settings.sourceLanguage; }
 
 // Both settings structs name the launch's fields alike.
 template <typename Settings>
@@ -20,6 +26,11 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
   plan.keepDrawing = settings.keepDrawing;
   plan.watch.keepRunning = settings.keepRunning;
   plan.watch.quietMinutes = settings.keepRunningQuietMinutes;
+  plan.watch.transcript.on = settings.transcript;
+  plan.watch.transcript.folder = settings.transcriptFolder.empty()
+                                     ? dataFolder + std::string(kTranscriptFolderName)
+                                     : settings.transcriptFolder;
+  plan.watch.transcript.language = RecognisedLanguage(settings);
   plan.browserSwitches =
       BuildChromeArgs(variant, dataFolder, settings.windowWidth, settings.windowHeight,
                       settings.windowX, settings.windowY, sessionSwitches,
@@ -30,7 +41,7 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
 
 }  // namespace
 
-bool PageWatchNeeded(const PageWatch& watch) { return watch.keepRunning; }
+bool PageWatchNeeded(const PageWatch& watch) { return watch.keepRunning || watch.transcript.on; }
 
 LaunchPlan MakeLaunchPlan(const CaptionSettings& settings, const std::string& dataFolder,
                           const std::string& captionPage,
@@ -45,7 +56,8 @@ LaunchPlan MakeLaunchPlan(const AutoLaunchSettings& settings, const std::string&
 }
 
 KeeperOrder KeeperOrderOf(const LaunchPlan& plan) {
-  return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing};
+  return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing,
+          plan.watch.keepRunning, plan.watch.transcript.on ? plan.watch.transcript : TranscriptOrder{}};
 }
 
 LaunchOutcome LaunchCaptions(const LaunchPlan& plan, LaunchServices& services,

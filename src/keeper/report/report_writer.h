@@ -43,6 +43,9 @@ class ReportWriter {
   // The language of the notices' words in the status file (English until told); a status
   // whose words change with it is written again.
   void SetLanguage(UiLanguage language);
+  // The transcript's file name while one is written (its name without an extension), or why it
+  // stopped (in the platform's words), for the status; each empty: none.
+  void ShowTranscript(const std::string& fileName, const std::string& stopped);
   // The status as it stands, written when it changed.
   void WriteStatus();
   // The status "ended", written before this returns (for a few seconds at most).

@@ -38,6 +38,11 @@ struct KeeperStatus {
                                // NotLoaded: "ERR_NAME_NOT_RESOLVED", "HTTP 404", or empty
   // The last notice the streamer was given: "stopped" stands until "running again" replaces it.
   std::optional<CaptionsNotice> notice;
+  // The transcript's file name (without its extension) while one is written; empty: none.
+  std::string transcript;
+  // Why the transcript stopped, in the platform's words ("Cannot write to <path>: <reason>");
+  // empty while it is written, or when there is none.
+  std::string transcriptStopped;
 
   bool operator==(const KeeperStatus&) const = default;
 };
@@ -46,7 +51,8 @@ struct KeeperStatus {
 // damaged or foreign file shows as little as it holds; nothing above 4 KB is read. A notice
 // is written with its words in the language, as the desktop notification showed them, for a
 // person who reads the file; the window takes the notice's kind and cause and says it in its
-// own language.
+// own language. The transcript's name and why it stopped may be longer (up to 1 KB) and hold any
+// character but a control character (a path in the person's own script).
 std::string FormatKeeperStatus(const KeeperStatus& status,
                                UiLanguage language = UiLanguage::English);
 std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text);

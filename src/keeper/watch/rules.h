@@ -144,6 +144,9 @@ struct KeeperTimings {
   // Whether the browser keeps a covered window drawing (started with kKeepDrawingSwitches): a
   // hidden page then means a minimised window; otherwise the window may just be covered.
   bool coveredWindowDraws = true;
+  // Whether the keeper starts a page over ("KeepRunning"). Without it the page is only watched
+  // (for its transcript): the rules call for no action at all and ask the page nothing.
+  bool startsPagesOver = true;
 };
 
 // An error code that a reload cannot mend, and the cause the captions stop for when the page
