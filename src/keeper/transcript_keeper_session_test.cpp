@@ -73,6 +73,23 @@ class RecordingOutput : public transcript::TranscriptOutput {
   std::string reason;
 };
 
+// The keeper's own hold on a recording the test reads once the keeper let go of it.
+class SharedOutput : public transcript::TranscriptOutput {
+ public:
+  explicit SharedOutput(std::shared_ptr<RecordingOutput> output) : output_(std::move(output)) {}
+  void Write(const std::vector<transcript::TranscriptEntry>& entries, transcript::Millis now) override {
+    output_->Write(entries, now);
+  }
+  void Finish(const std::vector<transcript::TranscriptEntry>& entries, transcript::Millis now) override {
+    output_->Finish(entries, now);
+  }
+  transcript::TranscriptStatus Status() const override { return output_->Status(); }
+  std::vector<std::string> TakeLogLines() override { return output_->TakeLogLines(); }
+
+ private:
+  std::shared_ptr<RecordingOutput> output_;
+};
+
 // A browser with caption windows, spoken to through the keeper's session, whose text goes to a
 // transcript keeper as the keeper's main hands it over. The clock is the test's.
 class BrowserWithTranscripts {
@@ -84,10 +101,10 @@ class BrowserWithTranscripts {
                 },
                 {},
                 [this](const transcript::TranscriptPair& pair) {
-                  auto output = std::make_unique<RecordingOutput>(pair);
+                  auto output = std::make_shared<RecordingOutput>(pair);
                   std::lock_guard lock(mutex_);
-                  outputs_.push_back(output.get());
-                  return output;
+                  outputs_.push_back(output);
+                  return std::make_unique<SharedOutput>(output);
                 },
                 kStart, [this] { return kStart + milliseconds(clock_.load()); }),
         session_({}, kCaptionPage, [this](const std::string& text) { sent_.push_back(json::parse(text)); },
@@ -138,7 +155,7 @@ class BrowserWithTranscripts {
   }
 
   TranscriptKeeper& keeper() { return keeper_; }
-  std::vector<RecordingOutput*> outputs() {
+  std::vector<std::shared_ptr<RecordingOutput>> outputs() {
     std::lock_guard lock(mutex_);
     return outputs_;
   }
@@ -151,7 +168,7 @@ class BrowserWithTranscripts {
   static inline const KeeperClock::time_point kStart = KeeperClock::now();
   std::atomic<std::int64_t> clock_{0};
   std::mutex mutex_;
-  std::vector<RecordingOutput*> outputs_;  // owned by the keeper
+  std::vector<std::shared_ptr<RecordingOutput>> outputs_;  // each also held by its start
   std::vector<TranscriptShown> shown_;
   TranscriptKeeper keeper_;
   std::vector<json> sent_;
@@ -160,7 +177,8 @@ class BrowserWithTranscripts {
 };
 
 // The first caption window's pair begins with the browser; its phrases are timed from there, a
-// loss of text reports is a note at its place, and a reload writes the phrase left interim. A
+// loss of text reports is a note at its place, and a reload writes the phrase left interim (from
+// its last text, on screen the least time). A
 // second window handed to the keeper gets its own pair, timed from its attach, finished when it
 // closes; the first is finished at the keeper's end.
 TEST(TranscriptKeeper, EachCaptionStartGetsItsOwnPairFedFromTheWatch) {
@@ -193,11 +211,11 @@ TEST(TranscriptKeeper, EachCaptionStartGetsItsOwnPairFedFromTheWatch) {
   browser.At(30000);
   browser.keeper().Finish();
 
-  const std::vector<RecordingOutput*> outputs = browser.outputs();
+  const std::vector<std::shared_ptr<RecordingOutput>> outputs = browser.outputs();
   ASSERT_EQ(outputs.size(), 2u);
   EXPECT_EQ(outputs[0]->pair.folder, "/t");
   EXPECT_EQ(outputs[0]->pair.language, "ja");
-  EXPECT_THAT(outputs[0]->Lines(), ElementsAre("1000-2000:hello there.", "lost 3", "7000-8000:left interim", "finished"));
+  EXPECT_THAT(outputs[0]->Lines(), ElementsAre("1000-2000:hello there.", "lost 3", "7000-7834:left interim", "finished"));
   EXPECT_THAT(outputs[1]->Lines(), ElementsAre("1000-2500:second window.", "finished"));
 }
 
