@@ -15,6 +15,7 @@
 #include "keeper/report/notice_sender.h"
 #include "keeper/report/note_routing.h"
 #include "keeper/transcript/transcript_keeper.h"
+#include "keeper/watch/recognised_text_fan_out.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/termination_request.h"
@@ -167,7 +168,7 @@ int RunKeeper(const std::vector<std::string>& arguments) {
         RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
                          [&] { return TakeHandOff(launch->order.dataFolder); },
                          [&](std::string_view line) { report.Log(line); }, {},
-                         transcripts ? transcripts->Sink() : RecognisedTextSink{});
+                         FanOut({transcripts ? transcripts->Sink() : RecognisedTextSink{}}));
     if (transcripts) transcripts->Finish();
     report.Log(KeeperSessionEndText(end));
     report.Ended();
