@@ -6,6 +6,7 @@
 // of the process's peak, and the bytes are those of the files.
 #include <sys/resource.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,7 +46,6 @@ int TranscriptFigure(const fs::path& scratch) {
   const Clock::time_point start = Clock::now();
   std::atomic<std::int64_t> spokenMs{0};
   const auto now = [&] { return start + std::chrono::milliseconds(spokenMs.load()); };
-  std::vector<std::string> log;
   rvx::TranscriptKeeper transcripts({true, folder.string(), "en-US"}, {}, {}, rvx::TranscriptKeeper::FilesOf, start,
                                     now);
   std::vector<json> sent;
