@@ -14,6 +14,8 @@
 //   step), with short timings;
 // - a page that restarts itself after "network" errors four times a second (as Chromium's do):
 //   the bytes the keeper writes to disk per minute;
+// - an hour of speech through the keeper's session into its transcript (keeper_bench_transcript.cpp):
+//   the CPU it takes (goal < 1 %), its memory (goal < 10 MB) and the bytes written a minute;
 // - the desktop notices, received by a real notification service (a private session bus and
 //   dunst on the X display; make bench runs this under Xvfb): from the keeper's decision that
 //   the captions stopped (the grace after a refused microphone has run out) or run again (the
@@ -30,6 +32,7 @@
 //   build/bin/rvx-keeper-bench notices    (the desktop notice figures alone)
 //   build/bin/rvx-keeper-bench back-off   (the back-off after a minute of results alone)
 //   build/bin/rvx-keeper-bench covered    (the covered caption window figures alone)
+//   build/bin/rvx-keeper-bench transcript (the transcript's figure alone)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -359,8 +362,10 @@ int main(int argc, char** argv) {
   const bool noticesAlone = argc > 1 && std::string(argv[1]) == "notices";
   const bool backOffAlone = argc > 1 && std::string(argv[1]) == "back-off";
   const bool coveredAlone = argc > 1 && std::string(argv[1]) == "covered";
-  const int runs =
-      argc > 1 && !soak && !noticesAlone && !backOffAlone && !coveredAlone ? std::atoi(argv[1]) : 30;
+  const bool transcriptAlone = argc > 1 && std::string(argv[1]) == "transcript";
+  const int runs = argc > 1 && !soak && !noticesAlone && !backOffAlone && !coveredAlone && !transcriptAlone
+                       ? std::atoi(argv[1])
+                       : 30;
   rvx::TemporaryFolderForTests scratch;
   const fs::path app = scratch.path() / "app";
   fs::create_directories(app);
@@ -371,6 +376,7 @@ int main(int argc, char** argv) {
   if (noticesAlone) return NoticeFigures(scratch.path(), app, browser);
   if (backOffAlone) return BackOffResetFigure(scratch.path());
   if (coveredAlone) return CoveredWindowFigures(scratch.path(), app);
+  if (transcriptAlone) return TranscriptFigure(scratch.path());
   std::ofstream(scratch.path() / "page.script") << "0 close\n";
   setenv("RVX_FAKE_DEVTOOLS_SCRIPT", (scratch.path() / "page.script").c_str(), 1);
   // Runs with the keeper and without take turns, so that a machine busy for a while weighs on
@@ -397,6 +403,7 @@ int main(int argc, char** argv) {
   if (CaptionPageFloodFigure(scratch.path()) != 0) return 1;
   if (BackOffResetFigure(scratch.path()) != 0) return 1;
   if (DiskFigure(scratch.path(), 30) != 0) return 1;
+  if (TranscriptFigure(scratch.path()) != 0) return 1;
   if (NoticeFigures(scratch.path(), app, browser) != 0) return 1;
   return CoveredWindowFigures(scratch.path(), app);
 }

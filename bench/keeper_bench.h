@@ -35,6 +35,9 @@ pid_t FindKeeper(const fs::path& app);
 
 // The desktop notice figures; prints them, returns the exit status.
 int NoticeFigures(const fs::path& scratch, const fs::path& app, const std::string& browser);
+// The transcript of an hour of speech: the keeper's CPU, memory and bytes written; prints them,
+// returns the exit status.
+int TranscriptFigure(const fs::path& scratch);
 // The covered caption window figures (real Chromium); prints them, returns the exit status.
 int CoveredWindowFigures(const fs::path& scratch, const fs::path& app);
 

@@ -93,15 +93,26 @@ struct ObsCaptionsOrder {
   bool operator==(const ObsCaptionsOrder&) const = default;
 };
 
+// A transcript of what was said ("Transcript", "TranscriptFolder"): WebVTT and SRT files of the
+// caption page's recognised speech, written by the keeper.
+struct TranscriptOrder {
+  bool on = false;
+  std::string folder;    // where the files go, in full (the plan puts in the default folder)
+  std::string language;  // the recognised language's code, for the WebVTT file's note
+  bool operator==(const TranscriptOrder&) const = default;
+};
+
 // What a caption keeper is to keep, as the launch plan gives it to the keeper's starter.
 struct KeeperOrder {
   std::string dataFolder;   // ends in its separator: the keeper's lock, status, log and profile
   std::string captionPage;  // the caption page's address, as the browser opens it
   int quietMinutes = 0;     // a page silent for longer is reloaded; 0: never
   bool keepDrawing = false; // the browser keeps a covered window drawing (kKeepDrawingSwitches)
-  // "KeepRunning": the keeper reloads a page that stopped. Off when only another page-watch
-  // feature wants the keeper: it then watches the page and never reloads it.
+  // "KeepRunning": the keeper starts a stopped page over. Off when only another page-watch
+  // feature wants the keeper (a transcript, captions for OBS): it then only watches the page and
+  // never reloads it, ends its renderer, replaces or brings back its window.
   bool keepRunning = true;
+  TranscriptOrder transcript;
   ObsCaptionsOrder obs;
 };
 

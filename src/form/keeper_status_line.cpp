@@ -128,13 +128,21 @@ std::string KeeperStatusLine(std::string_view statusFileText, bool keeperAlive,
                          {{"{time}", status->lastStopTime},
                           {"{reason}", ReasonText(status->lastStopReason, language)}},
                          language);
+  // The transcript is told while the keeper writes it: its file, or why it stopped.
+  std::string transcript;
+  if (status->state != KeeperStatus::State::Ended) {
+    if (!status->transcriptStopped.empty())
+      transcript = UiMessage(TextId::KeeperTranscriptStopped, {{"{reason}", status->transcriptStopped}}, language);
+    else if (!status->transcript.empty())
+      transcript = UiMessage(TextId::KeeperTranscript, {{"{name}", status->transcript}}, language);
+  }
   // A notice's title names the captions itself.
   const std::string obs = ObsPart(*status, language);
-  if (showNotice) return state + restarts + lastStop + obs;
+  if (showNotice) return state + restarts + lastStop + transcript + obs;
   return UiMessage(TextId::KeeperStatusLine,
                    {{"{state}", state}, {"{restarts}", restarts}, {"{last stop}", lastStop}},
                    language) +
-         obs;
+         transcript + obs;
 }
 
 }  // namespace rvx

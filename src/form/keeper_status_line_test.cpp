@@ -127,6 +127,15 @@ TEST(KeeperStatusLine, EveryOwnReasonOfTheLastStopIsInTheWindowsWords) {
                   .ends_with(" 09:15 network"));
 }
 
+TEST(KeeperStatusLine, TellsTheTranscriptInTheWindowsLanguage) {
+  EXPECT_EQ(KeeperStatusLine("state=running\ntranscript=RVX-captions_2027-01-04_07-05-09\n", true,
+                             UiLanguage::Japanese),
+            "字幕: 動作中 · 字幕ファイル RVX-captions_2027-01-04_07-05-09.vtt / .srt");
+  EXPECT_EQ(KeeperStatusLine("state=starting\ntranscript-stopped=Cannot create /t: Permission denied\n", true,
+                             UiLanguage::Japanese),
+            "字幕: 起動中 · 字幕ファイルの保存が止まりました: Cannot create /t: Permission denied");
+}
+
 TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {
   const struct {
     std::string_view file;
@@ -151,6 +160,12 @@ TEST(KeeperStatusLine, ShowsTheCaptionsEndedWhenNoKeeperHoldsTheDataFolder) {
       {"state=stopped\nnotice=stopped\nnotice-cause=browser-crashed\n",
        "Captions stopped: The browser ended unexpectedly: show the captions again.",
        "Captions stopped: The browser ended unexpectedly: show the captions again."},
+      // The transcript is told while the keeper writes it, and not once it has ended.
+      {"state=running\ntranscript=RVX-captions_2027-01-04_07-05-09\n",
+       "Captions: running · transcript RVX-captions_2027-01-04_07-05-09.vtt / .srt", "Captions: ended"},
+      {"state=running\ntranscript-stopped=Cannot write to /t/x.vtt: No space left on device\n",
+       "Captions: running · the transcript stopped: Cannot write to /t/x.vtt: No space left on device",
+       "Captions: ended"},
       {"", "", ""},
   };
   for (const auto& c : cases) {

@@ -89,6 +89,8 @@ enum class TextId {
   KeeperRestartedOnce,
   KeeperRestarts,  // "{count}"
   KeeperLastStop,  // "{time}", "{reason}"
+  KeeperTranscript,         // "{name}": the transcript's file name while one is written
+  KeeperTranscriptStopped,  // "{reason}": why it stopped, in the platform's words
   // The keeper's own reasons for a reload, in the status line's "last stop" (the browser's error
   // codes and HTTP statuses are shown as they are, to be looked up).
   KeeperReasonEnded,

@@ -11,11 +11,12 @@
 #include "keeper/devtools/inbox.h"
 #include "keeper/devtools/pipe.h"
 #include "keeper/obs/obs_captions.h"
-#include "keeper/watch/text_sink_fan_out.h"
+#include "keeper/watch/recognised_text_fan_out.h"
 #include "launch/keeper_launch.h"
 #include "keeper/report/report_writer.h"
 #include "keeper/report/notice_sender.h"
 #include "keeper/report/note_routing.h"
+#include "keeper/transcript/transcript_keeper.h"
 #include "platform/file_io.h"
 #include "platform/keeper_lock.h"
 #include "platform/termination_request.h"
@@ -153,7 +154,17 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     report.SetLanguage(language);
     // Ends before the report: the notification-area icon goes before the status says "ended".
     NoticeSender notices(MakeDesktopNotice, language);
-    auto note = [&](const WatchNote& note) { RouteNote(note, report, notices); };
+    // The transcript, when asked for: begun with the browser, finished before the status ends.
+    std::optional<TranscriptKeeper> transcripts;
+    if (launch->order.transcript.on)
+      transcripts.emplace(
+          launch->order.transcript,
+          [&](const TranscriptShown& shown) { report.ShowTranscript(shown.fileName, shown.stopped); },
+          [&](std::string_view line) { report.Log(line); });
+    auto note = [&](const WatchNote& note) {
+      RouteNote(note, report, notices);
+      if (transcripts) transcripts->OnNote(note);
+    };
     // The captions for OBS end before the report: their last word is in the log.
     // They cannot start only when the system's sockets cannot: the captions run on without them.
     std::unique_ptr<ObsCaptions> obs;
@@ -172,8 +183,10 @@ int RunKeeper(const std::vector<std::string>& arguments) {
         RunKeeperSession(*browser, KeeperTimingsOf(*launch), launch->order.captionPage, note,
                          [&] { return TakeHandOff(launch->order.dataFolder); },
                          [&](std::string_view line) { report.Log(line); }, {},
-                         FanOut({obs ? obs->Sink() : RecognisedTextSink{}}));
+                         FanOut({transcripts ? transcripts->Sink() : RecognisedTextSink{},
+                                 obs ? obs->Sink() : RecognisedTextSink{}}));
     obs.reset();
+    if (transcripts) transcripts->Finish();
     report.Log(KeeperSessionEndText(end));
     report.Ended();
     return 0;

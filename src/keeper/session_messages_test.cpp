@@ -455,7 +455,7 @@ TEST(KeeperSessionMessages, CarriesOutWhatTheRulesDecideForEachPage) {
 // still goes to the sink.
 TEST(KeeperSessionMessages, AWatchThatDoesNotKeepThePageRunningNeverTouchesIt) {
   KeeperTimings timings;
-  timings.reloadsPages = false;
+  timings.startsPagesOver = false;
   Browser browser(timings);
   browser.HasPages({{"caption", kCaptionPage}});
   browser.PageActions();

@@ -52,8 +52,21 @@ std::optional<KeeperWaits> ParseWaits(std::string_view text) {
 
 // The fields after the switch, each one place earlier than in KeeperCommandLine.
 enum Field : std::size_t {
-  kDataFolder, kQuietMinutes, kHandOver, kCaptionPage, kKeepDrawing, kWaits, kKeepRunning, kObs, kBrowser
+  kDataFolder, kQuietMinutes, kHandOver, kCaptionPage, kKeepDrawing, kWaits, kKeepRunning, kTranscript, kObs, kBrowser
 };
+
+// The transcript's order as one argument: "-" when it is off, else the language, a colon and the
+// folder (a language code has no colon; a folder may).
+std::string TranscriptText(const TranscriptOrder& transcript) {
+  return transcript.on ? transcript.language + ":" + transcript.folder : "-";
+}
+
+std::optional<TranscriptOrder> ParseTranscript(const std::string& text) {
+  if (text == "-") return TranscriptOrder{};
+  const std::size_t colon = text.find(':');
+  if (colon == std::string::npos || colon + 1 == text.size()) return std::nullopt;
+  return TranscriptOrder{true, text.substr(colon + 1), text.substr(0, colon)};
+}
 static_assert(kHandOver + 1 == kKeeperHandOverArgument);
 
 // The OBS captions in one argument: "0" when off, else "1:<language>:<folder>" (a language code
@@ -83,7 +96,7 @@ KeeperTimings KeeperTimingsOf(const KeeperLaunch& launch) {
   timings.rendererEndLimit = launch.waits.rendererEndLimit;
   timings.quietLimit = std::chrono::minutes(std::max(0, launch.order.quietMinutes));
   timings.coveredWindowDraws = launch.order.keepDrawing;
-  timings.reloadsPages = launch.order.keepRunning;
+  timings.startsPagesOver = launch.order.keepRunning;
   return timings;
 }
 
@@ -96,6 +109,7 @@ std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch) {
                                 launch.order.keepDrawing ? "1" : "0",
                                 WaitsText(launch.waits),
                                 launch.order.keepRunning ? "1" : "0",
+                                TranscriptText(launch.order.transcript),
                                 ObsText(launch.order.obs),
                                 launch.browser};
   line.insert(line.end(), launch.browserArguments.begin(), launch.browserArguments.end());
@@ -116,6 +130,9 @@ std::optional<KeeperLaunch> ParseKeeperCommandLine(const std::vector<std::string
   launch.waits = *waits;
   if (arguments[kKeepRunning] != "1" && arguments[kKeepRunning] != "0") return std::nullopt;
   launch.order.keepRunning = arguments[kKeepRunning] == "1";
+  const std::optional<TranscriptOrder> transcript = ParseTranscript(arguments[kTranscript]);
+  if (!transcript) return std::nullopt;
+  launch.order.transcript = *transcript;
   const std::optional<ObsCaptionsOrder> obs = ParseObs(arguments[kObs]);
   if (!obs) return std::nullopt;
   launch.order.obs = *obs;

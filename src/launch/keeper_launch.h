@@ -34,7 +34,7 @@ struct KeeperWaits {
 // for it.
 struct KeeperLaunch {
   // The data folder, the caption page, the quiet minutes, "KeepDrawing", "KeepRunning" and the
-  // OBS captions, as the launch plan gives them.
+  // transcript and the OBS captions, as the launch plan gives them.
   KeeperOrder order;
   KeeperWaits waits;
   // The platform's text for the started browser: its process and the keeper's ends of its
@@ -54,8 +54,9 @@ inline constexpr std::size_t kKeeperHandOverArgument = 3;
 
 // RVX's arguments for the launch: kKeeperSwitch, the data folder, the quiet minutes, the
 // hand-over, the caption page, "1" or "0" for keep drawing, the waits in milliseconds
-// ("3000,1000,60000,10000,20000,5000"), "1" or "0" for keep running, the OBS captions ("0", or
-// "1:<language>:<folder>"), the browser and its arguments.
+// ("3000,1000,60000,10000,20000,5000"), "1" or "0" for keep running, the transcript ("-" when
+// off, else "<language>:<folder>"), the OBS captions ("0", or "1:<language>:<folder>"), the
+// browser and its arguments.
 std::vector<std::string> KeeperCommandLine(const KeeperLaunch& launch);
 // The launch from the arguments that follow kKeeperSwitch; nothing when they are too few or
 // a number is no number.

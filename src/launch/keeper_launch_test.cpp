@@ -28,9 +28,13 @@ TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
   for (const KeeperLaunch& launch :
        {KeeperLaunch{{"/data dir/", "https://captions.test/?a=1", 15, true, true, {}}, {}, "4242", "/opt/chrome",
                      {"--app=https://other.test/", "--x", "", "--", "-odd"}},
-        KeeperLaunch{{"C:\\RVX\\", "-odd.test/page", 0, false, false, {true, "C:\\OBS: portable\\", "pt-BR"}},
+        KeeperLaunch{{"C:\\RVX\\", "-odd.test/page", 0, false, false, {}, {true, "C:\\OBS: portable\\", "pt-BR"}},
                      shortWaits, "", "chrome.exe", {}},
-        KeeperLaunch{{"/d/", "https://c.test/", 0, false, true, {true, "", "ja"}}, {}, "", "/b", {}}}) {
+        KeeperLaunch{{"/d/", "https://c.test/", 0, false, true, {}, {true, "", "ja"}}, {}, "", "/b", {}},
+        // The transcript's folder may hold a colon, a space and the person's own script.
+        KeeperLaunch{{"C:\\RVX\\", "-odd.test/page", 0, false, false, {true, "C:\\字幕 files:x\\", "zh-TW"},
+                      {true, "/obs", "en"}},
+                     shortWaits, "", "chrome.exe", {}}}) {
     const std::vector<std::string> line = KeeperCommandLine(launch);
     EXPECT_EQ(line[0], kKeeperSwitch);
     EXPECT_EQ(line[1], launch.order.dataFolder);  // where the tests and the bench find a keeper
@@ -42,6 +46,7 @@ TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
     EXPECT_EQ(back->order.quietMinutes, launch.order.quietMinutes);
     EXPECT_EQ(back->order.keepDrawing, launch.order.keepDrawing);
     EXPECT_EQ(back->order.keepRunning, launch.order.keepRunning);
+    EXPECT_EQ(back->order.transcript, launch.order.transcript);
     EXPECT_EQ(back->order.obs, launch.order.obs);
     EXPECT_EQ(back->waits, launch.waits);
     EXPECT_EQ(back->browserHandOver, launch.browserHandOver);
@@ -52,7 +57,7 @@ TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
     EXPECT_EQ(timings.rendererEndLimit, launch.waits.rendererEndLimit);
     EXPECT_EQ(timings.quietLimit, std::chrono::minutes(launch.order.quietMinutes));
     EXPECT_EQ(timings.coveredWindowDraws, launch.order.keepDrawing);
-    EXPECT_EQ(timings.reloadsPages, launch.order.keepRunning);
+    EXPECT_EQ(timings.startsPagesOver, launch.order.keepRunning);
   }
 
   // A start by a person carries the rules' own waits.
@@ -65,11 +70,12 @@ TEST(KeeperLaunch, TheCommandLineReadsBackAsTheLaunch) {
   EXPECT_EQ(started.hangLimit, rules.hangLimit);
   EXPECT_EQ(started.rendererEndLimit, rules.rendererEndLimit);
 
-  const std::vector<std::string> good{"/d/", "10", "4242", "https://c.test/", "1", "1,2,3,4,5,6", "1", "0", "/b"};
+  const std::vector<std::string> good{"/d/", "10", "4242", "https://c.test/", "1", "1,2,3,4,5,6", "1", "-", "0", "/b"};
   ASSERT_TRUE(ParseKeeperCommandLine(good));
   for (const auto& [field, value] : std::vector<std::pair<std::size_t, std::string>>{
            {1, "ten"}, {1, "10x"}, {4, "yes"}, {5, "1,2,3,4,5"}, {5, "1,2,3,4,5,6,7"}, {5, "1,2,-3,4,5,6"},
-           {5, "1,2,,4,5,6"}, {6, "yes"}, {7, "1"}, {7, "1:en"}, {7, "2:en:/f"}, {7, ""}}) {
+           {5, "1,2,,4,5,6"}, {6, "yes"}, {7, "ja"}, {7, "ja:"}, {7, ""}, {8, "1"}, {8, "1:en"}, {8, "2:en:/f"},
+           {8, ""}}) {
     std::vector<std::string> broken = good;
     broken[field] = value;
     EXPECT_FALSE(ParseKeeperCommandLine(broken)) << value;

@@ -8,12 +8,9 @@
 namespace rvx {
 namespace {
 
-// The recognised speech's language as the caption page is given it: line 1's in the window,
-// the stored source language for -auto.
-std::string RecognisedLanguageOf(const CaptionSettings& settings) {
-  return GetLangCode(settings.lines[0].language);
-}
-std::string RecognisedLanguageOf(const AutoLaunchSettings& settings) { return settings.sourceLanguage; }
+// The recognised language: line 1's for the window, the source language for -auto.
+std::string RecognisedLanguage(const CaptionSettings& settings) { return GetLangCode(settings.lines[0].language); }
+std::string RecognisedLanguage(const AutoLaunchSettings& settings) { return settings.sourceLanguage; }
 
 // Both settings structs name the launch's fields alike.
 template <typename Settings>
@@ -29,7 +26,12 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
   plan.keepDrawing = settings.keepDrawing;
   plan.watch.keepRunning = settings.keepRunning;
   plan.watch.quietMinutes = settings.keepRunningQuietMinutes;
-  plan.watch.obs = {settings.obsCaptions, settings.obsFolder, RecognisedLanguageOf(settings)};
+  plan.watch.transcript.on = settings.transcript;
+  plan.watch.transcript.folder = settings.transcriptFolder.empty()
+                                     ? dataFolder + std::string(kTranscriptFolderName)
+                                     : settings.transcriptFolder;
+  plan.watch.transcript.language = RecognisedLanguage(settings);
+  plan.watch.obs = {settings.obsCaptions, settings.obsFolder, RecognisedLanguage(settings)};
   plan.browserSwitches =
       BuildChromeArgs(variant, dataFolder, settings.windowWidth, settings.windowHeight,
                       settings.windowX, settings.windowY, sessionSwitches,
@@ -40,7 +42,9 @@ LaunchPlan PlanOf(const Settings& settings, LaunchVariant variant, const std::st
 
 }  // namespace
 
-bool PageWatchNeeded(const PageWatch& watch) { return watch.keepRunning || watch.obs.on; }
+bool PageWatchNeeded(const PageWatch& watch) {
+  return watch.keepRunning || watch.transcript.on || watch.obs.on;
+}
 
 LaunchPlan MakeLaunchPlan(const CaptionSettings& settings, const std::string& dataFolder,
                           const std::string& captionPage,
@@ -56,7 +60,8 @@ LaunchPlan MakeLaunchPlan(const AutoLaunchSettings& settings, const std::string&
 
 KeeperOrder KeeperOrderOf(const LaunchPlan& plan) {
   return {plan.dataFolder, plan.captionPage.address, plan.watch.quietMinutes, plan.keepDrawing,
-          plan.watch.keepRunning, plan.watch.obs};
+          plan.watch.keepRunning, plan.watch.transcript.on ? plan.watch.transcript : TranscriptOrder{},
+          plan.watch.obs};
 }
 
 LaunchOutcome LaunchCaptions(const LaunchPlan& plan, LaunchServices& services,

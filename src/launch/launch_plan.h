@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/auto_launch_settings.h"
@@ -22,9 +23,16 @@ namespace rvx {
 struct PageWatch {
   bool keepRunning = false;  // "KeepRunning": the keeper reloads a caption page that stopped
   int quietMinutes = 0;      // "KeepRunningQuietMinutes": a silent page is reloaded after these; 0: never
+  // "Transcript", "TranscriptFolder" (empty: kTranscriptFolderName in the data folder) and line
+  // 1's language: the keeper writes what was recognised. Alone (KeepRunning off) the keeper only
+  // watches for it and never reloads.
+  TranscriptOrder transcript;
   // "OBSCaptions", "OBSFolder": the recognised speech's finals go to OBS as closed captions.
   ObsCaptionsOrder obs;
 };
+
+// The transcript's folder in the data folder when "TranscriptFolder" is empty.
+inline constexpr std::string_view kTranscriptFolderName = "Transcripts";
 
 // Whether any page-watch feature is on: the browser then gets the debugging pipe
 // (kDebuggingPipeSwitch) and is started with a keeper.

@@ -1,6 +1,7 @@
 #include "launch/launch_plan.h"
 
 #include "core/language_table.h"
+#include "launch/keeper_launch.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -203,6 +204,81 @@ TEST(LaunchCaptions, TellsEachTurnAtItsStep) {
     told.clear();
     EXPECT_THROW(LaunchCaptions(plan, failing, telling), std::runtime_error);
     EXPECT_THAT(told, ElementsAre("start failed /opt/browser"));
+  }
+}
+
+}  // namespace
+}  // namespace rvx
+
+namespace rvx {
+namespace {
+
+// The transcript is a page watch of its own: alone it gives the browser the pipe and a keeper,
+// which is told to only watch (no reload); with "KeepRunning" the keeper keeps the page running
+// as well. Its folder is the one set, or "Transcripts" in the data folder; its language is the
+// recognised one (line 1's for the window, the source language for -auto).
+TEST(LaunchPlan, ATranscriptAloneGetsAKeeperThatNeverReloads) {
+  struct Case {
+    bool keepRunning, transcript;
+    bool kept, startsPagesOver;
+  };
+  for (const Case& c : {Case{false, false, false, true}, Case{false, true, true, false},
+                        Case{true, false, true, true}, Case{true, true, true, true}}) {
+    auto window = SettingsWith<CaptionSettings>(c.keepRunning);
+    window.transcript = c.transcript;
+    window.lines[0].language = 0;
+    auto unattended = SettingsWith<AutoLaunchSettings>(c.keepRunning);
+    unattended.transcript = c.transcript;
+    unattended.transcriptFolder = "/records/talks";
+    unattended.sourceLanguage = "en-US";
+    for (const LaunchPlan& plan : {MakeLaunchPlan(window, "/d/", "https://captions.test/p", {}),
+                                   MakeLaunchPlan(unattended, "/d/", "https://captions.test/p", {})}) {
+      const bool isWindow = plan.variant == LaunchVariant::Window;
+      SCOPED_TRACE(std::string(isWindow ? "window" : "-auto") + (c.keepRunning ? " kept" : "") +
+                   (c.transcript ? " transcript" : ""));
+      EXPECT_EQ(PageWatchNeeded(plan.watch), c.kept);
+      EXPECT_EQ(HasPipe(plan.browserSwitches), c.kept);
+      FakeLaunchServices services;
+      EXPECT_EQ(LaunchCaptions(plan, services).kept, c.kept);
+      if (!c.kept) {
+        EXPECT_TRUE(services.orders.empty());
+        continue;
+      }
+      ASSERT_EQ(services.orders.size(), 1u);
+      const KeeperOrder& order = services.orders[0];
+      EXPECT_EQ(order.keepRunning, c.keepRunning);
+      EXPECT_EQ(order.transcript.on, c.transcript);
+      if (c.transcript) {
+        EXPECT_EQ(order.transcript.folder, isWindow ? "/d/Transcripts" : "/records/talks");
+        EXPECT_EQ(order.transcript.language, isWindow ? GetLangCode(0) : "en-US");
+      }
+      // What the keeper reads back from its command line, and the rules it runs with.
+      const std::optional<KeeperLaunch> launch =
+          ParseKeeperCommandLine([&] {
+            std::vector<std::string> line = KeeperCommandLine({order, {}, "", "/b", {}});
+            return std::vector<std::string>(line.begin() + 1, line.end());
+          }());
+      ASSERT_TRUE(launch);
+      EXPECT_EQ(launch->order.transcript, order.transcript);
+      const KeeperTimings timings = KeeperTimingsOf(*launch);
+      EXPECT_EQ(timings.startsPagesOver, c.startsPagesOver);
+      // A page whose recognizer ended, crashed and went quiet is never reloaded by a keeper that
+      // only watches.
+      KeeperRules rules(timings);
+      const KeeperClock::time_point t0{};
+      std::vector<KeeperAction> actions = rules.OnEvent({PageEventKind::Started}, t0);
+      for (const PageEventKind kind : {PageEventKind::Error, PageEventKind::Ended, PageEventKind::Crashed,
+                                       PageEventKind::Left, PageEventKind::Hung}) {
+        for (const KeeperAction& action : rules.OnEvent({kind, "network"}, t0)) actions.push_back(action);
+      }
+      for (auto at = t0; at < t0 + std::chrono::hours(2); at += std::chrono::seconds(30))
+        if (std::optional<KeeperAction> action = rules.OnTime(at)) actions.push_back(*action);
+      EXPECT_EQ(actions.empty(), !c.startsPagesOver);
+      // Nor asked whether it still answers.
+      KeeperRules asking(timings);
+      asking.BeginAsking(t0);
+      EXPECT_EQ(asking.CheckAnswer(t0 + std::chrono::minutes(1)) == KeeperRules::AnswerDue::Ask, c.startsPagesOver);
+    }
   }
 }
 

@@ -96,6 +96,13 @@ void ReportWriter::SetObs(std::string link, std::string notCarried) {
   QueueStatus();
 }
 
+void ReportWriter::ShowTranscript(const std::string& fileName, const std::string& stopped) {
+  std::lock_guard lock(mutex_);
+  status_.transcript = stopped.empty() ? fileName : "";
+  status_.transcriptStopped = stopped;
+  QueueStatus();
+}
+
 void ReportWriter::WriteStatus() {
   std::lock_guard lock(mutex_);
   QueueStatus();

@@ -46,6 +46,9 @@ class ReportWriter {
   // The OBS connection's part of the status (KeeperStatus::obs, obsNotCarried), written when it
   // changed. Safe from any thread.
   void SetObs(std::string link, std::string notCarried);
+  // The transcript's file name while one is written (its name without an extension), or why it
+  // stopped (in the platform's words), for the status; each empty: none.
+  void ShowTranscript(const std::string& fileName, const std::string& stopped);
   // The status as it stands, written when it changed.
   void WriteStatus();
   // The status "ended", written before this returns (for a few seconds at most).

@@ -4,6 +4,9 @@
 
 namespace rvx {
 
+// The longest transcript value written and read.
+static constexpr std::size_t kTranscriptValueBound = 1024;
+
 static const char* NoticeKindName(CaptionsNotice::Kind kind) {
   return kind == CaptionsNotice::Kind::Stopped ? "stopped" : "running-again";
 }
@@ -20,6 +23,14 @@ static const char* StateName(KeeperStatus::State state) {
   return "";
 }
 
+// A value on one line: its control characters made spaces, cut to the bound a reader takes.
+static std::string Line(std::string value) {
+  if (value.size() > kTranscriptValueBound) value.resize(kTranscriptValueBound);
+  for (char& c : value)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  return value;
+}
+
 std::string FormatKeeperStatus(const KeeperStatus& status, UiLanguage language) {
   std::string text = std::string("state=") + StateName(status.state) + "\n" +
                      "restarts=" + std::to_string(status.restarts) + "\n" +
@@ -28,6 +39,8 @@ std::string FormatKeeperStatus(const KeeperStatus& status, UiLanguage language) 
                      "problem=" + status.problem + "\n";
   if (!status.obs.empty()) text += "obs=" + status.obs + "\n";
   if (!status.obsNotCarried.empty()) text += "obs-not-carried=" + status.obsNotCarried + "\n";
+  if (!status.transcript.empty()) text += "transcript=" + Line(status.transcript) + "\n";
+  if (!status.transcriptStopped.empty()) text += "transcript-stopped=" + Line(status.transcriptStopped) + "\n";
   if (status.notice) {
     text += std::string("notice=") + NoticeKindName(status.notice->kind) + "\n";
     text += "notice-cause=" + std::string(StopCauseName(status.notice->cause)) + "\n";
@@ -35,6 +48,14 @@ std::string FormatKeeperStatus(const KeeperStatus& status, UiLanguage language) 
     text += "notice-text=" + std::string(NoticeText(*status.notice, language)) + "\n";
   }
   return text;
+}
+
+// A transcript's value the status can show: any text but control characters, up to its bound.
+static bool ShowableText(std::string_view value) {
+  if (value.size() > kTranscriptValueBound) return false;
+  for (char c : value)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return true;
 }
 
 // A value the status can show: short, printable ASCII.
@@ -59,6 +80,10 @@ std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text) {
     if (equals == std::string_view::npos) continue;
     const std::string_view key = line.substr(0, equals);
     const std::string_view value = line.substr(equals + 1);
+    if (key == "transcript" || key == "transcript-stopped") {
+      if (ShowableText(value)) (key == "transcript" ? status.transcript : status.transcriptStopped) = value;
+      continue;
+    }
     if (!Showable(value)) continue;
     if (key == "state") {
       for (auto state : {KeeperStatus::State::Starting, KeeperStatus::State::Running,

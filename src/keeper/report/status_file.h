@@ -44,6 +44,11 @@ struct KeeperStatus {
   // While OBS streams, the recognised language whose script CEA-608 cannot carry ("ja"):
   // nothing is sent. Empty otherwise.
   std::string obsNotCarried;
+  // The transcript's file name (without its extension) while one is written; empty: none.
+  std::string transcript;
+  // Why the transcript stopped, in the platform's words ("Cannot write to <path>: <reason>");
+  // empty while it is written, or when there is none.
+  std::string transcriptStopped;
 
   bool operator==(const KeeperStatus&) const = default;
 };
@@ -52,7 +57,8 @@ struct KeeperStatus {
 // damaged or foreign file shows as little as it holds; nothing above 4 KB is read. A notice
 // is written with its words in the language, as the desktop notification showed them, for a
 // person who reads the file; the window takes the notice's kind and cause and says it in its
-// own language.
+// own language. The transcript's name and why it stopped may be longer (up to 1 KB) and hold any
+// character but a control character (a path in the person's own script).
 std::string FormatKeeperStatus(const KeeperStatus& status,
                                UiLanguage language = UiLanguage::English);
 std::optional<KeeperStatus> ParseKeeperStatus(std::string_view text);

@@ -27,5 +27,22 @@ TEST(KeeperStatus, FileReadsBackAndIgnoresWhatItDoesNotKnow) {
   EXPECT_FALSE(ParseKeeperStatus("state=running\n" + std::string(5000, '#')));
 }
 
+// The transcript's name and why it stopped are the person's own text (a path in their script, the
+// system's reason): read back whole, but a line never holds a control character.
+TEST(KeeperStatus, TheTranscriptsNameAndWhyItStoppedReadBackWhole) {
+  KeeperStatus status;
+  status.state = KeeperStatus::State::Running;
+  status.transcript = "RVX-captions_2027-01-04_07-05-09-2";
+  EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status)), status);
+  status.transcript.clear();
+  status.transcriptStopped = "Cannot write to /home/ユーザー/字幕/RVX-captions_2027-01-04_07-05-09.vtt: No space left on device";
+  EXPECT_EQ(ParseKeeperStatus(FormatKeeperStatus(status)), status);
+  status.transcriptStopped = "Cannot write\nstate=ended";
+  const std::optional<KeeperStatus> back = ParseKeeperStatus(FormatKeeperStatus(status));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->state, KeeperStatus::State::Running);
+  EXPECT_EQ(back->transcriptStopped, "Cannot write state=ended");
+}
+
 }  // namespace
 }  // namespace rvx

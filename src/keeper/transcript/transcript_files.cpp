@@ -80,6 +80,7 @@ void TranscriptFiles::Write(const std::vector<TranscriptEntry>& entries, Millis 
     if (failure) std::rethrow_exception(failure);
     if (!problem_.empty()) {
       problem_.clear();
+      reason_.clear();
       std::string line = "Transcript: written again to " + base_ + ".vtt and .srt";
       if (droppedWhileStopped_ > 0)
         line += "; " + std::to_string(droppedWhileStopped_) +
@@ -97,6 +98,7 @@ void TranscriptFiles::Write(const std::vector<TranscriptEntry>& entries, Millis 
                           "transcript folder in the settings.";
     if (problem != problem_) log_.push_back(problem);
     problem_ = std::move(problem);
+    reason_ = Reason(failure);
     retryAt_ = now + kRetryInterval;
   }
 }
@@ -179,7 +181,7 @@ void TranscriptFiles::Drain(File& file) {
   }
 }
 
-TranscriptStatus TranscriptFiles::Status() const { return {fileName_, base_, problem_}; }
+TranscriptStatus TranscriptFiles::Status() const { return {fileName_, base_, problem_, reason_}; }
 
 std::vector<std::string> TranscriptFiles::TakeLogLines() { return std::exchange(log_, {}); }
 

@@ -84,6 +84,7 @@ class TranscriptFiles : public TranscriptOutput {
   std::string base_;  // the folder and the chosen name, without an extension
   std::string fileName_;
   std::string problem_;
+  std::string reason_;
   Millis retryAt_ = 0;
   std::uint64_t droppedWhileStopped_ = 0;
   std::vector<std::string> log_;

@@ -28,6 +28,9 @@ struct TranscriptStatus {
   // Why the transcript stopped, for the status line and the log: what failed, where, why and what
   // to do. Empty while the transcript is written.
   std::string problem;
+  // The failure alone, in the platform's words ("Cannot write to <path>: <reason>"), for the status
+  // line's "the transcript stopped"; empty while the transcript is written.
+  std::string reason;
 };
 
 class TranscriptOutput {

@@ -26,7 +26,7 @@ class RecordingOutput : public TranscriptOutput {
     ++finishes;
     for (const TranscriptEntry& entry : entries) written.push_back({now, Shown(entry)});
   }
-  TranscriptStatus Status() const override { return {"name", "folder/name", problem}; }
+  TranscriptStatus Status() const override { return {"name", "folder/name", problem, problem}; }
   std::vector<std::string> TakeLogLines() override { return {}; }
 
   std::vector<std::string> What() const {

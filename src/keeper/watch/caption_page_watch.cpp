@@ -354,9 +354,6 @@ void CaptionPageWatch::OnPageEvent(Page& page, const PageEvent& event, KeeperClo
 }
 
 void CaptionPageWatch::CarryOut(Page& page, const KeeperAction& action) {
-  // A watch without "KeepRunning" leaves the page as the person has it: no reload, and no notice
-  // of captions kept or lost; a problem is still told in the status.
-  if (!timings_.reloadsPages && action.kind != KeeperAction::Kind::Report) return;
   switch (action.kind) {
     case KeeperAction::Kind::Report:
       notify_({.kind = WatchNote::Kind::Problem, .error = action.error});

@@ -74,6 +74,13 @@ std::chrono::milliseconds KeeperRules::CurrentBackOff() const {
 }
 
 std::vector<KeeperAction> KeeperRules::OnEvent(const PageEvent& event, KeeperClock::time_point now) {
+  if (!timings_.startsPagesOver) {
+    // Only watched: the page is left as the person has it, but an error a reload could not mend
+    // either is still told in the status.
+    if (event.kind == PageEventKind::Error && ErrorNeedsThePerson(event.error))
+      return {{.kind = KeeperAction::Kind::Report, .error = event.error}};
+    return {};
+  }
   // Whether the window is drawn says nothing of the recognizer: the quiet limit counts on.
   if (event.kind != PageEventKind::Hidden && event.kind != PageEventKind::Visible) lastEvent_ = now;
   // Whatever comes from the page after its hang shows it moving again: its renderer ended (the
@@ -252,6 +259,7 @@ std::optional<KeeperClock::time_point> KeeperRules::HiddenDeadline() const {
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::NextDeadline() const {
+  if (!timings_.startsPagesOver) return std::nullopt;
   const std::optional<KeeperClock::time_point> recognition = RecognitionDeadline();
   const std::optional<KeeperClock::time_point> hidden = HiddenDeadline();
   if (recognition && hidden) return std::min(*recognition, *hidden);
@@ -278,6 +286,7 @@ std::optional<KeeperClock::time_point> KeeperRules::ReloadOrNoticeDeadline() con
 }
 
 std::optional<KeeperAction> KeeperRules::OnTime(KeeperClock::time_point now) {
+  if (!timings_.startsPagesOver) return std::nullopt;
   if (const auto hidden = HiddenDeadline(); hidden && now >= *hidden) {
     hiddenTold_ = true;
     // Another stop that stands is told already, and mends nothing by the window's showing.
@@ -374,7 +383,7 @@ void KeeperRules::BeginAsking(KeeperClock::time_point now) { AskAgainLater(now);
 
 KeeperRules::AnswerDue KeeperRules::CheckAnswer(KeeperClock::time_point now) {
   // Another address's page is not asked whether it answers: bringing the window back mends it.
-  if (!atCaptionPage_) return AnswerDue::Nothing;
+  if (!atCaptionPage_ || !timings_.startsPagesOver) return AnswerDue::Nothing;
   if (asked_ && now - *asked_ >= timings_.hangLimit) {
     asked_.reset();
     return AnswerDue::Hung;
@@ -386,7 +395,7 @@ KeeperRules::AnswerDue KeeperRules::CheckAnswer(KeeperClock::time_point now) {
 }
 
 std::optional<KeeperClock::time_point> KeeperRules::NextAnswerDeadline() const {
-  if (!atCaptionPage_) return std::nullopt;
+  if (!atCaptionPage_ || !timings_.startsPagesOver) return std::nullopt;
   return asked_ ? *asked_ + timings_.hangLimit : nextQuestion_;
 }
 

@@ -144,10 +144,10 @@ struct KeeperTimings {
   // Whether the browser keeps a covered window drawing (started with kKeepDrawingSwitches): a
   // hidden page then means a minimised window; otherwise the window may just be covered.
   bool coveredWindowDraws = true;
-  // "KeepRunning": the watch reloads, brings back and replaces pages as the rules say. Off when
-  // the keeper runs only for another page-watch feature (OBS captions): it watches the page and
-  // its text, and tells of a problem in the status, but never touches the page nor sends a notice.
-  bool reloadsPages = true;
+  // Whether the keeper starts a page over ("KeepRunning"). Without it the page is only watched
+  // (for its transcript, for OBS): the rules call for no reload, renderer's end, window or notice
+  // and ask the page nothing; an error that needs the person is still told in the status.
+  bool startsPagesOver = true;
 };
 
 // An error code that a reload cannot mend, and the cause the captions stop for when the page
