@@ -15,6 +15,7 @@
 #include "core/settings_table.h"
 #include "platform/keeper_lock.h"
 #include "platform/wide_text_win32.h"
+#include "testing/clipboard_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
 #include "testing/placeholder_warning.h"
@@ -24,17 +25,6 @@
 
 namespace rvx {
 namespace {
-
-std::string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return "(clipboard closed)";
-  std::string text = "(no text)";
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = Utf8Text(static_cast<const wchar_t*>(GlobalLock(data)));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
 
 TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Open(RVX_FORM_TESTDATA "/window_actions.ini");
