@@ -108,7 +108,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
                             CW_USEDEFAULT, CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (!window_)
-    throw std::runtime_error("Cannot create the settings window: " + SystemMessage(GetLastError()));
+    throw std::runtime_error(
+        UiMessage(TextId::SettingsWindowNotCreated, {{"{reason}", SystemMessage(GetLastError())}}, language_));
   if (ownDialogs_) ownDialogs_->SetOwner(window_);
   if (ownDesktop_) ownDesktop_->SetOwner(window_);
   layout_ = std::make_unique<WindowLayout>(window_, language_);
