@@ -277,6 +277,8 @@ constexpr TextRow kTexts[] = {
      "Cannot open the settings window: {reason}\nClose other programs or windows, then start RVX again."},
     {TextId::StoppedOnUnknownFailure, "不明な障害で RVX が停止しました。もう一度起動してください。",
      "RVX stopped on an unknown failure. Start it again."},
+    {TextId::ActionStoppedOnUnknownFailure, "不明な障害で操作が中断されました。もう一度試してください。",
+     "The settings window stopped an action on an unknown failure. Try it again."},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},

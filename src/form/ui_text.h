@@ -182,6 +182,7 @@ enum class TextId {
   NoSettingsFolder,
   SettingsWindowNotCreated,
   StoppedOnUnknownFailure,
+  ActionStoppedOnUnknownFailure,  // the window goes on
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "form/failure_message.h"
 #include "platform/desktop_session.h"
 #include "launch/keeper_start.h"
 #include "platform/platform_services.h"
@@ -165,9 +166,9 @@ LRESULT CALLBACK SettingsWindowWin32::WindowProc(HWND window, UINT message, WPAR
   try {
     return self->Handle(message, wParam, lParam);
   } catch (const std::exception& error) {
-    self->dialogs_->ShowError(error.what());
+    self->dialogs_->ShowError(ErrorMessage(error, self->language_));
   } catch (...) {
-    self->dialogs_->ShowError("the settings window stopped an action on an unknown failure");
+    self->dialogs_->ShowError(std::string(UiText(TextId::ActionStoppedOnUnknownFailure, self->language_)));
   }
   return 0;
 }
