@@ -497,20 +497,31 @@ TEST_F(ProgramTest, OnlyAnExactFirstArgumentSelectsTheUnattendedRun) {
 }
 
 #ifdef RVX_WINDOW_MODULE
-// Without a display Qt would abort with a core file; the window run says why.
+// Without a display Qt would abort with a core file; the window run says why, in the language the
+// window would have spoken.
 TEST_F(ProgramTest, TheWindowRunWithoutAReachableDisplayEndsWithStatusOne) {
   fs::copy_file(RVX_WINDOW_MODULE, app / fs::path(RVX_WINDOW_MODULE).filename());
   const std::string unused = rvx::testing::UnusedDisplay();
-  for (const char* display : {static_cast<const char*>(nullptr), unused.c_str()}) {  // none, a server not there
-    SCOPED_TRACE(display ? display : "(not set)");
-    rvx::EnvironmentForTests environment;
-    environment.Unset("WAYLAND_DISPLAY");
-    environment.Unset("QT_QPA_PLATFORM");
-    display ? environment.Set("DISPLAY", display) : environment.Unset("DISPLAY");
-    const Outcome run = Start({});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.errors, HasSubstr("no display is reachable"));
-    EXPECT_FALSE(fs::exists(SettingsPath()));
+  const struct {
+    const char* language;
+    std::string said;
+  } languages[] = {
+      {"en_US.UTF-8", "RVX: cannot open the settings window: no display is reachable (DISPLAY="},
+      {"ja_JP.UTF-8", "RVX: 設定画面を開けません: 画面に接続できません（DISPLAY="},
+  };
+  for (const auto& language : languages) {
+    for (const char* display : {static_cast<const char*>(nullptr), unused.c_str()}) {  // none, a server not there
+      SCOPED_TRACE(std::string(language.language) + " " + (display ? display : "(not set)"));
+      rvx::EnvironmentForTests environment;
+      environment.Unset("WAYLAND_DISPLAY");
+      environment.Unset("QT_QPA_PLATFORM");
+      environment.Set("LANGUAGE", language.language);
+      display ? environment.Set("DISPLAY", display) : environment.Unset("DISPLAY");
+      const Outcome run = Start({});
+      EXPECT_EQ(run.status, 1);
+      EXPECT_THAT(run.errors, HasSubstr(language.said));
+      EXPECT_FALSE(fs::exists(SettingsPath()));
+    }
   }
 }
 #endif

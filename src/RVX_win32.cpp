@@ -11,8 +11,12 @@
 
 #include "auto/auto_launch.h"
 #include "core/command_line.h"
+#include "form/failure_message.h"
+#include "form/ui_text.h"
+#include "form/whole_path.h"
 #include "keeper/run.h"
 #include "platform/program_start.h"
+#include "platform/user_language.h"
 #include "platform/wide_text_win32.h"
 #include "window_win32/window_entry_win32.h"
 
@@ -50,20 +54,34 @@ bool DesktopVisible() {
          (flags.dwFlags & WSF_VISIBLE);
 }
 
-// Said where the user can see it: on the console or in the redirected output when
-// there is one, else in a message box (started from a shortcut or the Run box)
-// where a desktop shows.
-int ReportFailure(const std::string& message) {
+// Writes the line to the console or the redirected output when there is one.
+bool WroteToStandardError(const std::string& message) {
   const std::string line = "RVX: " + message + "\r\n";
   const std::wstring wide = rvx::WideText(line);
   if (const HANDLE error = StandardError()) {
     DWORD written = 0;
     if (GetFileType(error) == FILE_TYPE_CHAR &&
         WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr))
-      return 1;
-    if (WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) return 1;
+      return true;
+    if (WriteFile(error, line.data(), static_cast<DWORD>(line.size()), &written, nullptr)) return true;
   }
-  if (DesktopVisible()) MessageBoxW(nullptr, rvx::WideText(message).c_str(), L"RVX", MB_OK | MB_ICONERROR);
+  return false;
+}
+
+// Said where the user can see it: on the console or in the redirected output when
+// there is one, else in a message box (started from a shortcut or the Run box)
+// where a desktop shows.
+int ReportFailure(const std::string& message) {
+  if (!WroteToStandardError(message) && DesktopVisible())
+    MessageBoxW(nullptr, rvx::WideText(message).c_str(), L"RVX", MB_OK | MB_ICONERROR);
+  return 1;
+}
+
+// The same for the settings window that could not open: in the window's language, and in the
+// window's own message box.
+int ReportWindowFailure(const std::string& message, rvx::UiLanguage language) {
+  if (!WroteToStandardError(rvx::PlainMessage(message)) && DesktopVisible())
+    rvx::ShowStartFailure(message, language);
   return 1;
 }
 
@@ -86,8 +104,17 @@ std::optional<std::vector<std::string>> KeeperModeArguments() {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   if (const auto keeper = KeeperModeArguments()) return rvx::RunKeeper(*keeper);
+  if (!StartedUnattended()) {
+    const rvx::UiLanguage language = rvx::UserUiLanguage();
+    try {
+      return rvx::RunSettingsWindow(language);
+    } catch (const std::exception& error) {
+      return ReportWindowFailure(rvx::ErrorMessage(error, language), language);
+    } catch (...) {
+      return ReportWindowFailure(std::string(rvx::UiText(rvx::TextId::StoppedOnUnknownFailure, language)), language);
+    }
+  }
   try {
-    if (!StartedUnattended()) return rvx::RunSettingsWindow();
     rvx::RunAutoLaunch();
     return 0;
   } catch (const std::exception& error) {

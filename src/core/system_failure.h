@@ -19,6 +19,7 @@ enum class FailedStep {
   CreateFolder,  // "Cannot create the folder"
   StartProgram,  // "Cannot start"
   OpenPage,      // "Cannot open the page": a web address handed to the desktop's browser
+  CopyToClipboard,  // "Cannot copy to the clipboard": no path
 };
 
 // The step's English words, as what() begins.
@@ -43,6 +44,7 @@ enum class FailureCause {
   NotAFolder,      // something that is no folder where a folder belongs
   IsAFolder,       // a folder where a file belongs, which the system's code would not say (Windows)
   NoProgramForPages,  // the desktop has no program that opens web addresses
+  ClipboardBusy,   // another program holds the clipboard open
   Other,           // `systemText` says it, in English
 };
 

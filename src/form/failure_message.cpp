@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "core/settings_folder_failure.h"
 #include "core/unkept_start.h"
 #include "form/ui_text.h"
 #include "form/whole_path.h"
@@ -63,6 +64,7 @@ TextId StepText(FailedStep step) {
     case FailedStep::CreateFile: return TextId::FailedCreateFile;
     case FailedStep::CreateFolder: return TextId::FailedCreateFolder;
     case FailedStep::OpenPage: return TextId::FailedOpenPage;
+    case FailedStep::CopyToClipboard: return TextId::FailedCopyToClipboard;
     case FailedStep::StartProgram: break;
   }
   return TextId::FailedStartProgram;
@@ -82,6 +84,8 @@ std::string FailureReason(const SystemFailure& failure, UiLanguage language) {
       return std::string(UiText(TextId::FailureIsAFolder, language));
     case FailureCause::NoProgramForPages:
       return std::string(UiText(TextId::FailureNoProgramForPages, language));
+    case FailureCause::ClipboardBusy:
+      return std::string(UiText(TextId::FailureClipboardBusy, language));
     case FailureCause::Other:
       return UiMessage(TextId::FailureOther, {{"{detail}", failure.systemText}}, language);
     case FailureCause::SystemError:
@@ -104,6 +108,9 @@ std::string ErrorMessage(const std::exception& error, UiLanguage language) {
     return UiMessage(unkept->cause == UnkeptStart::Cause::LockNotAFile ? TextId::UnkeptLockNotAFile
                                                                        : TextId::UnkeptProfileInUse,
                      {{"{path}", WholePath(unkept->path)}}, language);
+  if (const auto* noFolder = dynamic_cast<const NoSettingsFolder*>(&error))
+    return UiMessage(TextId::NoSettingsFolder,
+                     {{"{folder}", WholePath(noFolder->programFolder)}, {"{variable}", noFolder->variable}}, language);
   return error.what();
 }
 

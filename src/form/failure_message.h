@@ -20,8 +20,8 @@ std::string FailureReason(const SystemFailure& failure, UiLanguage language);
 // The whole message: what failed, the path, why.
 std::string FailureMessage(const SystemFailure& failure, UiLanguage language);
 
-// The message a box shows for an error that stopped an action: a SystemFailure or an UnkeptStart
-// in the window's words, any other error as it says itself (RVX's own messages are in the window's
+// The message a box shows for an error that stopped an action or the window's start: a
+// SystemFailure, an UnkeptStart or a NoSettingsFolder in the window's words, any other error as it says itself (RVX's own messages are in the window's
 // language).
 std::string ErrorMessage(const std::exception& error, UiLanguage language);
 

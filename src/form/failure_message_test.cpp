@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/settings_folder_failure.h"
 #include "core/unkept_start.h"
 #include "form/settings_form.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/form_fixture.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -81,26 +83,14 @@ const std::vector<CodeCase> kCodeCases = {
      "System error " + std::to_string(EISDIR) + " (Input/output error)"},
 };
 
-class FailureMessages : public ::testing::Test {
+class FailureMessages : public FormFixture {
  protected:
   void Open(UiLanguage language) {
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\nGoogleChrome=" + kBrowser + "\r\n");
     dialogs = FakeFormDialogs{};
     platform.files = {kBrowser};
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, std::vector<std::string>{"Default"},
-                                          language);
-    form->Create({settingsPath, dataFolder});
-    form->Shown();
+    OpenForm(settingsPath, {"Default"}, language);
   }
-
-  TemporaryFolderForTests folder;
-  const std::string settingsPath = folder.File("RVX.ini");
-  const std::string dataFolder = folder.path().string() + "/";
-  FakeFormView view;
-  FakeFormDialogs dialogs;
-  FakeFormDesktop desktop;
-  FakePlatformServices platform;
-  std::unique_ptr<SettingsForm> form;
 };
 
 // A start the system refuses, through Show: what failed, the browser's path on a line of its own
@@ -159,6 +149,63 @@ TEST_F(FailureMessages, CaptionsStartedUnkeptAreToldInTheWindowsLanguage) {
       EXPECT_NE(shown.find(":\n" + c.path + "\n"), std::string::npos) << shown;
       EXPECT_NE(dialogs.marked[0].find(WholePath(c.path)), std::string::npos);
     }
+  }
+}
+
+// A copy to the clipboard the system refuses, through Copy URL: in the window's language, a clipboard
+// another program holds told as that (its code says only "access denied"), and no "Copied".
+TEST_F(FailureMessages, ACopyTheClipboardRefusesIsToldInTheWindowsLanguage) {
+  const std::string memory = "Not enough memory resources are available to process this command.";
+  const struct {
+    FailureCause cause;
+    int code;
+    UiLanguage language;
+    std::string expected;
+  } cases[] = {
+      {FailureCause::ClipboardBusy, 0, UiLanguage::Japanese,
+       "クリップボードにコピーできません:\nほかのプログラムがクリップボードを使用中です。少し待ってから、もう一度試してください。"},
+      {FailureCause::ClipboardBusy, 0, UiLanguage::English,
+       "Cannot copy to the clipboard:\nAnother program holds the clipboard. Wait a moment, then try again."},
+      {FailureCause::SystemError, 8, UiLanguage::Japanese,
+       "クリップボードにコピーできません:\nシステムのエラー 8（" + memory + "）"},
+      {FailureCause::SystemError, 8, UiLanguage::English,
+       "Cannot copy to the clipboard:\nSystem error 8 (" + memory + ")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    Open(c.language);
+    view.buttonNotices.clear();
+    desktop.clipboardFailure =
+        SystemFailure("Cannot copy to the clipboard: " + memory, FailedStep::CopyToClipboard, "", c.cause,
+                      ErrorCodes::Windows, c.code, memory);
+    form->CopyUrl();
+    EXPECT_EQ(dialogs.errors, std::vector<std::string>{c.expected});
+    EXPECT_TRUE(view.buttonNotices.empty());
+  }
+}
+
+// The window's start without a folder for the settings, before the form exists: the program's
+// folder on a line of its own, kept whole, and the variable to set, in both languages.
+TEST(FailureMessage, NoFolderForTheSettingsIsToldInBothLanguages) {
+  const std::string folder = "/opt/共有 apps/rvx";
+  const NoSettingsFolder failure("english", folder, "HOME");
+  const std::string japanese = ErrorMessage(failure, UiLanguage::Japanese);
+  const std::string english = ErrorMessage(failure, UiLanguage::English);
+  EXPECT_EQ(PlainMessage(japanese),
+            "設定を保存するフォルダーを決められません。プログラムのフォルダーには設定を置けません"
+            "（書き込めないか、ほかのユーザーも書き込めます）:\n" + folder + "\n"
+            "ほかの場所を示す環境変数 HOME も設定されていません。"
+            "HOME を設定するか、自分だけが書き込めるフォルダーに RVX を置いてください。");
+  EXPECT_EQ(PlainMessage(english),
+            "Cannot choose a folder for the settings. The program's folder cannot hold them (it is not writable, "
+            "or others may write to it):\n" + folder + "\n"
+            "and HOME, which would name another place, is not set. "
+            "Set HOME, or put RVX in a folder only you can write to.");
+  for (const std::string& message : {japanese, english}) {
+    const std::vector<MessageLine> lines = MessageLines(message);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1].text, folder);
+    EXPECT_TRUE(lines[1].keepWhole);
   }
 }
 

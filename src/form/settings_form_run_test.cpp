@@ -25,6 +25,7 @@
 #include "settings/settings_file.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/form_fixture.h"
 #include "testing/placeholder_warning.h"
 #include "testing/temporary_folder.h"
 
@@ -47,14 +48,11 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return count;
 }
 
-class FormRun : public ::testing::Test {
+class FormRun : public FormFixture {
  protected:
   // Creates the form on the settings file, as the window does, and shows it.
   SettingsForm& Open(const std::string& path, UiLanguage language = UiLanguage::Japanese) {
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, kFontList, language);
-    form->Create({path, dataFolder});
-    form->Shown();
-    return *form;
+    return OpenForm(path, kFontList, language);
   }
   SettingsForm& Open() { return Open(settingsPath); }
 
@@ -66,15 +64,6 @@ class FormRun : public ::testing::Test {
     if (platform.programs.starts.empty()) return "(no start)";
     return platform.programs.starts.back().arguments.front();
   }
-
-  TemporaryFolderForTests folder;
-  const std::string settingsPath = folder.File("RVX.ini");
-  const std::string dataFolder = folder.path().string() + "/";
-  FakeFormView view;
-  FakeFormDialogs dialogs;
-  FakeFormDesktop desktop;
-  FakePlatformServices platform;
-  std::unique_ptr<SettingsForm> form;
 };
 
 TEST_F(FormRun, FirstStartShowsTheMessageAtCreationAndTheNextStartDoesNot) {

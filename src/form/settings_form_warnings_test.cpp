@@ -10,6 +10,7 @@
 #include "form/settings_form.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
+#include "testing/form_fixture.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -18,27 +19,15 @@ namespace {
 const std::string kPlaceholder = "https://captions.example/pikorukaMain/main.html";
 const std::string kRealPage = "https://captions.example.org/main.html";
 
-class FormWarnings : public ::testing::Test {
+class FormWarnings : public FormFixture {
  protected:
   // The window on a settings file that names the caption page.
   void Open(UiLanguage language, const std::string& mainPage = kPlaceholder, const std::string& more = "") {
     WriteBytes(settingsPath, "[Settings]\r\nFirst=1\r\n" + more + "[Pages]\r\nMainPage=" + mainPage + "\r\n");
     dialogs = FakeFormDialogs{};
     platform.programs.starts.clear();
-    form = std::make_unique<SettingsForm>(view, dialogs, desktop, platform, std::vector<std::string>{"Default"},
-                                          language);
-    form->Create({settingsPath, dataFolder});
-    form->Shown();
+    OpenForm(settingsPath, {"Default"}, language);
   }
-
-  TemporaryFolderForTests folder;
-  const std::string settingsPath = folder.File("RVX.ini");
-  const std::string dataFolder = folder.path().string() + "/";
-  FakeFormView view;
-  FakeFormDialogs dialogs;
-  FakeFormDesktop desktop;
-  FakePlatformServices platform;
-  std::unique_ptr<SettingsForm> form;
 };
 
 // The window's foot names the page Show opens, and a line of its own says when that is the build's

@@ -143,10 +143,11 @@ constexpr TextRow kTexts[] = {
     {TextId::NotAWholeNumber, "{what}: 「{text}」は整数ではありません。半角の数字で入力してください。",
      "{what}: '{text}' is not a valid integer value"},
     {TextId::NoDisplay,
-     "cannot open the settings window: no display is reachable (DISPLAY={display}, "
-     "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto.",
+     "設定画面を開けません: 画面に接続できません（DISPLAY={display}、WAYLAND_DISPLAY={wayland}）。"
+     "デスクトップのセッションで起動するか、-auto を使ってください。",
      "cannot open the settings window: no display is reachable (DISPLAY={display}, "
      "WAYLAND_DISPLAY={wayland}). Run it in a desktop session, or use -auto."},
+    {TextId::VariableNotSet, "（未設定）", "(not set)"},
     {TextId::MicrophoneNotWritten,
      "マイクの選択を書き込めませんでした:\n{path}\n{reason}\nブラウザはプロファイルにあるマイクで起動します。",
      "The microphone choice was not written into:\n{path}\n{reason}\nThe browser starts with the "
@@ -268,6 +269,26 @@ constexpr TextRow kTexts[] = {
     {TextId::FailureNoProgramForPages,
      "ウェブアドレスを開くプログラム（既定のブラウザ）がありません。既定のブラウザを設定してください。",
      "No program here opens web addresses (no default browser is set). Set a default browser."},
+    {TextId::FailedCopyToClipboard, "クリップボードにコピーできません:\n{reason}",
+     "Cannot copy to the clipboard:\n{reason}"},
+    {TextId::FailureClipboardBusy, "ほかのプログラムがクリップボードを使用中です。少し待ってから、もう一度試してください。",
+     "Another program holds the clipboard. Wait a moment, then try again."},
+    {TextId::NoSettingsFolder,
+     "設定を保存するフォルダーを決められません。プログラムのフォルダーには設定を置けません"
+     "（書き込めないか、ほかのユーザーも書き込めます）:\n{folder}\n"
+     "ほかの場所を示す環境変数 {variable} も設定されていません。"
+     "{variable} を設定するか、自分だけが書き込めるフォルダーに RVX を置いてください。",
+     "Cannot choose a folder for the settings. The program's folder cannot hold them (it is not writable, "
+     "or others may write to it):\n{folder}\n"
+     "and {variable}, which would name another place, is not set. "
+     "Set {variable}, or put RVX in a folder only you can write to."},
+    {TextId::SettingsWindowNotCreated,
+     "設定画面を開けません: {reason}\nほかのプログラムやウィンドウを閉じてから、もう一度 RVX を起動してください。",
+     "Cannot open the settings window: {reason}\nClose other programs or windows, then start RVX again."},
+    {TextId::StoppedOnUnknownFailure, "不明な障害で RVX が停止しました。もう一度起動してください。",
+     "RVX stopped on an unknown failure. Start it again."},
+    {TextId::ActionStoppedOnUnknownFailure, "不明な障害で操作が中断されました。もう一度試してください。",
+     "The settings window stopped an action on an unknown failure. Try it again."},
     {TextId::MenuEntryName, "ピコルカ設定ツール", "RVX"},
     {TextId::MenuEntryComment, "字幕ページの設定を行い、Chromeで表示します",
      "Set up the live-caption page and open it in Chrome"},
@@ -285,8 +306,10 @@ std::string_view UiText(TextId id, UiLanguage language) {
 
 std::string UiMessage(TextId id, std::initializer_list<TextField> fields, UiLanguage language) {
   std::string text(UiText(id, language));
+  // Each place the field stands; a value is never searched again, so a path holding "{path}" stays.
   for (const TextField& field : fields)
-    if (const std::size_t at = text.find(field.name); at != std::string::npos)
+    for (std::size_t at = text.find(field.name); at != std::string::npos;
+         at = text.find(field.name, at + field.value.size()))
       text.replace(at, field.name.size(), field.value);
   return text;
 }

@@ -123,7 +123,8 @@ enum class TextId {
   CloseWithoutSavingQuestion,
   ReplaceUnreadFileQuestion,  // "{path}": the settings file creation could not read
   NotAWholeNumber,  // "{what}: '{text}' is not a valid integer value"
-  NoDisplay,
+  NoDisplay,  // "{display}", "{wayland}": the variables' values, or VariableNotSet
+  VariableNotSet,
   // The microphone choice that Show could not write into the browser profile.
   MicrophoneNotWritten,      // "{path}", "{reason}"
   MicrophoneProfileInUse,
@@ -182,6 +183,15 @@ enum class TextId {
   UnkeptProfileInUse,
   FailedOpenPage,            // "{path}": the address, "{reason}"
   FailureNoProgramForPages,
+  FailedCopyToClipboard,     // "{reason}"
+  FailureClipboardBusy,
+  // The window cannot open: no folder for the settings ("{folder}": the program's, "{variable}":
+  // the environment variable that would name the other), or the system refused the window or one of
+  // its controls ("{reason}": the system's words).
+  NoSettingsFolder,
+  SettingsWindowNotCreated,
+  StoppedOnUnknownFailure,
+  ActionStoppedOnUnknownFailure,  // the window goes on
   // The menu entry (desktop/rvx.desktop holds the same texts).
   MenuEntryName,
   MenuEntryComment,
@@ -191,7 +201,7 @@ enum class TextId {
 // The text in the language, UTF-8.
 std::string_view UiText(TextId id, UiLanguage language = UiLanguage::Japanese);
 
-// A message with its fields ("{what}") filled in.
+// A message with its fields ("{what}") filled in, each wherever it stands.
 struct TextField {
   std::string_view name;  // with its braces
   std::string_view value;

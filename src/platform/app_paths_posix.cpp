@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/settings_folder_failure.h"
+#include "core/system_failure.h"
 #include "platform/data_folder_choice.h"
 
 namespace rvx {
@@ -19,8 +21,9 @@ static std::string ReadExecutablePath() {
   std::error_code error;
   fs::path path = fs::read_symlink("/proc/self/exe", error);
   if (error)
-    throw std::runtime_error("Cannot find the path of the running program (/proc/self/exe): " +
-                             error.message());
+    throw SystemFailure("Cannot find the path of the running program (/proc/self/exe): " + error.message(),
+                        FailedStep::ReadFile, "/proc/self/exe", FailureCause::SystemError, ErrorCodes::Posix,
+                        error.value(), error.message());
   return path.string();
 }
 
@@ -61,8 +64,9 @@ std::string DataFolder() {
   else if (const char* home = std::getenv("HOME"); home && *home)
     config = fs::path(home) / ".config";
   else
-    throw std::runtime_error("Cannot choose a folder for the settings: " + executableFolder.string() +
-                             " is not writable or others may write to it, and HOME is not set");
+    throw NoSettingsFolder("Cannot choose a folder for the settings: " + executableFolder.string() +
+                               " is not writable or others may write to it, and HOME is not set",
+                           executableFolder.string(), "HOME");
   // Created by the first save; reading a missing folder gives the defaults.
   return WithSeparator((config / "RVX").string());
 }

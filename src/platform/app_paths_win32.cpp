@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/chrome_browse.h"
+#include "core/settings_folder_failure.h"
 #include "platform/wide_text_win32.h"
 
 namespace rvx {
@@ -60,9 +61,9 @@ std::string DataFolderFor(const fs::path& executableFolder) {
   wchar_t appData[MAX_PATH];
   const DWORD length = GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
   if (length == 0 || length >= MAX_PATH)
-    throw std::runtime_error("Cannot choose a folder for the settings: " +
-                             Utf8Text(executableFolder.wstring()) +
-                             " is not writable and APPDATA is not set");
+    throw NoSettingsFolder("Cannot choose a folder for the settings: " + Utf8Text(executableFolder.wstring()) +
+                               " is not writable and APPDATA is not set",
+                           Utf8Text(executableFolder.wstring()), "APPDATA");
   // Created by the first save; reading a missing folder gives the defaults.
   return WithSeparator(Utf8Text((fs::path(appData) / L"RVX").wstring()));
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/settings_folder_failure.h"
 #include "platform/wide_text_win32.h"
 #include "testing/temporary_folder.h"
 
@@ -62,7 +63,10 @@ TEST(DataFolderWin32, WithoutAppDataAFolderThatTakesNoFilesIsAnError) {
   try {
     DataFolderFor(refusing);
     ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& error) {
+  } catch (const NoSettingsFolder& error) {
+    // The folder and the variable for the window's words; the English for -auto's stderr.
+    EXPECT_EQ(error.programFolder, Utf8Text(refusing.wstring()));
+    EXPECT_EQ(error.variable, "APPDATA");
     EXPECT_THAT(error.what(), AllOf(HasSubstr(Utf8Text(refusing.wstring())),
                                     HasSubstr("is not writable and APPDATA is not set")));
   }

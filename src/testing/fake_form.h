@@ -201,7 +201,10 @@ struct FakeProgramStarter : ProgramStarter {
 
 // The toolkit's part of the desktop, recording what it was given.
 struct FakeFormDesktop : FormDesktop {
-  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void SetClipboardText(const std::string& text) override {
+    if (clipboardFailure) throw *clipboardFailure;
+    clipboard = text;
+  }
   void OpenUrl(const std::string& address) override {
     if (!openFailure.empty()) throw std::runtime_error(openFailure);
     openedUrls.push_back(address);
@@ -211,6 +214,7 @@ struct FakeFormDesktop : FormDesktop {
   std::string clipboard;
   std::vector<std::string> openedUrls;
   std::string openFailure;  // not empty: opening any page throws it
+  std::optional<SystemFailure> clipboardFailure;  // set: a copy throws it
   bool windowLearnsPosition = true;
 };
 

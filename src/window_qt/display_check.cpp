@@ -7,20 +7,23 @@
 namespace rvx {
 
 std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environment,
-                                              const std::function<bool()>& xDisplayOpens) {
+                                              const std::function<bool()>& xDisplayOpens, UiLanguage language) {
   if (!environment.qtPlatform.empty() && !environment.qtPlatform.starts_with("xcb")) return std::nullopt;
   const bool reachable = environment.display.empty() ? !environment.waylandDisplay.empty()
                                                      : xDisplayOpens() || !environment.waylandDisplay.empty();
   if (reachable) return std::nullopt;
-  const auto shown = [](const std::string& value) { return value.empty() ? std::string("(not set)") : value; };
+  const auto shown = [language](const std::string& value) {
+    return value.empty() ? std::string(UiText(TextId::VariableNotSet, language)) : value;
+  };
   return UiMessage(TextId::NoDisplay,
-                   {{"{display}", shown(environment.display)}, {"{wayland}", shown(environment.waylandDisplay)}});
+                   {{"{display}", shown(environment.display)}, {"{wayland}", shown(environment.waylandDisplay)}},
+                   language);
 }
 
-std::optional<std::string> UnreachableDisplay(DisplayConnection& display) {
+std::optional<std::string> UnreachableDisplay(DisplayConnection& display, UiLanguage language) {
   return UnreachableDisplay(
       {EnvironmentVariable("DISPLAY"), EnvironmentVariable("WAYLAND_DISPLAY"), EnvironmentVariable("QT_QPA_PLATFORM")},
-      [&display] { return XDisplayAnswers(display); });
+      [&display] { return XDisplayAnswers(display); }, language);
 }
 
 }  // namespace rvx

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ui_language.h"
 #include "platform/display_connection.h"
 
 namespace rvx {
@@ -21,11 +22,11 @@ struct DisplayEnvironment {
 // window may start. Only Qt's X11 platform is checked: it aborts without a
 // server. A platform the user chose that needs none (offscreen, vnc) is left to
 // Qt, as is a Wayland display without an X one. `xDisplayOpens` connects to
-// the X display and tells whether that worked.
+// the X display and tells whether that worked. The message is in `language`, the window's.
 std::optional<std::string> UnreachableDisplay(const DisplayEnvironment& environment,
-                                              const std::function<bool()>& xDisplayOpens);
+                                              const std::function<bool()>& xDisplayOpens, UiLanguage language);
 
 // The process's environment and the X server, asked over `display`.
-std::optional<std::string> UnreachableDisplay(DisplayConnection& display);
+std::optional<std::string> UnreachableDisplay(DisplayConnection& display, UiLanguage language);
 
 }  // namespace rvx

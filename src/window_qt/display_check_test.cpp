@@ -25,16 +25,19 @@ TEST(UnreachableDisplay, NeedsADisplayQtsX11PlatformCanOpen) {
     const auto message = UnreachableDisplay(c.environment, [&] {
       ++opened;
       return c.xOpens;
-    });
+    }, UiLanguage::English);
     EXPECT_EQ(!message, c.reachable) << c.environment.display << "|" << c.environment.waylandDisplay << "|"
                                      << c.environment.qtPlatform;
     if (c.environment.display.empty()) {
       EXPECT_EQ(opened, 0) << "no X display to open";
     }
   }
-  EXPECT_EQ(*UnreachableDisplay({":99", "", ""}, [] { return false; }),
+  EXPECT_EQ(*UnreachableDisplay({":99", "", ""}, [] { return false; }, UiLanguage::English),
             "cannot open the settings window: no display is reachable (DISPLAY=:99, WAYLAND_DISPLAY=(not set)). "
             "Run it in a desktop session, or use -auto.");
+  EXPECT_EQ(*UnreachableDisplay({":99", "", ""}, [] { return false; }, UiLanguage::Japanese),
+            "設定画面を開けません: 画面に接続できません（DISPLAY=:99、WAYLAND_DISPLAY=（未設定））。"
+            "デスクトップのセッションで起動するか、-auto を使ってください。");
 }
 
 }  // namespace

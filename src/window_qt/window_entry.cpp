@@ -1,12 +1,13 @@
 #include "window_qt/window_entry.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QTranslator>
 #include <cstdio>
 #include <exception>
 
 #include "form/control_table.h"
+#include "form/failure_message.h"
+#include "form/whole_path.h"
 #include "platform/user_language.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_session.h"
@@ -16,6 +17,7 @@
 #include "launch/keeper_start.h"
 #include "platform/platform_services.h"
 #include "window_qt/qt_form_desktop.h"
+#include "window_qt/qt_form_dialogs.h"
 #include "window_qt/qt_translation.h"
 #include "window_qt/screen_fonts.h"
 #include "window_qt/settings_window.h"
@@ -32,7 +34,7 @@ int RvxRunWindow(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", session.windowPlatform.c_str(), 1);
   const rvx::UiLanguage language = rvx::UserUiLanguage();
   // Qt aborts the process when it cannot reach its display; say why instead.
-  if (const std::optional<std::string> problem = rvx::UnreachableDisplay(*display)) {
+  if (const std::optional<std::string> problem = rvx::UnreachableDisplay(*display, language)) {
     std::fprintf(stderr, "RVX: %s\n", problem->c_str());
     return 1;
   }
@@ -51,8 +53,11 @@ int RvxRunWindow(int argc, char** argv) {
     window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "RVX: %s\n", error.what());
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), QString::fromUtf8(error.what()));
+    // The window could not open (no folder for the settings, say): told in its language, on the
+    // terminal and in the box its own failures show in.
+    const std::string message = rvx::ErrorMessage(error, language);
+    std::fprintf(stderr, "RVX: %s\n", rvx::PlainMessage(message).c_str());
+    rvx::QtFormDialogs(nullptr).ShowError(message);
     return 1;
   }
 }

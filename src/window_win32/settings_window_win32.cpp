@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "form/failure_message.h"
 #include "platform/desktop_session.h"
 #include "launch/keeper_start.h"
 #include "platform/platform_services.h"
@@ -108,7 +109,8 @@ SettingsWindowWin32::SettingsWindowWin32(FormDialogs* dialogs, FormDesktop* desk
                             CW_USEDEFAULT, CW_USEDEFAULT, kWindowWidth, kWindowHeight, nullptr, nullptr,
                             GetModuleHandleW(nullptr), this);
   if (!window_)
-    throw std::runtime_error("Cannot create the settings window: " + SystemMessage(GetLastError()));
+    throw std::runtime_error(
+        UiMessage(TextId::SettingsWindowNotCreated, {{"{reason}", SystemMessage(GetLastError())}}, language_));
   if (ownDialogs_) ownDialogs_->SetOwner(window_);
   if (ownDesktop_) ownDesktop_->SetOwner(window_);
   layout_ = std::make_unique<WindowLayout>(window_, language_);
@@ -164,9 +166,9 @@ LRESULT CALLBACK SettingsWindowWin32::WindowProc(HWND window, UINT message, WPAR
   try {
     return self->Handle(message, wParam, lParam);
   } catch (const std::exception& error) {
-    self->dialogs_->ShowError(error.what());
+    self->dialogs_->ShowError(ErrorMessage(error, self->language_));
   } catch (...) {
-    self->dialogs_->ShowError("the settings window stopped an action on an unknown failure");
+    self->dialogs_->ShowError(std::string(UiText(TextId::ActionStoppedOnUnknownFailure, self->language_)));
   }
   return 0;
 }

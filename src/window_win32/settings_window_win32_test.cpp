@@ -9,12 +9,14 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include "core/browser_launch.h"
 #include "core/page_addresses.h"
 #include "core/settings_table.h"
 #include "platform/keeper_lock.h"
 #include "platform/wide_text_win32.h"
+#include "testing/clipboard_text_win32.h"
 #include "testing/fake_form.h"
 #include "testing/file_bytes.h"
 #include "testing/placeholder_warning.h"
@@ -24,17 +26,6 @@
 
 namespace rvx {
 namespace {
-
-std::string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return "(clipboard closed)";
-  std::string text = "(no text)";
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = Utf8Text(static_cast<const wchar_t*>(GlobalLock(data)));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
 
 TEST_F(WindowTest, ButtonClicksReachTheForm) {
   Open(RVX_FORM_TESTDATA "/window_actions.ini");
@@ -284,6 +275,42 @@ TEST_F(WindowTest, LongValuesAndNulsAreSavedAsLoadedOrPasted) {
       EXPECT_EQ(count, 2u) << line.substr(0, 40);
     }
     EXPECT_TRUE(dialogs.errors.empty()) << dialogs.errors.front();
+  }
+}
+
+// Copy URL while another program holds the clipboard open (here a thread of the test's, which
+// Windows tells apart alike): said in the window's language as that, not as the "access denied" the
+// system's code says, and the clipboard keeps what it held.
+TEST_F(WindowTest, CopyUrlWhileTheClipboardIsHeldSaysSoInTheWindowsLanguage) {
+  const struct {
+    UiLanguage language;
+    std::string said;
+  } cases[] = {
+      {UiLanguage::Japanese,
+       "クリップボードにコピーできません:\nほかのプログラムがクリップボードを使用中です。少し待ってから、もう一度試してください。"},
+      {UiLanguage::English, "Cannot copy to the clipboard:\nAnother program holds the clipboard. Wait a moment, then try again."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    window.reset();
+    std::filesystem::remove(settingsPath);
+    dialogs = FakeFormDialogs{};
+    Open(RVX_FORM_TESTDATA "/window_actions.ini", true, c.language);
+    const HANDLE held = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread holder([&] {
+      const bool opened = OpenClipboard(nullptr);
+      SetEvent(held);
+      WaitForSingleObject(done, INFINITE);
+      if (opened) CloseClipboard();
+    });
+    WaitForSingleObject(held, INFINITE);
+    Click(ControlId::CopyUrlButton);
+    SetEvent(done);
+    holder.join();
+    CloseHandle(held);
+    CloseHandle(done);
+    EXPECT_EQ(WithoutPlaceholderWarning(dialogs.errors), std::vector<std::string>{c.said});
   }
 }
 

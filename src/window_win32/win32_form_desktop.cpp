@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/system_failure.h"
 #include "platform/web_page.h"
 #include "platform/wide_text_win32.h"
 
@@ -20,6 +21,16 @@ bool OpenClipboardSoon(HWND owner) {
   return false;
 }
 
+// A copy the system refused. A clipboard that stays closed is one another program holds open (the
+// code says only that access was denied, which would send the user to a file's permissions).
+SystemFailure ClipboardFailure(FailureCause cause, DWORD error) {
+  const bool busy = cause == FailureCause::ClipboardBusy;
+  return SystemFailure(std::string(busy ? "Cannot open the clipboard: " : "Cannot copy to the clipboard: ") +
+                           SystemMessage(error),
+                       FailedStep::CopyToClipboard, "", cause, ErrorCodes::Windows, busy ? 0 : static_cast<int>(error),
+                       SystemMessage(error));
+}
+
 }  // namespace
 
 Win32FormDesktop::Win32FormDesktop(HWND owner) : owner_(owner) {}
@@ -30,13 +41,13 @@ void Win32FormDesktop::SetClipboardText(const std::string& text) {
   const std::wstring wide = WideText(text);
   const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-  if (!memory) throw std::runtime_error("Cannot copy to the clipboard: " + SystemMessage(GetLastError()));
+  if (!memory) throw ClipboardFailure(FailureCause::SystemError, GetLastError());
   std::memcpy(GlobalLock(memory), wide.c_str(), bytes);
   GlobalUnlock(memory);
   if (!OpenClipboardSoon(owner_)) {
     const DWORD error = GetLastError();
     GlobalFree(memory);
-    throw std::runtime_error("Cannot open the clipboard: " + SystemMessage(error));
+    throw ClipboardFailure(FailureCause::ClipboardBusy, error);
   }
   EmptyClipboard();
   const bool placed = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
@@ -44,7 +55,7 @@ void Win32FormDesktop::SetClipboardText(const std::string& text) {
   CloseClipboard();
   if (!placed) {
     GlobalFree(memory);
-    throw std::runtime_error("Cannot copy to the clipboard: " + SystemMessage(error));
+    throw ClipboardFailure(FailureCause::SystemError, error);
   }
 }
 

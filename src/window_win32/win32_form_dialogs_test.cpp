@@ -10,6 +10,7 @@
 
 #include "form/whole_path.h"
 #include "platform/wide_text_win32.h"
+#include "testing/clipboard_text_win32.h"
 #include "testing/temporary_folder.h"
 
 namespace rvx {
@@ -60,17 +61,6 @@ struct SeenBox {
   std::string copied;  // what Ctrl+C's WM_COPY put on the clipboard
 };
 SeenBox seen;
-
-std::string ClipboardText() {
-  if (!OpenClipboard(nullptr)) return "(clipboard closed)";
-  std::string text = "(no text)";
-  if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    text = Utf8Text(static_cast<const wchar_t*>(GlobalLock(data)));
-    GlobalUnlock(data);
-  }
-  CloseClipboard();
-  return text;
-}
 
 const std::wstring kPath =
     L"C:\\Users\\利用者\\ドキュメント\\とても長い名前の付いたフォルダー の 中\\字幕 ツール 置き場 その二\\RVX.ini";

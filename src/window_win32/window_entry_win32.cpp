@@ -8,18 +8,22 @@
 #include "platform/microphones.h"
 #include "window_win32/screen_fonts_win32.h"
 #include "window_win32/settings_window_win32.h"
+#include "window_win32/win32_form_dialogs.h"
 
 namespace rvx {
 
-int RunSettingsWindow() {
+int RunSettingsWindow(UiLanguage language) {
   // The installed fonts are listed once the window is painted: a listing that
   // ran meanwhile would hold up the window's own use of the fonts.
-  const UiLanguage language = UiLanguageOfWindowsLanguageId(GetUserDefaultUILanguage());
   SettingsWindowWin32 window(nullptr, nullptr, nullptr, ScreenFontList, language, [] { return ListMicrophones(); });
   const std::string dataFolder = DataFolder();
   window.form().Create({SettingsFilePath(dataFolder), dataFolder});
   window.Show();
   return RunMessageLoop(window);
+}
+
+void ShowStartFailure(const std::string& message, UiLanguage language) {
+  Win32FormDialogs(language).ShowError(message);
 }
 
 }  // namespace rvx

@@ -99,8 +99,10 @@ HWND WindowLayout::Make(const wchar_t* windowClass, const std::wstring& text, DW
                                     area.right - area.left, area.bottom - area.top, window_,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                     nullptr);
-  if (!made) throw std::runtime_error("Cannot create a control of the settings window: " +
-                                      SystemMessage(GetLastError()));
+  // The window stands unfinished without it.
+  if (!made)
+    throw std::runtime_error(
+        UiMessage(TextId::SettingsWindowNotCreated, {{"{reason}", SystemMessage(GetLastError())}}, language_));
   SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(placement)), FALSE);
   KeepDigitsRoom(made, dpi_);
   placement.window = made;
