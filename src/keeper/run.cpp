@@ -167,10 +167,23 @@ int RunKeeper(const std::vector<std::string>& arguments) {
     };
     // The captions for OBS end before the report: their last word is in the log.
     // They cannot start only when the system's sockets cannot: the captions run on without them.
+    // A recording OBS starts gets a transcript of its own beside it, when there is a transcript.
+    struct Recordings : RecordingTranscripts {
+      TranscriptKeeper& transcripts;
+      explicit Recordings(TranscriptKeeper& keeper) : transcripts(keeper) {}
+      void BeginRecording(const RecordingPairPlace& place) override {
+        transcripts.BeginRecording(place.folder, place.stem);
+      }
+      void EndRecording() override { transcripts.EndRecording(); }
+    };
+    std::optional<Recordings> recordings;
+    if (transcripts) recordings.emplace(*transcripts);
     std::unique_ptr<ObsCaptions> obs;
     if (launch->order.obs.on) try {
         obs = std::make_unique<ObsCaptions>(
-            ObsCaptionsSetup{.order = launch->order.obs},
+            ObsCaptionsSetup{.order = launch->order.obs,
+                             .recordings = recordings ? &*recordings : nullptr,
+                             .transcriptFolder = launch->order.transcript.folder},
             ObsCaptionsReport{[&](std::string_view line) { report.Log(line); },
                               [&](const std::string& link, const std::string& notCarried) {
                                 report.SetObs(link, notCarried);

@@ -219,6 +219,39 @@ TEST(TranscriptKeeper, EachCaptionStartGetsItsOwnPairFedFromTheWatch) {
   EXPECT_THAT(outputs[1]->Lines(), ElementsAre("1000-2500:second window.", "finished"));
 }
 
+// A recording OBS starts gets a pair of its own in the folder and under the name it is given,
+// timed from the recording's start and fed the same text as the caption start's own pair, until
+// the recording stops; the caption start's pair goes on as before.
+TEST(TranscriptKeeper, ARecordingGetsItsOwnPairTimedFromItsStart) {
+  BrowserWithTranscripts browser;
+  browser.At(200);
+  browser.Answer("Target.getTargets", {{"targetInfos", json::array({{{"targetId", "first"}, {"type", "page"}, {"url", kCaptionPage}}})}});
+  browser.AnswerAttaches();
+  browser.At(1000);
+  browser.Result("first", 0, "before the recording.", true);
+  browser.At(4000);
+  browser.keeper().BeginRecording("/videos/", "2027-01-04 10-00-00", browser.Now());
+  browser.At(5000);
+  browser.Result("first", 1, "during", false);
+  browser.At(6000);
+  browser.Result("first", 1, "during it.", true);
+  browser.At(9000);
+  browser.keeper().EndRecording(browser.Now());
+  browser.At(10000);
+  browser.Result("first", 2, "after it.", true);
+  browser.At(15000);
+  browser.keeper().Finish();
+
+  const std::vector<std::shared_ptr<RecordingOutput>> outputs = browser.outputs();
+  ASSERT_EQ(outputs.size(), 2u);
+  EXPECT_THAT(outputs[0]->Lines(),
+              ElementsAre("1000-1834:before the recording.", "5000-6000:during it.", "10000-10834:after it.", "finished"));
+  EXPECT_EQ(outputs[1]->pair.folder, "/videos/");
+  EXPECT_EQ(outputs[1]->pair.stem, "2027-01-04 10-00-00");
+  EXPECT_EQ(outputs[1]->pair.language, "ja");
+  EXPECT_THAT(outputs[1]->Lines(), ElementsAre("1000-2000:during it.", "finished"));
+}
+
 // The status shows the newest start's file while it is written, and why it stopped.
 TEST(TranscriptKeeper, TheStatusShowsTheFileAndWhyItStopped) {
   BrowserWithTranscripts browser;

@@ -94,7 +94,9 @@ void CueBuilder::OnRecognitionEnded(Millis time) {
 }
 
 std::vector<Cue> CueBuilder::TakeClosedCues(Millis now) {
-  now = Clamp(now);
+  // The writer's tick may come before results of an earlier time still on their way: it closes
+  // what is due by then, but moves no later result's time.
+  now = std::max(now, lastTime_);
   if (open_ && now - open_->lastFinal >= rules_.joinGap) {
     const OpenCue cue = std::move(*open_);
     open_.reset();

@@ -189,6 +189,20 @@ TEST(CueBuilderClosing, ACueClosesJoinGapAfterItsLastFinal) {
   EXPECT_THAT(builder.Finish(4000), IsEmpty());
 }
 
+// The writer ticks on its own clock, which may be ahead of results still on their way: a tick
+// closes what is due, and the results that come after it keep their own times.
+TEST(CueBuilderClosing, ATickAheadOfTheResultsMovesNoResultsTime) {
+  CueBuilder builder;
+  builder.OnResult(0, "first", true, 1000);
+  std::vector<std::string> shown;
+  for (const Cue& cue : builder.TakeClosedCues(9000)) shown.push_back(Shown(cue));
+  builder.OnResult(1, "second", false, 5000);
+  builder.OnResult(1, "second one", true, 6000);
+  builder.OnResult(2, "third", true, 9000);
+  for (const Cue& cue : builder.Finish(9500)) shown.push_back(Shown(cue));
+  EXPECT_THAT(shown, ElementsAre("1000-1834:first", "5000-6000:second one", "9000-9834:third"));
+}
+
 TEST(CueBuilderClosing, AnInterimPhraseNeverClosesOnItsOwn) {
   CueBuilder builder;
   builder.OnResult(0, "still talking", false, 1000);

@@ -65,11 +65,16 @@ void TranscriptKeeper::OnNote(const WatchNote& note, KeeperClock::time_point at)
 
 std::optional<std::chrono::milliseconds> TranscriptKeeper::Work(BoundedWorker<Item>::Round& round) {
   for (Item& item : round.items) Handle(item);
-  if (round.dropped > 0)
+  if (round.dropped > 0) {
     for (auto& [target, start] : starts_) {
       At(*start, now_());
       start->transcript->OnReportsLost(round.dropped);
     }
+    if (recording_) {
+      At(*recording_, now_());
+      recording_->transcript->OnReportsLost(round.dropped);
+    }
+  }
   const KeeperClock::time_point now = now_();
   if (round.last) {
     for (auto& [target, start] : starts_) {
@@ -77,6 +82,11 @@ std::optional<std::chrono::milliseconds> TranscriptKeeper::Work(BoundedWorker<It
       Finish(*start);
     }
     starts_.clear();
+    if (recording_) {
+      At(*recording_, now);
+      Finish(*recording_);
+      recording_.reset();
+    }
     return std::nullopt;
   }
   if (now >= nextTick_) {
@@ -85,10 +95,15 @@ std::optional<std::chrono::milliseconds> TranscriptKeeper::Work(BoundedWorker<It
       start->transcript->Tick();
       TakeLogLines(*start);
     }
+    if (recording_) {
+      At(*recording_, now);
+      recording_->transcript->Tick();
+      TakeLogLines(*recording_);
+    }
     nextTick_ = now + std::chrono::milliseconds(transcript::Transcript::kTickInterval);
   }
   ShowNewest();
-  if (starts_.empty()) return std::nullopt;
+  if (starts_.empty() && !recording_) return std::nullopt;
   return std::chrono::duration_cast<std::chrono::milliseconds>(nextTick_ - now) + std::chrono::milliseconds(1);
 }
 
@@ -106,34 +121,66 @@ void TranscriptKeeper::Handle(Item& item) {
     }
     return;
   }
-  Start* start = StartOf(item.target);
-  if (!start) return;
-  At(*start, item.at);
-  switch (item.kind) {
-    case Item::Kind::Text: start->transcript->OnTextReport(item.report); break;
-    case Item::Kind::Lost: start->transcript->OnReportsLost(item.count); break;
-    case Item::Kind::Ended:
-      start->transcript->OnPageGone();
-      // A window no longer watched has ended its caption start: its pair is done.
-      if (item.end == RecognisedTextSink::End::Closed) {
-        Finish(*start);
-        starts_.erase(item.target);
-      }
-      break;
-    case Item::Kind::Begin: break;
+  if (item.kind == Item::Kind::RecordingBegun || item.kind == Item::Kind::RecordingEnded) {
+    if (recording_) {
+      At(*recording_, item.at);
+      Finish(*recording_);
+      recording_.reset();
+    }
+    if (item.kind == Item::Kind::RecordingBegun)
+      recording_ = MakeStart({.folder = item.target, .stem = item.stem, .localStart = item.localStart,
+                              .language = order_.language},
+                             item.at);
+    return;
   }
+  Start* windowStart = StartOf(item.target);
+  for (Start* start : TakersOf(windowStart)) {
+    At(*start, item.at);
+    switch (item.kind) {
+      case Item::Kind::Text: start->transcript->OnTextReport(item.report); break;
+      case Item::Kind::Lost: start->transcript->OnReportsLost(item.count); break;
+      case Item::Kind::Ended: start->transcript->OnPageGone(); break;
+      default: break;
+    }
+  }
+  // A window no longer watched has ended its caption start: its pair is done.
+  if (windowStart && item.kind == Item::Kind::Ended && item.end == RecognisedTextSink::End::Closed) {
+    Finish(*windowStart);
+    starts_.erase(item.target);
+  }
+}
+
+std::unique_ptr<TranscriptKeeper::Start> TranscriptKeeper::MakeStart(const transcript::TranscriptPair& pair,
+                                                                      KeeperClock::time_point at) {
+  auto start = std::make_unique<Start>();
+  start->origin = at;
+  start->output = outputs_(pair);
+  Start* own = start.get();
+  start->transcript = std::make_unique<transcript::Transcript>(*start->output, [own] { return own->now; });
+  TakeLogLines(*start);
+  return start;
 }
 
 TranscriptKeeper::Start& TranscriptKeeper::Begin(const std::string& target, KeeperClock::time_point at,
                                                  const transcript::LocalTime& local) {
-  auto start = std::make_unique<Start>();
-  start->origin = at;
-  start->output = outputs_({.folder = order_.folder, .stem = "", .localStart = local, .language = order_.language});
-  Start* own = start.get();
-  start->transcript = std::make_unique<transcript::Transcript>(*start->output, [own] { return own->now; });
-  TakeLogLines(*start);
-  Start& begun = *(starts_[target] = std::move(start));
-  return begun;
+  return *(starts_[target] =
+               MakeStart({.folder = order_.folder, .stem = "", .localStart = local, .language = order_.language}, at));
+}
+
+std::vector<TranscriptKeeper::Start*> TranscriptKeeper::TakersOf(Start* windowStart) {
+  std::vector<Start*> takers;
+  if (windowStart) takers.push_back(windowStart);
+  if (recording_) takers.push_back(recording_.get());
+  return takers;
+}
+
+void TranscriptKeeper::BeginRecording(const std::string& folder, const std::string& stem,
+                                      KeeperClock::time_point at) {
+  Post({.kind = Item::Kind::RecordingBegun, .target = folder, .stem = stem, .at = at, .localStart = LocalTimeNow()});
+}
+
+void TranscriptKeeper::EndRecording(KeeperClock::time_point at) {
+  Post({.kind = Item::Kind::RecordingEnded, .at = at});
 }
 
 TranscriptKeeper::Start* TranscriptKeeper::StartOf(const std::string& target) {

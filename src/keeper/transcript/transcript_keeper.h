@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/browser_launch.h"
 #include "keeper/bounded_worker.h"
@@ -60,6 +61,14 @@ class TranscriptKeeper {
   RecognisedTextSink Sink();
   // A note of the watch: a caption window it began watching is a caption start of its own.
   void OnNote(const WatchNote& note, KeeperClock::time_point at = KeeperClock::now());
+  // A recording began (OBS said so): a pair of its own, `stem`.vtt and .srt in `folder` (which
+  // ends in its separator), timed from `at` and fed the same text as the caption start's, until
+  // EndRecording. A recording that begins while one runs ends that one first. Safe from any
+  // thread: the pair is begun on the transcripts' thread.
+  void BeginRecording(const std::string& folder, const std::string& stem,
+                      KeeperClock::time_point at = KeeperClock::now());
+  // The recording stopped, or OBS is no longer there to say: its pair is finished.
+  void EndRecording(KeeperClock::time_point at = KeeperClock::now());
   // The end of the captions: every transcript finished and its last cues written (within the
   // drain time); later calls do nothing.
   void Finish();
@@ -69,8 +78,9 @@ class TranscriptKeeper {
 
  private:
   struct Item {
-    enum class Kind { Begin, Text, Lost, Ended } kind;
-    std::string target;
+    enum class Kind { Begin, Text, Lost, Ended, RecordingBegun, RecordingEnded } kind;
+    std::string target;  // for a recording: its pair's folder
+    std::string stem;    // a recording's pair's name
     KeeperClock::time_point at;
     transcript::TextReport report{};
     std::size_t count = 0;
@@ -89,6 +99,9 @@ class TranscriptKeeper {
   std::optional<std::chrono::milliseconds> Work(BoundedWorker<Item>::Round& round);
   void Handle(Item& item);
   Start& Begin(const std::string& target, KeeperClock::time_point at, const transcript::LocalTime& local);
+  std::unique_ptr<Start> MakeStart(const transcript::TranscriptPair& pair, KeeperClock::time_point at);
+  // Each start that takes what the window's text tells: the window's own and the recording's.
+  std::vector<Start*> TakersOf(Start* windowStart);
   // The start of the window, or the first caption start's when the window is the first one seen.
   Start* StartOf(const std::string& target);
   void At(Start& start, KeeperClock::time_point at);
@@ -104,6 +117,7 @@ class TranscriptKeeper {
 
   // The thread's own.
   std::map<std::string, std::unique_ptr<Start>> starts_;  // by target id; "" the first, unclaimed
+  std::unique_ptr<Start> recording_;                      // the running recording's pair, if any
   TranscriptShown shown_;
   KeeperClock::time_point nextTick_{};
 
