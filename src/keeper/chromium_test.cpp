@@ -31,6 +31,7 @@
 #include "testing/caption_page_server.h"
 #include "testing/keeper_program_fixture.h"
 #include "testing/covered_caption_window.h"
+#include "testing/scripted_recognizer.h"
 #include "platform/caption_windows.h"
 
 #include <X11/Xlib.h>
@@ -554,27 +555,16 @@ TEST_F(KeeperChromiumTest, TheRealPagesObserverReportsTheRecognisedText) {
   // Once the observer is in the page (its hook is there), a new recognizer is started through the
   // hooked start() and given scripted results, in the shape of a recognizer's. The page is served
   // without a charset: its Japanese is written as escapes.
-  server->SetPage(std::string(R"JS(
-const scripted = () => {
-  if (!globalThis[Symbol.for(')JS") + std::string(kObserverHookKey) + R"JS(')]) return setTimeout(scripted, 50);
+  server->SetPage(rvx::testing::ScriptedRecognizerScript() + R"JS(
+onceObserved(() => {
   const recognizer = new webkitSpeechRecognition();
   recognizer.start();
-  const results = [];
-  const say = (index, transcript, isFinal) => {
-    const result = [{transcript, confidence: 0.9}];
-    result.isFinal = isFinal;
-    results[index] = result;
-    const event = new Event('result');
-    event.resultIndex = index;
-    event.results = results;
-    recognizer.dispatchEvent(event);
-  };
+  const say = sayTo(recognizer);
   say(0, 'hello', false);
   say(0, 'hello world', true);
   say(1, '\u3053\u3093\u306b\u3061\u306f', false);
   say(1, '\u3053\u3093\u306b\u3061\u306f "RVX" <b>\n', true);
-};
-scripted();
+});
 )JS");
   std::mutex mutex;
   std::vector<std::string> text;

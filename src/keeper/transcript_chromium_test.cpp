@@ -22,6 +22,7 @@
 #include "testing/covered_caption_window.h"
 #include "testing/ffmpeg_subtitles.h"
 #include "testing/keeper_program_fixture.h"
+#include "testing/scripted_recognizer.h"
 
 namespace rvx {
 namespace {
@@ -58,30 +59,18 @@ std::string ScriptedPage() {
   for (const Said& said : kScript)
     says += "  at(" + std::to_string(said.at) + ", () => say(" + std::to_string(said.index) + ", '" + said.text +
             "', " + (said.isFinal ? "true" : "false") + "));\n";
-  return std::string(R"JS(
+  return rvx::testing::ScriptedRecognizerScript() + R"JS(
 recognition.start = () => {};
-const scripted = () => {
-  if (!globalThis[Symbol.for(')JS") + std::string(kObserverHookKey) + R"JS(')]) return setTimeout(scripted, 50);
+onceObserved(() => {
   const recognizer = new webkitSpeechRecognition();
   for (const type of ['error', 'end'])
     recognizer.addEventListener(type, (event) => { if (event.isTrusted) event.stopImmediatePropagation(); });
   recognizer.start();
-  const results = [];
-  const say = (index, transcript, isFinal) => {
-    const result = [{transcript, confidence: 0.9}];
-    result.isFinal = isFinal;
-    results[index] = result;
-    const event = new Event('result');
-    event.resultIndex = index;
-    event.results = results;
-    recognizer.dispatchEvent(event);
-    if (isFinal) fetch('/report?final-' + index);
-  };
+  const say = sayTo(recognizer, (index) => fetch('/report?final-' + index));
   const begin = performance.now() + 500;
   const at = (ms, what) => setTimeout(what, Math.max(0, begin + ms - performance.now()));
 )JS" + says + "  at(" + std::to_string(kEndAt) + R"JS(, () => { recognizer.dispatchEvent(new Event('end')); fetch('/report?end'); });
-};
-scripted();
+});
 )JS";
 }
 

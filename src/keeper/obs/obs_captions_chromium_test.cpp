@@ -28,6 +28,7 @@
 #include "testing/obs_for_tests.h"
 #include "testing/obs_websocket_for_tests.h"
 #include "testing/stream_captions.h"
+#include "testing/scripted_recognizer.h"
 
 namespace rvx {
 namespace {
@@ -61,21 +62,12 @@ std::string Shown(const std::vector<StreamCaption>& captions) {
 std::string SpeakingPage(const std::vector<std::string>& finals) {
   std::string list;
   for (const std::string& text : finals) list += (list.empty() ? "'" : ", '") + text + "'";
-  return std::string(R"JS(
-const finals = [)JS") + list + R"JS(];
+  return rvx::testing::ScriptedRecognizerScript() + R"JS(
+const finals = [)JS" + list + R"JS(];
 const speak = () => {
   const recognizer = new webkitSpeechRecognition();
   recognizer.start();
-  const results = [];
-  const say = (index, transcript, isFinal) => {
-    const result = [{transcript, confidence: 0.9}];
-    result.isFinal = isFinal;
-    results[index] = result;
-    const event = new Event('result');
-    event.resultIndex = index;
-    event.results = results;
-    recognizer.dispatchEvent(event);
-  };
+  const say = sayTo(recognizer);
   finals.forEach((text, index) => setTimeout(() => {
     say(index, text.slice(0, 3), false);
     say(index, text, true);
@@ -83,12 +75,11 @@ const speak = () => {
   }, 300 + 2500 * index));
 };
 const await_word = () => {
-  if (!globalThis[Symbol.for(')JS" + std::string(kObserverHookKey) + R"JS(')]) return setTimeout(await_word, 50);
   fetch('/word/text.html').then(r => r.text()).then(t => {
     if (t.includes('GO' + '-NOW')) speak(); else setTimeout(await_word, 100);
   }, () => setTimeout(await_word, 100));
 };
-await_word();
+onceObserved(await_word);
 )JS";
 }
 
